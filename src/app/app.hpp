@@ -1,0 +1,136 @@
+#pragma once
+// The application record: everything the window shows and the user can change.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "library/library.hpp"
+#include "midi/job.hpp"
+#include "midi/queue.hpp"
+
+namespace app {
+
+using Clock = std::chrono::steady_clock;
+
+struct Selection {
+    enum class Kind { EditBuffer, Stored };
+    Kind kind = Kind::EditBuffer;
+    uint8_t bank = 0;
+    uint8_t number = 0;
+
+    static Selection edit_buffer() { return {}; }
+    static Selection stored(uint8_t bank, uint8_t number) { return {Kind::Stored, bank, number}; }
+    bool is_stored() const { return kind == Kind::Stored; }
+    bool operator==(const Selection&) const = default;
+};
+
+enum class StatusKind { Neutral = 0, Success = 1, Error = 2 };
+
+// The four persisted settings, as text under text keys.
+using Settings = std::map<std::string, std::string>;
+
+// Native file dialogs; tests put their own in place.
+struct FileFilter {
+    std::string name;
+    std::vector<std::string> extensions;
+};
+struct Dialogs {
+    // Each returns the chosen path, nothing when cancelled, or an error text
+    // (for example when no dialog program is installed).
+    std::function<common::Expected<std::optional<std::filesystem::path>>(const FileFilter&)> open;
+    std::function<common::Expected<std::optional<std::filesystem::path>>(
+        const FileFilter&, const std::string& preset_name)>
+        save;
+};
+Dialogs native_dialogs();
+
+// What start-up reads from outside: the environment and the settings store.
+struct Environment {
+    std::optional<std::string> preload;  // M50_PRELOAD
+    std::optional<std::string> open;     // M50_OPEN
+    std::optional<std::string> find;     // M50_FIND
+    std::optional<std::string> page;     // M50_PAGE
+    std::filesystem::path default_preload;
+    static Environment from_process();
+};
+
+struct App {
+    midi::Sender<midi::Job> jobs;
+    midi::Receiver<midi::Event> events;
+    library::Library library;
+    std::string program_search;
+    std::string parameter_search;
+    std::vector<std::string> input_ports;
+    std::vector<std::string> output_ports;
+    std::string input_choice;
+    std::string output_choice;
+    std::string status = "Looking for the M50…";
+    StatusKind status_kind = StatusKind::Neutral;
+    std::optional<library::Program> edit_buffer;
+    std::optional<std::pair<std::string, std::string>> connection;
+    std::optional<Clock::time_point> live_due;
+    std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> unedited;
+    unsigned page = 0;
+    Selection selection;
+    bool live = true;
+    bool write_open = false;
+    uint8_t write_bank = 0;
+    uint8_t write_number = 0;
+    uint8_t shown_bank = 0;
+    uint8_t channel = 0;
+
+    // Beyond the record itself: progress of a running bank read, for the status bar.
+    std::optional<std::pair<size_t, size_t>> bank_progress;
+
+    // Seams, set to the real thing by App::create.
+    Dialogs dialogs;
+    std::function<Clock::time_point()> now = [] { return Clock::now(); };
+    std::function<midi::PortNames()> list_ports;
+
+    // Start-up: theme, worker, ports, settings, connect, start-up files.
+    // jobs/events come from the caller so tests can stand in for the worker.
+    static App create(midi::Sender<midi::Job> jobs, midi::Receiver<midi::Event> events,
+                      const std::optional<Settings>& settings, const Environment& env,
+                      std::function<midi::PortNames()> list_ports, Dialogs dialogs);
+    void update();
+    void save(Settings& settings) const;
+
+    // Shared operations.
+    void connect();
+    void send_job(midi::Job job);
+    void set_status(std::string text, StatusKind kind);
+    const library::Program* selected_program() const;
+    library::Program* current_program_mut();
+    void revert_selected();
+    void send_program();
+    void schedule_live_send();
+
+    // Files.
+    void open_file(const std::filesystem::path& path);
+    void save_file(bool whole_bank);
+
+    // Device actions and panels.
+    void handle_event(midi::Event event);
+    void write_program(uint8_t bank, uint8_t number);
+    void toolbar();
+    void connection_bar();
+    void write_dialog();
+    void title_row();
+    void status_bar();
+    void program_list();
+    void central_panel();
+    void placeholder();
+
+    // The editor page of the selected Program.
+    void editor_page();
+    void editor_header();
+    void page_tabs();
+};
+
+}  // namespace app

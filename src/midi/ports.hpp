@@ -1,0 +1,54 @@
+#pragma once
+// The port layer: naming, picking and opening the M50's pair of MIDI ports.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "midi/job.hpp"
+#include "midi/queue.hpp"
+
+namespace midi {
+
+struct PortNames {
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+};
+
+// Rebuilds complete SysEx messages from the input's byte runs.
+struct SysexAssembler {
+    static constexpr size_t kLimit = 0x40000;  // index of the last byte kept
+
+    Bytes buffer;
+    size_t position = 0;
+    Sender<Bytes> sink;
+
+    void feed(std::span<const uint8_t> bytes);
+};
+
+class InputPort;   // platform input with its assembler
+class OutputPort;  // platform output
+
+struct Link {
+    std::unique_ptr<OutputPort> output;
+    std::unique_ptr<InputPort> input;
+    std::optional<Receiver<Bytes>> incoming;
+
+    Link();
+    ~Link();
+    Link(Link&&) noexcept;
+    Link& operator=(Link&&) noexcept;
+};
+
+PortNames list_ports();
+std::optional<std::string> pick_port(const std::vector<std::string>& names,
+                                     const std::optional<std::string>& wanted);
+// Returns event::Connected, event::NotFound or event::Failed.
+Event connect_ports(Link& link, const std::optional<std::string>& wanted_input,
+                    const std::optional<std::string>& wanted_output);
+bool send_message(Link& link, std::span<const uint8_t> bytes);
+void close_ports(Link& link);
+
+}  // namespace midi

@@ -1,0 +1,47 @@
+#pragma once
+// M50 System Exclusive framing, 7-bit packing and the two dump messages.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace sysex {
+
+using Bytes = std::vector<uint8_t>;
+using Message = std::span<const uint8_t>;
+
+inline constexpr uint8_t kKorg = 0x42;
+inline constexpr uint8_t kStoredDump = 0x73;
+inline constexpr uint8_t kCurrentDump = 0x75;
+inline constexpr uint8_t kStoredRequest = 0x72;
+inline constexpr uint8_t kCurrentRequest = 0x74;
+inline constexpr uint8_t kWriteRequest = 0x77;
+inline constexpr uint8_t kModeChange = 0x4E;
+inline constexpr uint8_t kReply = 0x24;
+inline constexpr uint8_t kProgramKind = 0;
+inline constexpr size_t kProgramSize = 1788;
+
+struct Dump {
+    Bytes data;
+    bool stored = false;
+    uint8_t bank = 0;
+    uint8_t number = 0;
+    uint8_t kind = 0;
+    uint8_t extra = 0;
+
+    // The dump message on the given channel (device.cpp).
+    Bytes to_message(uint8_t channel) const;
+};
+
+// Views into the input, each from 0xF0 through 0xF7, in stream order.
+std::vector<Message> split(std::span<const uint8_t> bytes);
+// A dump when the message is a well-formed M50 stored- or current-object dump.
+std::optional<Dump> parse(Message message);
+Bytes unpack7(std::span<const uint8_t> packed);
+Bytes pack7(std::span<const uint8_t> data);
+
+// True when bytes 0-5 are an M50 header on any channel.
+bool has_m50_header(Message message);
+
+}  // namespace sysex
