@@ -1,0 +1,16 @@
+#pragma once
+// Command-line tools beside the window. Each takes the whole argument vector
+// and returns the process's exit status.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+using Args = std::vector<std::string>;
+
+int print(const Args& args, std::ostream& out, std::ostream& err);   // --print FILE [SLOT]
+int ports(const Args& args, std::ostream& out, std::ostream& err);   // --ports
+int backup(const Args& args, std::ostream& out, std::ostream& err);  // --backup FILE [...]
+
+}  // namespace cli
