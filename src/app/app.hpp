@@ -11,8 +11,14 @@
 #include <vector>
 
 #include "library/library.hpp"
+#include "app/fonts.hpp"
 #include "midi/job.hpp"
+#include "midi/ports.hpp"
 #include "midi/queue.hpp"
+
+namespace ui {
+struct ItemLog;
+}
 
 namespace app {
 
@@ -48,7 +54,9 @@ struct Dialogs {
         const FileFilter&, const std::string& preset_name)>
         save;
 };
-Dialogs native_dialogs();
+// zenity or kdialog on Linux, osascript on macOS; the parent window, when given
+// (an X11 window id), keeps the dialog above the editor.
+Dialogs native_dialogs(std::optional<unsigned long> parent_window = std::nullopt);
 
 // What start-up reads from outside: the environment and the settings store.
 struct Environment {
@@ -87,6 +95,10 @@ struct App {
 
     // Beyond the record itself: progress of a running bank read, for the status bar.
     std::optional<std::pair<size_t, size_t>> bank_progress;
+    // The window's fonts, loaded into the toolkit's atlas by App::create.
+    Fonts fonts;
+    // Where the widgets record what they drew; tests attach one, the window none.
+    ui::ItemLog* item_log = nullptr;
 
     // Seams, set to the real thing by App::create.
     Dialogs dialogs;
@@ -117,6 +129,7 @@ struct App {
 
     // Device actions and panels.
     void handle_event(midi::Event event);
+    void absorb_received(const std::vector<uint8_t>& message);
     void write_program(uint8_t bank, uint8_t number);
     void toolbar();
     void connection_bar();
@@ -124,6 +137,7 @@ struct App {
     void title_row();
     void status_bar();
     void program_list();
+    void program_row(uint8_t bank, uint8_t number);
     void central_panel();
     void placeholder();
 

@@ -1,0 +1,91 @@
+// One frame: worker events, the live send, then the panels in their fixed order.
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "app/app.hpp"
+#include "app/theme.hpp"
+#include "app/widgets.hpp"
+
+namespace app {
+
+namespace {
+
+constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove |
+                                         ImGuiWindowFlags_NoCollapse |
+                                         ImGuiWindowFlags_NoBringToFrontOnFocus;
+
+void begin_panel(const char* name, ImVec2 padding, ImU32 background, ImGuiWindowFlags flags) {
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, background);
+    ImGui::Begin(name, nullptr, kPanelFlags | flags);
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(3);
+}
+
+void line(ImVec2 from, ImVec2 to) {
+    ImGui::GetWindowDrawList()->AddLine(from, to, colour::border, 1.0f);
+}
+
+}  // namespace
+
+void App::update() {
+    ui::attach_log(item_log);
+    midi::Event event;
+    while (events.try_take(event) == midi::Take::Item) handle_event(std::move(event));
+    if (live_due && now() >= *live_due) {
+        live_due.reset();
+        send_program();
+    }
+
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(display.x, 0));  // 0: fit the height to the content
+    begin_panel("top", ImVec2(14, 10), colour::panel_dark, ImGuiWindowFlags_NoScrollbar);
+    title_row();
+    toolbar();  // the item spacing below the title row is the 6 points between them
+    const float top = ImGui::GetWindowHeight();
+    line(ImVec2(0, top - 0.5f), ImVec2(display.x, top - 0.5f));
+    ImGui::End();
+
+    ImGui::SetNextWindowPos(ImVec2(0, display.y), ImGuiCond_Always, ImVec2(0, 1));
+    ImGui::SetNextWindowSize(ImVec2(display.x, 0));
+    begin_panel("bottom", ImVec2(14, 6), colour::panel_dark, ImGuiWindowFlags_NoScrollbar);
+    status_bar();
+    const float bottom = ImGui::GetWindowHeight();
+    line(ImGui::GetWindowPos(), ImVec2(display.x, ImGui::GetWindowPos().y));
+    ImGui::End();
+
+    const float middle = std::max(display.y - top - bottom, 1.0f);
+    ImGui::SetNextWindowPos(ImVec2(0, top));
+    ImGui::SetNextWindowSize(ImVec2(270, middle), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(96, middle),
+                                        ImVec2(std::max(96.0f, display.x - 200), middle));
+    begin_panel("programs", ImVec2(10, 10), colour::panel,
+                ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    // The side panel's width is the toolkit's to remember, like a resized window.
+    const float side = ImGui::GetWindowWidth();
+    program_list();
+    line(ImVec2(side - 0.5f, top), ImVec2(side - 0.5f, top + middle));
+    ImGui::End();
+
+    ImGui::SetNextWindowPos(ImVec2(side, top));
+    ImGui::SetNextWindowSize(ImVec2(std::max(display.x - side, 1.0f), middle));
+    begin_panel("central", ImVec2(16, 16), colour::panel_dark, 0);
+    central_panel();
+    ImGui::End();
+
+    if (write_open) write_dialog();
+}
+
+void App::central_panel() {
+    if (selected_program())
+        editor_page();
+    else
+        placeholder();
+}
+
+}  // namespace app

@@ -1,0 +1,133 @@
+// The left side panel: bank buttons, the name search, the edit-buffer entry and the rows.
+#include <imgui.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+#include "app/text.hpp"
+#include "app/theme.hpp"
+#include "app/widgets.hpp"
+
+namespace app {
+
+namespace {
+
+struct Row {
+    uint8_t bank;
+    uint8_t number;
+};
+
+char bank_letter(size_t bank) { return static_cast<char>('A' + bank); }
+
+size_t bank_count(const library::Library& library, size_t bank) {
+    size_t count = 0;
+    for (size_t number = 0; number < library::kPerBank; ++number)
+        if (library.at(bank, number)) ++count;
+    return count;
+}
+
+// The shown bank's 128 slots, or every occupied slot whose name contains the search text.
+std::vector<Row> visible_rows(const library::Library& library, uint8_t shown_bank,
+                              const std::string& search) {
+    std::vector<Row> rows;
+    const std::string query = lower_case(search);
+    if (query.empty()) {
+        for (size_t number = 0; number < library::kPerBank; ++number)
+            rows.push_back({shown_bank, static_cast<uint8_t>(number)});
+        return rows;
+    }
+    for (size_t bank = 0; bank < library::kBanks; ++bank)
+        for (size_t number = 0; number < library::kPerBank; ++number) {
+            const library::Program* program = library.at(bank, number);
+            if (program && lower_case(program->name()).find(query) != std::string::npos)
+                rows.push_back({static_cast<uint8_t>(bank), static_cast<uint8_t>(number)});
+        }
+    return rows;
+}
+
+void text_at(ImDrawList* draw, ImFont* font, ImVec2 min, float x, float height, ImU32 colour,
+             const std::string& text) {
+    if (!font) font = ImGui::GetFont();
+    const float y = min.y + (height - font->FontSize) * 0.5f;
+    draw->AddText(font, font->FontSize, ImVec2(min.x + x, y), colour, text.c_str());
+}
+
+}  // namespace
+
+void App::program_list() {
+    for (size_t bank = 0; bank < library::kBanks; ++bank) {
+        if (bank > 0) ImGui::SameLine();
+        const bool shown = bank == shown_bank;
+        const ui::ButtonLook look{shown ? colour::accent : colour::raised,
+                                  shown ? colour::text_on_accent : colour::text_bright,
+                                  shown ? colour::accent : colour::border, fonts.body_strong};
+        const std::string letter(1, bank_letter(bank));
+        const std::string hover = "Bank " + letter + ": " +
+                                  std::to_string(bank_count(library, bank)) + " Programs";
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, ImGui::GetStyle().FramePadding.y));
+        if (ui::button(letter.c_str(), look, true, hover, ImVec2(34, 26)))
+            shown_bank = static_cast<uint8_t>(bank);
+        ImGui::PopStyleVar();
+    }
+    ImGui::Dummy(ImVec2(0, 4 - ImGui::GetStyle().ItemSpacing.y));
+    ui::text_field("##program_search", program_search, "Find in all banks…",
+                   ImGui::GetContentRegionAvail().x);
+    ImGui::Dummy(ImVec2(0, 6 - ImGui::GetStyle().ItemSpacing.y));
+
+    if (edit_buffer) {
+        const bool selected = !selection.is_stored();
+        const ui::ButtonLook look{selected ? colour::accent : colour::raised,
+                                  selected ? colour::text_on_accent : colour::accent,
+                                  selected ? colour::accent : colour::border};
+        const std::string text = "EDIT  " + edit_buffer->name() + "##edit_buffer";
+        ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0, 0.5f));
+        if (ui::button(text.c_str(), look, true, {}, ImVec2(ImGui::GetContentRegionAvail().x, 24)))
+            selection = Selection::edit_buffer();
+        ImGui::PopStyleVar();
+        ImGui::Dummy(ImVec2(0, 4 - ImGui::GetStyle().ItemSpacing.y));
+    }
+
+    const std::vector<Row> rows = visible_rows(library, shown_bank, program_search);
+    ImGui::BeginChild("rows", ImVec2(0, 0), false);
+    const float row_height = 22.0f;
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(rows.size()), row_height + ImGui::GetStyle().ItemSpacing.y);
+    while (clipper.Step())
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) program_row(rows[i].bank, rows[i].number);
+    clipper.End();
+    ImGui::EndChild();
+}
+
+void App::program_row(uint8_t bank, uint8_t number) {
+    const float row_height = 22.0f;
+    const std::string slot = library::slot_name(bank, number);
+    const library::Program* program = library.at(bank, number);
+    const bool selected = selection == Selection::stored(bank, number);
+
+    ImGui::PushID(static_cast<int>(bank * library::kPerBank + number));
+    const bool clicked =
+        ImGui::InvisibleButton("row", ImVec2(std::max(ImGui::GetContentRegionAvail().x, 1.0f), row_height));
+    const bool hovered = ImGui::IsItemHovered();
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    ImGui::PopID();
+
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(min, max,
+                        selected ? colour::selected_row : hovered ? colour::raised : colour::panel,
+                        5.0f);
+    text_at(draw, fonts.mono, min, 6, row_height, selected ? colour::accent : colour::text_faint, slot);
+    const std::string name = program ? program->name() : "—";
+    const ImU32 name_colour = program ? colour::text_bright : colour::text_faint;
+    text_at(draw, fonts.program_name, min, 46, row_height, name_colour, name);
+    if (program && program->edited)
+        draw->AddCircleFilled(ImVec2(max.x - 8, (min.y + max.y) * 0.5f), 3.5f, colour::accent);
+    ui::record_rect(ui::Kind::Row, slot, name, min, max, hovered, name_colour);
+
+    if (clicked && program) {
+        selection = Selection::stored(bank, number);
+        if (live && connection) send_program();
+    }
+}
+
+}  // namespace app

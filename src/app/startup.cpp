@@ -1,0 +1,106 @@
+// Start-up from settings and environment, and writing the settings back.
+#include <imgui.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <system_error>
+
+#include "app/app.hpp"
+#include "app/text.hpp"
+#include "app/theme.hpp"
+
+namespace app {
+
+namespace {
+
+const char* const kDefaultPreload = "/Applications/KORG/M50/PRELOAD.M50all";
+
+std::optional<std::string> variable(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !is_valid_utf8(value)) return std::nullopt;
+    return std::string(value);
+}
+
+// An unsigned decimal number with an optional leading "+"; nothing for any other text.
+std::optional<unsigned long> parse_unsigned(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    unsigned long value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+const std::string* setting(const std::optional<Settings>& settings, const std::string& key) {
+    if (!settings) return nullptr;
+    auto found = settings->find(key);
+    return found == settings->end() ? nullptr : &found->second;
+}
+
+uint8_t parse_channel(std::string_view text) {
+    std::optional<unsigned long> value = parse_unsigned(text);
+    return value && *value <= 255 ? static_cast<uint8_t>(*value) : 0;
+}
+
+unsigned parse_page(std::string_view text) {
+    std::optional<unsigned long> value = parse_unsigned(text);
+    return value ? static_cast<unsigned>(std::min<unsigned long>(*value, 5)) : 0;
+}
+
+}  // namespace
+
+Environment Environment::from_process() {
+    Environment env;
+    env.preload = variable("M50_PRELOAD");
+    env.open = variable("M50_OPEN");
+    env.find = variable("M50_FIND");
+    env.page = variable("M50_PAGE");
+    env.default_preload = kDefaultPreload;
+    return env;
+}
+
+App App::create(midi::Sender<midi::Job> jobs, midi::Receiver<midi::Event> events,
+                const std::optional<Settings>& settings, const Environment& env,
+                std::function<midi::PortNames()> list_ports, Dialogs dialogs) {
+    App app;
+    if (ImGui::GetCurrentContext()) {
+        apply_theme(ImGui::GetStyle());
+        app.fonts = load_fonts(*ImGui::GetIO().Fonts);
+    }
+    app.jobs = std::move(jobs);
+    app.events = std::move(events);
+    app.list_ports = std::move(list_ports);
+    app.dialogs = std::move(dialogs);
+    if (app.list_ports) {
+        midi::PortNames names = app.list_ports();
+        app.input_ports = std::move(names.inputs);
+        app.output_ports = std::move(names.outputs);
+    }
+    if (const std::string* in = setting(settings, "in")) app.input_choice = *in;
+    if (const std::string* out = setting(settings, "out")) app.output_choice = *out;
+    if (const std::string* ch = setting(settings, "ch")) app.channel = parse_channel(*ch);
+    if (const std::string* live = setting(settings, "live")) app.live = *live != "0";
+    app.set_status("Looking for the M50…", StatusKind::Neutral);
+    app.connect();
+
+    if (env.preload) {
+        app.open_file(*env.preload);
+    } else if (!env.default_preload.empty()) {
+        std::error_code error;
+        if (std::filesystem::exists(env.default_preload, error)) app.open_file(env.default_preload);
+    }
+    if (env.open) app.open_file(*env.open);
+    if (env.find) app.parameter_search = *env.find;
+    if (env.page) app.page = parse_page(*env.page);
+    return app;
+}
+
+void App::save(Settings& settings) const {
+    settings["in"] = input_choice;
+    settings["out"] = output_choice;
+    settings["ch"] = std::to_string(channel);
+    settings["live"] = std::string(live ? "1" : "0");
+}
+
+}  // namespace app

@@ -1,0 +1,148 @@
+#include "app/widgets.hpp"
+
+#include <imgui_stdlib.h>
+
+#include "app/theme.hpp"
+
+namespace ui {
+
+namespace {
+
+std::string visible_text(std::string_view label) {
+    return std::string(label.substr(0, label.find("##")));
+}
+
+void show_tooltip(std::string_view hover_text) {
+    if (hover_text.empty()) return;
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 28.0f);
+    ImGui::TextUnformatted(hover_text.data(), hover_text.data() + hover_text.size());
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+    record(Kind::Tooltip, "tooltip", hover_text);
+}
+
+}  // namespace
+
+void attach_log(ItemLog* log) { ImGui::GetIO().UserData = log; }
+
+ItemLog* attached_log() { return static_cast<ItemLog*>(ImGui::GetIO().UserData); }
+
+void record_rect(Kind kind, std::string_view label, std::string_view text, ImVec2 min, ImVec2 max,
+                 bool hovered, ImU32 colour) {
+    ItemLog* log = attached_log();
+    if (!log) return;
+    Item item;
+    item.kind = kind;
+    item.label = label;
+    item.text = text;
+    item.min = min;
+    item.max = max;
+    item.hovered = hovered;
+    item.colour = colour;
+    log->items.push_back(std::move(item));
+}
+
+void record(Kind kind, std::string_view label, std::string_view text, bool enabled,
+            std::string_view hover_text, ImU32 colour) {
+    ItemLog* log = attached_log();
+    if (!log) return;
+    record_rect(kind, label, text, ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
+                ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled), colour);
+    log->items.back().enabled = enabled;
+    log->items.back().hover_text = hover_text;
+}
+
+void name_last(std::string_view label) {
+    ItemLog* log = attached_log();
+    if (log && !log->items.empty()) log->items.back().label = label;
+}
+
+void tooltip(std::string_view hover_text) {
+    if (ImGui::IsItemHovered()) show_tooltip(hover_text);
+}
+
+void label(std::string_view text, ImU32 colour, ImFont* font, std::string_view hover_text) {
+    if (font) ImGui::PushFont(font);
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopStyleColor();
+    if (font) ImGui::PopFont();
+    record(Kind::Label, text, text, true, hover_text, colour);
+    tooltip(hover_text);
+}
+
+bool button(const char* label, bool enabled, std::string_view hover_text, ImVec2 size) {
+    ImGui::BeginDisabled(!enabled);
+    bool clicked = ImGui::Button(label, size);
+    ImGui::EndDisabled();
+    record(Kind::Button, label, visible_text(label), enabled, hover_text,
+           ImGui::GetColorU32(ImGuiCol_Text));
+    tooltip(hover_text);
+    return clicked && enabled;
+}
+
+bool button(const char* label, const ButtonLook& look, bool enabled, std::string_view hover_text,
+            ImVec2 size) {
+    ImGui::PushStyleColor(ImGuiCol_Button, look.fill);
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, look.fill);
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, look.fill);
+    ImGui::PushStyleColor(ImGuiCol_Text, look.text);
+    ImGui::PushStyleColor(ImGuiCol_Border, look.border);
+    if (look.font) ImGui::PushFont(look.font);
+    bool clicked = button(label, enabled, hover_text, size);
+    if (look.font) ImGui::PopFont();
+    ImGui::PopStyleColor(5);
+    return clicked;
+}
+
+ButtonLook accent_look() {
+    return {app::colour::accent, app::colour::text_on_accent, app::colour::accent};
+}
+
+bool checkbox(const char* label, bool& value, std::string_view hover_text) {
+    bool changed = ImGui::Checkbox(label, &value);
+    record(Kind::Checkbox, label, visible_text(label), true, hover_text);
+    tooltip(hover_text);
+    return changed;
+}
+
+bool text_field(const char* label, std::string& text, std::string_view hint, float width,
+                size_t max_bytes) {
+    ImGui::SetNextItemWidth(width);
+    std::string hint_text(hint);
+    bool changed = ImGui::InputTextWithHint(label, hint_text.c_str(), &text);
+    if (max_bytes && text.size() > max_bytes) {
+        // Cut at a character boundary.
+        size_t end = max_bytes;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        text.resize(end);
+    }
+    record(Kind::TextField, label, text);
+    return changed;
+}
+
+int combo(const char* label, const std::string& preview, float width,
+          const std::vector<std::string>& entries, int current, std::string_view hover_text,
+          ImGuiComboFlags flags) {
+    int picked = -1;
+    ImGui::SetNextItemWidth(width);
+    bool open = ImGui::BeginCombo(label, preview.c_str(), flags);
+    ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    bool hovered = ImGui::IsItemHovered();
+    if (open) {
+        for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+            ImGui::PushID(i);
+            if (ImGui::Selectable(entries[i].c_str(), i == current)) picked = i;
+            record(Kind::Entry, entries[i], entries[i]);
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+    record_rect(Kind::Combo, label, preview, min, max, hovered);
+    if (ItemLog* log = attached_log()) log->items.back().hover_text = hover_text;
+    if (!open && hovered) show_tooltip(hover_text);
+    return picked;
+}
+
+}  // namespace ui

@@ -1,0 +1,72 @@
+#pragma once
+// Thin wrappers around the toolkit's widgets. Each draws its widget and, when an
+// item log is attached, records what it drew, so tests can find widgets by label.
+#include <imgui.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+
+enum class Kind { Label, Button, TextField, Checkbox, Combo, Entry, Row, Tooltip };
+
+struct Item {
+    Kind kind = Kind::Label;
+    std::string label;       // as given to the widget, "##" part included
+    std::string text;        // what it shows
+    ImVec2 min, max;         // screen rectangle
+    bool enabled = true;
+    bool hovered = false;
+    std::string hover_text;  // shown while hovered
+    ImU32 colour = 0;        // text colour
+};
+
+struct ItemLog {
+    std::vector<Item> items;
+};
+
+// The log lives in the toolkit context's user data, so widgets need no extra argument.
+void attach_log(ItemLog* log);
+ItemLog* attached_log();
+
+// Records the last item drawn by the toolkit.
+void record(Kind kind, std::string_view label, std::string_view text, bool enabled = true,
+            std::string_view hover_text = {}, ImU32 colour = 0);
+// Records an item drawn by hand.
+void record_rect(Kind kind, std::string_view label, std::string_view text, ImVec2 min, ImVec2 max,
+                 bool hovered, ImU32 colour = 0);
+
+// Gives the last recorded item a label of its own, for a text that changes.
+void name_last(std::string_view label);
+
+// Shows the hover text as a tooltip while the last item is hovered.
+void tooltip(std::string_view hover_text);
+
+void label(std::string_view text, ImU32 colour, ImFont* font = nullptr,
+           std::string_view hover_text = {});
+bool button(const char* label, bool enabled = true, std::string_view hover_text = {},
+            ImVec2 size = ImVec2(0, 0));
+
+struct ButtonLook {
+    ImU32 fill;
+    ImU32 text;
+    ImU32 border;
+    ImFont* font = nullptr;
+};
+bool button(const char* label, const ButtonLook& look, bool enabled = true,
+            std::string_view hover_text = {}, ImVec2 size = ImVec2(0, 0));
+// Dark text on the accent colour.
+ButtonLook accent_look();
+
+bool checkbox(const char* label, bool& value, std::string_view hover_text = {});
+// max_bytes limits the text's length; 0 means no limit.
+bool text_field(const char* label, std::string& text, std::string_view hint, float width,
+                size_t max_bytes = 0);
+
+// A drop-down list; returns the index of the entry picked in this frame, or -1.
+int combo(const char* label, const std::string& preview, float width,
+          const std::vector<std::string>& entries, int current, std::string_view hover_text = {},
+          ImGuiComboFlags flags = 0);
+
+}  // namespace ui

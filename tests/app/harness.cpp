@@ -1,0 +1,148 @@
+#include "harness.hpp"
+
+#include <gtest/gtest.h>
+
+namespace harness {
+
+Ui::Ui(Options options) {
+    context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = options.display;
+    io.DeltaTime = 1.0f / 60.0f;
+    for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
+
+    auto [job_sender, job_receiver] = midi::make_queue<midi::Job>();
+    auto [event_sender, event_receiver] = midi::make_queue<midi::Event>();
+    jobs_ = std::move(job_receiver);
+    events_ = std::move(event_sender);
+    midi::PortNames ports = options.ports;
+    app_.emplace(app::App::create(
+        std::move(job_sender), std::move(event_receiver), options.settings, options.env,
+        [ports] { return ports; }, app::Dialogs{}));
+    app_->now = [this] { return clock; };
+    app_->item_log = &log_;
+
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+}
+
+Ui::~Ui() {
+    app_.reset();
+    ImGui::DestroyContext(context_);
+}
+
+void Ui::frame(int count) {
+    ImGui::SetCurrentContext(context_);
+    for (int i = 0; i < count; ++i) {
+        log_.items.clear();
+        ImGui::NewFrame();
+        app_->update();
+        ImGui::Render();
+    }
+}
+
+const ui::Item* Ui::find(std::string_view label) const {
+    for (const ui::Item& item : log_.items)
+        if (item.kind != ui::Kind::Tooltip &&
+            (item.label == label || item.text == label ||
+             (item.label.starts_with("##") && std::string_view(item.label).substr(2) == label)))
+            return &item;
+    return nullptr;
+}
+
+bool Ui::is_enabled(std::string_view label) const {
+    const ui::Item* item = find(label);
+    return item && item->enabled;
+}
+
+std::vector<std::string> Ui::texts() const {
+    std::vector<std::string> out;
+    for (const ui::Item& item : log_.items) out.push_back(item.text);
+    return out;
+}
+
+std::vector<const ui::Item*> Ui::items(ui::Kind kind) const {
+    std::vector<const ui::Item*> out;
+    for (const ui::Item& item : log_.items)
+        if (item.kind == kind) out.push_back(&item);
+    return out;
+}
+
+ImVec2 Ui::centre_of(std::string_view label) {
+    if (log_.items.empty()) frame();
+    const ui::Item* item = find(label);
+    if (!item) {
+        ADD_FAILURE() << "no widget labelled \"" << label << "\"";
+        return ImVec2(-1000, -1000);
+    }
+    return ImVec2((item->min.x + item->max.x) * 0.5f, (item->min.y + item->max.y) * 0.5f);
+}
+
+void Ui::press_and_release(ImVec2 at) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = at;
+    frame();
+    io.MouseDown[0] = true;
+    frame();
+    io.MouseDown[0] = false;
+    frame();
+}
+
+void Ui::click(std::string_view label) {
+    ImGui::SetCurrentContext(context_);
+    press_and_release(centre_of(label));
+}
+
+std::string Ui::hover(std::string_view label) {
+    ImGui::SetCurrentContext(context_);
+    ImGui::GetIO().MousePos = centre_of(label);
+    frame(2);
+    for (const ui::Item& item : log_.items)
+        if (item.kind == ui::Kind::Tooltip) return item.text;
+    return {};
+}
+
+void Ui::move_pointer_away() {
+    ImGui::SetCurrentContext(context_);
+    ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    frame();
+}
+
+void Ui::type(std::string_view label, std::string_view text) {
+    click(label);
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyCtrl = true;
+    io.KeysDown[ImGuiKey_A] = true;
+    frame();
+    io.KeyCtrl = false;
+    io.KeysDown[ImGuiKey_A] = false;
+    io.KeysDown[ImGuiKey_Backspace] = true;
+    frame();
+    io.KeysDown[ImGuiKey_Backspace] = false;
+    io.AddInputCharactersUTF8(std::string(text).c_str());
+    frame();
+}
+
+void Ui::choose(std::string_view combo, std::string_view entry) {
+    click(combo);
+    for (const ui::Item& item : log_.items)
+        if (item.kind == ui::Kind::Entry && item.text == entry) {
+            press_and_release(ImVec2((item.min.x + item.max.x) * 0.5f, (item.min.y + item.max.y) * 0.5f));
+            return;
+        }
+    ADD_FAILURE() << "no entry \"" << entry << "\" in \"" << combo << "\"";
+}
+
+std::vector<midi::Job> Ui::take_jobs() {
+    std::vector<midi::Job> out;
+    midi::Job job;
+    while (jobs_.try_take(job) == midi::Take::Item) out.push_back(std::move(job));
+    return out;
+}
+
+void Ui::post(midi::Event event) { events_.push(std::move(event)); }
+
+}  // namespace harness

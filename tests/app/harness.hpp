@@ -1,0 +1,77 @@
+#pragma once
+// Runs the editor window without a screen: a toolkit context with the window's
+// fonts, the App, and pointer and keyboard input injected between frames.
+// Widgets are found by the labels they record in the item log.
+#include <imgui.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app.hpp"
+#include "app/widgets.hpp"
+#include "midi/job.hpp"
+#include "midi/ports.hpp"
+#include "midi/queue.hpp"
+
+namespace harness {
+
+struct Options {
+    std::optional<app::Settings> settings;
+    app::Environment env;  // nothing set and no default preload unless a test sets one
+    midi::PortNames ports;
+    ImVec2 display = ImVec2(1440, 920);
+};
+
+class Ui {
+public:
+    explicit Ui(Options options = {});
+    ~Ui();
+    Ui(const Ui&) = delete;
+    Ui& operator=(const Ui&) = delete;
+
+    // Runs frames; the item log holds what the last one drew.
+    void frame(int count = 1);
+
+    // Pointer actions on the widget with this label (the label given to the widget,
+    // with or without its "##", or the text it shows). They fail the test when it is missing.
+    void click(std::string_view label);
+    // Moves the pointer over the widget and returns the tooltip shown, or "".
+    std::string hover(std::string_view label);
+    // Focuses the text field, replaces its contents with the text and runs a frame.
+    void type(std::string_view label, std::string_view text);
+    // Opens the drop-down list and picks the entry.
+    void choose(std::string_view combo, std::string_view entry);
+    void move_pointer_away();
+
+    const ui::Item* find(std::string_view label) const;
+    bool item_exists(std::string_view label) const { return find(label) != nullptr; }
+    bool is_enabled(std::string_view label) const;
+    // Every recorded item text of the last frame, in drawing order.
+    std::vector<std::string> texts() const;
+    // The items of one kind, in drawing order.
+    std::vector<const ui::Item*> items(ui::Kind kind) const;
+
+    // The worker's side of the queues.
+    std::vector<midi::Job> take_jobs();
+    void post(midi::Event event);
+
+    app::App& app() { return *app_; }
+    const ui::ItemLog& log() const { return log_; }
+
+    // The App's clock; tests move it forward by hand.
+    app::Clock::time_point clock = app::Clock::time_point() + std::chrono::hours(1);
+
+private:
+    void press_and_release(ImVec2 at);
+    ImVec2 centre_of(std::string_view label);
+
+    ImGuiContext* context_ = nullptr;
+    midi::Receiver<midi::Job> jobs_;
+    midi::Sender<midi::Event> events_;
+    std::optional<app::App> app_;
+    ui::ItemLog log_;
+};
+
+}  // namespace harness
