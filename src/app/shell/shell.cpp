@@ -1,12 +1,193 @@
+// The window shell: GLFW window, OpenGL 3 renderer, the frame loop and the settings store.
 #include "app/shell/shell.hpp"
 
+#include <imgui.h>
+#include <imgui_impl_glfw.h>
+#include <imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <pthread.h>
+
+#if defined(__APPLE__)
+#define GL_SILENCE_DEPRECATION
+#endif
+#include <GLFW/glfw3.h>  // with the system's OpenGL header
+
+#include "app/app.hpp"
+#include "app/settings_store.hpp"
+#include "app/shell/native_window.hpp"
+#include "app/theme.hpp"
+#include "midi/ports.hpp"
+#include "midi/worker.hpp"
 
 namespace app {
 
-int run_window() {
-    std::cerr << "Error: the window is not built yet\n";
+namespace {
+
+constexpr auto kSaveEvery = std::chrono::seconds(30);
+// Frames drawn after each wake, so hover and layout changes settle without polling.
+constexpr int kSettleFrames = 3;
+
+int fail(const char* what) {
+    const char* description = nullptr;
+    glfwGetError(&description);
+    std::cerr << "Error: " << (description ? description : what) << "\n";
     return 1;
+}
+
+// SIGTERM, SIGINT and SIGHUP close the window like its close button: a thread of its own
+// waits for them, so nothing unsafe runs inside a signal handler.
+struct CloseSignals {
+    sigset_t set;
+    std::atomic<bool> received = false;
+    std::thread waiter;
+
+    void block() {
+        sigemptyset(&set);
+        sigaddset(&set, SIGTERM);
+        sigaddset(&set, SIGINT);
+        sigaddset(&set, SIGHUP);
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    }
+    void start() {
+        waiter = std::thread([this] {
+            int signal = 0;
+            sigwait(&set, &signal);
+            received = true;
+            glfwPostEmptyEvent();
+        });
+    }
+    void stop() {
+        if (!waiter.joinable()) return;
+        if (!received) pthread_kill(waiter.native_handle(), SIGTERM);
+        waiter.join();
+    }
+};
+
+void write_settings(const App& app, GLFWwindow* window, Store& store) {
+    app.save(store.settings);
+    WindowPlace place;
+    glfwGetWindowPos(window, &place.x, &place.y);
+    glfwGetWindowSize(window, &place.width, &place.height);
+    store.window = place;
+    size_t size = 0;
+    const char* ini = ImGui::SaveIniSettingsToMemory(&size);
+    store.toolkit_state.assign(ini, size);
+    if (auto written = write_store(store_file(), store); !written)
+        std::cerr << "Could not save the settings: " << written.error() << "\n";
+}
+
+void render(GLFWwindow* window) {
+    ImGui::Render();
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    glViewport(0, 0, width, height);
+    const ImVec4 background = ImGui::ColorConvertU32ToFloat4(colour::panel_dark);
+    glClearColor(background.x, background.y, background.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    glfwSwapBuffers(window);
+}
+
+}  // namespace
+
+int run_window() {
+    CloseSignals signals;
+    signals.block();  // before any thread starts, so every thread inherits the mask
+
+    if (!glfwInit()) return fail("the window system could not be started");
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+
+    std::optional<Store> stored = read_store(store_file());
+    Store store = stored.value_or(Store{});
+
+    // Sizes are in points; macOS counts window sizes in points already.
+    float scale = 1.0f;
+#if !defined(__APPLE__)
+    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+        float y_scale = 1.0f;
+        glfwGetMonitorContentScale(monitor, &scale, &y_scale);
+        if (scale <= 0) scale = 1.0f;
+    }
+#endif
+    int width = static_cast<int>(1440 * scale), height = static_cast<int>(920 * scale);
+    const int min_width = static_cast<int>(1100 * scale), min_height = static_cast<int>(680 * scale);
+    if (store.window) {
+        width = std::max(store.window->width, min_width);
+        height = std::max(store.window->height, min_height);
+    }
+    GLFWwindow* window = glfwCreateWindow(width, height, "Patchwell (beta)", nullptr, nullptr);
+    if (!window) {
+        const int status = fail("the window could not be opened");
+        glfwTerminate();
+        return status;
+    }
+    glfwSetWindowSizeLimits(window, min_width, min_height, GLFW_DONT_CARE, GLFW_DONT_CARE);
+    if (store.window) glfwSetWindowPos(window, store.window->x, store.window->y);
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(1);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the toolkit's state lives in the settings store
+    if (!store.toolkit_state.empty())
+        ImGui::LoadIniSettingsFromMemory(store.toolkit_state.c_str(), store.toolkit_state.size());
+    ImGui_ImplGlfw_InitForOpenGL(window, true);
+    ImGui_ImplOpenGL3_Init("#version 150");
+
+    signals.start();
+    auto [jobs, events] = midi::spawn_worker([] { glfwPostEmptyEvent(); });
+    std::optional<App> app;
+    app.emplace(App::create(std::move(jobs), std::move(events), stored ? std::optional(store.settings) : std::nullopt,
+                            Environment::from_process(), [] { return midi::list_ports(); },
+                            native_dialogs(native_window(window))));
+
+    auto next_save = Clock::now() + kSaveEvery;
+    int frames_left = kSettleFrames;
+    while (!glfwWindowShouldClose(window) && !signals.received) {
+        if (frames_left <= 0) {
+            // Sleep until input, a worker wake, the live send or the next save falls due.
+            auto due = next_save;
+            if (app->live_due) due = std::min(due, *app->live_due);
+            const double wait = std::chrono::duration<double>(due - Clock::now()).count();
+            glfwWaitEventsTimeout(std::max(wait, 0.0));
+            frames_left = kSettleFrames;
+        } else {
+            glfwPollEvents();
+        }
+        --frames_left;
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplGlfw_NewFrame();
+        ImGui::NewFrame();
+        app->update();
+        render(window);
+        if (Clock::now() >= next_save) {
+            write_settings(*app, window, store);
+            next_save = Clock::now() + kSaveEvery;
+        }
+    }
+
+    write_settings(*app, window, store);
+    app.reset();  // closes the job queue; the worker closes the ports and ends
+    signals.stop();
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return 0;
 }
 
 }  // namespace app

@@ -1,0 +1,84 @@
+#include "app/settings_store.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "app/files.hpp"
+
+namespace app {
+
+namespace {
+
+using nlohmann::json;
+
+std::optional<std::filesystem::path> variable_path(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) return std::nullopt;
+    return std::filesystem::path(value);
+}
+
+}  // namespace
+
+std::filesystem::path store_folder() {
+#ifdef __APPLE__
+    if (auto home = variable_path("HOME"))
+        return *home / "Library" / "Application Support" / "Patchwell";
+    return {};
+#else
+    // A relative XDG_CONFIG_HOME is invalid and is ignored.
+    if (auto config = variable_path("XDG_CONFIG_HOME"); config && config->is_absolute())
+        return *config / "Patchwell";
+    if (auto home = variable_path("HOME")) return *home / ".config" / "Patchwell";
+    return {};
+#endif
+}
+
+std::filesystem::path store_file() {
+    std::filesystem::path folder = store_folder();
+    return folder.empty() ? folder : folder / "settings.json";
+}
+
+std::optional<Store> read_store(const std::filesystem::path& file) {
+    if (file.empty()) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    json document = json::parse(in, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) return std::nullopt;
+    Store store;
+    if (auto settings = document.find("settings"); settings != document.end() && settings->is_object())
+        for (auto& [key, value] : settings->items())
+            if (value.is_string()) store.settings[key] = value.get<std::string>();
+    if (auto window = document.find("window"); window != document.end() && window->is_object()) {
+        const json& w = *window;
+        auto integer = [&](const char* key) { return w.contains(key) && w[key].is_number_integer(); };
+        if (integer("x") && integer("y") && integer("width") && integer("height"))
+            store.window = WindowPlace{w["x"].get<int>(), w["y"].get<int>(), w["width"].get<int>(),
+                                       w["height"].get<int>()};
+    }
+    if (auto state = document.find("toolkit"); state != document.end() && state->is_string())
+        store.toolkit_state = state->get<std::string>();
+    return store;
+}
+
+common::Expected<bool> write_store(const std::filesystem::path& file, const Store& store) {
+    if (file.empty()) return common::Error{"no folder for the settings"};
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error) return common::Error{error.message()};
+    json document;
+    document["settings"] = json::object();
+    for (const auto& [key, value] : store.settings) document["settings"][key] = value;
+    if (store.window)
+        document["window"] = {{"x", store.window->x},
+                              {"y", store.window->y},
+                              {"width", store.window->width},
+                              {"height", store.window->height}};
+    document["toolkit"] = store.toolkit_state;
+    // Invalid UTF-8 (a port name, say) is replaced rather than refused.
+    const std::string text = document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    return replace_file(file, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+}  // namespace app

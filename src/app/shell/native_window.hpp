@@ -1,0 +1,11 @@
+#pragma once
+#include <optional>
+
+struct GLFWwindow;
+
+namespace app {
+
+// The X11 window id on Linux; nothing elsewhere.
+std::optional<unsigned long> native_window(GLFWwindow* window);
+
+}  // namespace app
