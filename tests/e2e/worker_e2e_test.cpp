@@ -206,8 +206,9 @@ TEST_F(WorkerOverJack, ReadsAWholeBankByteForByte) {
 }
 
 TEST_F(WorkerOverJack, GoesOnPastAnUnansweredRequest) {
-    // The 100th request goes unanswered.
-    start({"--ignore-every", "100"}, WorkerTimings{5, 1});
+    // The 100th request goes unanswered. The later wait is long enough that a
+    // busy machine does not make an answer late (it would count for the next request).
+    start({"--ignore-every", "100"}, WorkerTimings{10, 3});
     worker->post(job::RequestMany{bank_requests(0), 0, "bank A"});
     auto events = worker->until_a<event::BankRead>();
     auto read = std::get<event::BankRead>(events.back());
