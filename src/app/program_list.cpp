@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/text.hpp"
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
+#include "params/editor_layout.hpp"
 
 namespace app {
 
@@ -31,7 +31,7 @@ size_t bank_count(const library::Library& library, size_t bank) {
 std::vector<Row> visible_rows(const library::Library& library, uint8_t shown_bank,
                               const std::string& search) {
     std::vector<Row> rows;
-    const std::string query = lower_case(search);
+    const std::string query = params::lower_case(search);
     if (query.empty()) {
         for (size_t number = 0; number < library::kPerBank; ++number)
             rows.push_back({shown_bank, static_cast<uint8_t>(number)});
@@ -40,7 +40,7 @@ std::vector<Row> visible_rows(const library::Library& library, uint8_t shown_ban
     for (size_t bank = 0; bank < library::kBanks; ++bank)
         for (size_t number = 0; number < library::kPerBank; ++number) {
             const library::Program* program = library.at(bank, number);
-            if (program && lower_case(program->name()).find(query) != std::string::npos)
+            if (program && params::lower_case(program->name()).find(query) != std::string::npos)
                 rows.push_back({static_cast<uint8_t>(bank), static_cast<uint8_t>(number)});
         }
     return rows;

@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "app/app.hpp"
-#include "app/text.hpp"
 #include "app/theme.hpp"
+#include "common/utf8.hpp"
 
 namespace app {
 
@@ -18,8 +18,10 @@ const char* const kDefaultPreload = "/Applications/KORG/M50/PRELOAD.M50all";
 
 std::optional<std::string> variable(const char* name) {
     const char* value = std::getenv(name);
-    if (!value || !is_valid_utf8(value)) return std::nullopt;
-    return std::string(value);
+    if (!value) return std::nullopt;
+    const std::string text(value);
+    if (common::valid_utf8(text) != text) return std::nullopt;
+    return text;
 }
 
 // An unsigned decimal number with an optional leading "+"; nothing for any other text.

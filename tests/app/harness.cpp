@@ -72,7 +72,7 @@ std::vector<const ui::Item*> Ui::items(ui::Kind kind) const {
 }
 
 ImVec2 Ui::centre_of(std::string_view label) {
-    if (log_.items.empty()) frame();
+    frame();  // places as the App's current state lays them out
     const ui::Item* item = find(label);
     if (!item) {
         ADD_FAILURE() << "no widget labelled \"" << label << "\"";
@@ -89,6 +89,7 @@ void Ui::press_and_release(ImVec2 at) {
     frame();
     io.MouseDown[0] = false;
     frame();
+    frame();  // the log shows the state after the click, also for widgets drawn before it
 }
 
 void Ui::click(std::string_view label) {

@@ -22,6 +22,17 @@ struct Options {
     app::Environment env;  // nothing set and no default preload unless a test sets one
     midi::PortNames ports;
     ImVec2 display = ImVec2(1440, 920);
+
+    static Options with_settings(app::Settings settings) {
+        Options options;
+        options.settings = std::move(settings);
+        return options;
+    }
+    static Options with_display(ImVec2 display) {
+        Options options;
+        options.display = display;
+        return options;
+    }
 };
 
 class Ui {

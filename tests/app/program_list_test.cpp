@@ -1,0 +1,163 @@
+// The program list: bank buttons, the name search, rows and the edit-buffer entry.
+#include <gtest/gtest.h>
+
+#include "app/theme.hpp"
+#include "harness.hpp"
+#include "programs.hpp"
+
+namespace {
+
+using app::Selection;
+
+void put(app::App& app, uint8_t bank, uint8_t number, std::string_view name) {
+    app.library.slots[bank * library::kPerBank + number] = programs::program(name);
+}
+
+std::vector<std::string> row_labels(const harness::Ui& ui) {
+    std::vector<std::string> labels;
+    for (const ui::Item* item : ui.items(ui::Kind::Row)) labels.push_back(item->label);
+    return labels;
+}
+
+size_t send_jobs(const std::vector<midi::Job>& jobs) {
+    size_t count = 0;
+    for (const midi::Job& job : jobs) count += std::holds_alternative<midi::job::Send>(job);
+    return count;
+}
+
+TEST(ProgramList, EmptyLibraryShowsDashesAndThePlaceholder) {
+    harness::Ui ui(harness::Options::with_display(ImVec2(1440, 4000)));
+    ui.frame(2);
+    for (const char* bank : {"A", "B", "C", "D", "E"})
+        EXPECT_EQ(ui.hover(bank), std::string("Bank ") + bank + ": 0 Programs");
+    EXPECT_TRUE(ui.item_exists("0 Programs loaded"));
+    const auto rows = ui.items(ui::Kind::Row);
+    ASSERT_EQ(rows.size(), 128u);
+    EXPECT_EQ(rows.front()->label, "A000");
+    EXPECT_EQ(rows.back()->label, "A127");
+    for (const ui::Item* row : rows) EXPECT_EQ(row->text, "—");
+    EXPECT_TRUE(ui.item_exists("No Program selected"));
+}
+
+TEST(ProgramList, BankButtonsCountAndSwitchTheShownBank) {
+    harness::Ui ui;
+    put(ui.app(), 2, 0, "One");
+    put(ui.app(), 2, 5, "Two");
+    put(ui.app(), 2, 127, "Three");
+    put(ui.app(), 0, 1, "Other");
+    ui.app().selection = Selection::stored(0, 1);
+    ui.frame(2);
+    EXPECT_EQ(ui.hover("C"), "Bank C: 3 Programs");
+    EXPECT_EQ(ui.hover("A"), "Bank A: 1 Programs");
+    EXPECT_TRUE(ui.item_exists("4 Programs loaded"));
+    ui.click("C");
+    EXPECT_EQ(ui.app().shown_bank, 2);
+    EXPECT_EQ(ui.app().selection, Selection::stored(0, 1));
+    EXPECT_EQ(row_labels(ui).front(), "C000");
+    EXPECT_EQ(ui.find("C005")->text, "Two");
+}
+
+TEST(ProgramList, SearchFindsNamesInAllBanksInSlotOrder) {
+    harness::Ui ui;
+    put(ui.app(), 2, 10, "PIANO Pad");
+    put(ui.app(), 0, 3, "Grand Piano");
+    put(ui.app(), 0, 1, "Strings");
+    put(ui.app(), 4, 127, "Soft Piano");
+    struct Case {
+        const char* search;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"piano", {"A003", "C010", "E127"}},
+        {"PIANO", {"A003", "C010", "E127"}},
+        {"d pi", {"A003"}},
+        {" piano", {"A003", "E127"}},  // the leading space is part of the text
+        {"SOFT", {"E127"}},
+        {"zzz", {}},
+    };
+    ui.frame(2);
+    for (const Case& c : cases) {
+        ui.type("program_search", c.search);
+        ui.frame();
+        EXPECT_EQ(row_labels(ui), c.rows) << c.search;
+    }
+}
+
+TEST(ProgramList, ClickSelectsAndSendsOnlyWhenLiveAndConnected) {
+    struct Case {
+        bool live;
+        bool connected;
+        size_t sends;
+    };
+    for (const Case c : {Case{true, true, 1}, Case{true, false, 0}, Case{false, true, 0}}) {
+        harness::Ui ui;
+        put(ui.app(), 2, 10, "PIANO Pad");
+        put(ui.app(), 0, 0, "First");
+        ui.app().live = c.live;
+        if (c.connected) ui.app().connection = std::pair{"in", "out"};
+        ui.frame(2);
+        ui.take_jobs();
+        // A search result in bank C while bank A is shown.
+        ui.type("program_search", "pad");
+        ui.click("C010");
+        EXPECT_EQ(ui.app().selection, Selection::stored(2, 10));
+        EXPECT_EQ(ui.app().shown_bank, 0);
+        EXPECT_EQ(send_jobs(ui.take_jobs()), c.sends);
+        ui.frame();
+        EXPECT_EQ(ui.find("A")->colour, app::colour::text_on_accent);  // bank A still highlighted
+    }
+}
+
+TEST(ProgramList, EmptyRowIgnoresClicks) {
+    harness::Ui ui;
+    put(ui.app(), 0, 0, "First");
+    ui.app().selection = Selection::stored(0, 0);
+    ui.frame(2);
+    ui.click("A001");
+    EXPECT_EQ(ui.app().selection, Selection::stored(0, 0));
+}
+
+TEST(ProgramList, EditBufferEntrySelectsAndNeverSends) {
+    harness::Ui ui;
+    put(ui.app(), 0, 0, "First");
+    ui.app().edit_buffer = programs::program("Live Lead");
+    ui.app().selection = Selection::stored(0, 0);
+    ui.app().connection = std::pair{"in", "out"};
+    ui.frame(2);
+    ui.take_jobs();
+    const ui::Item* entry = ui.find("EDIT  Live Lead");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->colour, app::colour::accent);
+    ui.click("EDIT  Live Lead");
+    EXPECT_EQ(ui.app().selection, Selection::edit_buffer());
+    EXPECT_TRUE(ui.take_jobs().empty());
+    EXPECT_EQ(ui.find("EDIT  Live Lead")->colour, app::colour::text_on_accent);
+}
+
+TEST(ProgramList, BlankNameIsNotAnEmptySlot) {
+    harness::Ui ui;
+    put(ui.app(), 0, 0, std::string(24, ' '));
+    ui.frame(2);
+    EXPECT_EQ(ui.find("A000")->text, "");
+    EXPECT_EQ(ui.find("A000")->colour, app::colour::text_bright);
+    EXPECT_EQ(ui.find("A001")->colour, app::colour::text_faint);
+}
+
+TEST(StatusBar, ColourFollowsTheKind) {
+    harness::Ui ui;
+    struct Case {
+        app::StatusKind kind;
+        ImU32 colour;
+    };
+    for (const Case c : {Case{app::StatusKind::Neutral, app::colour::text_muted},
+                         Case{app::StatusKind::Success, app::colour::success},
+                         Case{app::StatusKind::Error, app::colour::error}}) {
+        ui.app().set_status("Something happened", c.kind);
+        ui.frame();
+        ASSERT_TRUE(ui.find("status"));
+        EXPECT_EQ(ui.find("status")->text, "Something happened");
+        EXPECT_EQ(ui.find("status")->colour, c.colour);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// Start-up from settings and environment, saving settings, the settings store and
+// the live-send deadline.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "app/settings_store.hpp"
+#include "harness.hpp"
+#include "library/fixtures.hpp"
+#include "programs.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+TEST(Startup, FirstStartDefaults) {
+    harness::Ui ui;
+    const app::App& app = ui.app();
+    EXPECT_EQ(app.channel, 0);
+    EXPECT_TRUE(app.live);
+    EXPECT_EQ(app.input_choice, "");
+    EXPECT_EQ(app.output_choice, "");
+    EXPECT_EQ(app.status, "Looking for the M50…");
+    EXPECT_EQ(app.status_kind, app::StatusKind::Neutral);
+    EXPECT_EQ(app.selection, app::Selection::edit_buffer());
+    EXPECT_EQ(app.page, 0u);
+    const std::vector<midi::Job> jobs = ui.take_jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    const auto* connect = std::get_if<midi::job::Connect>(&jobs[0]);
+    ASSERT_TRUE(connect);
+    EXPECT_FALSE(connect->input);
+    EXPECT_FALSE(connect->output);
+}
+
+TEST(Startup, ChannelSetting) {
+    const std::pair<const char*, uint8_t> cases[] = {
+        {"15", 15}, {"16", 16}, {"+7", 7}, {"0", 0}, {"255", 255},
+        {"abc", 0}, {"-1", 0},  {"300", 0}, {"", 0}, {" 5", 0}};
+    for (const auto& [text, channel] : cases) {
+        harness::Ui ui(harness::Options::with_settings(app::Settings{{"ch", text}}));
+        EXPECT_EQ(ui.app().channel, channel) << '"' << text << '"';
+    }
+}
+
+TEST(Startup, LiveSetting) {
+    const std::pair<const char*, bool> cases[] = {{"0", false}, {"1", true}, {"true", true}, {"", true}, {"00", true}};
+    for (const auto& [text, live] : cases) {
+        harness::Ui ui(harness::Options::with_settings(app::Settings{{"live", text}}));
+        EXPECT_EQ(ui.app().live, live) << '"' << text << '"';
+    }
+}
+
+TEST(Startup, PortSettingsGoIntoTheFirstConnect) {
+    harness::Ui ui(harness::Options::with_settings(app::Settings{{"in", "M50 In"}, {"out", ""}}));
+    EXPECT_EQ(ui.app().input_choice, "M50 In");
+    const std::vector<midi::Job> jobs = ui.take_jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    const auto& connect = std::get<midi::job::Connect>(jobs[0]);
+    EXPECT_EQ(connect.input, "M50 In");
+    EXPECT_FALSE(connect.output);
+}
+
+TEST(Startup, PageVariable) {
+    const std::pair<const char*, unsigned> cases[] = {{"3", 3}, {"9", 5}, {"x", 0}, {"+2", 2}, {"", 0}};
+    for (const auto& [text, page] : cases) {
+        harness::Options options;
+        options.env.page = text;
+        harness::Ui ui(options);
+        EXPECT_EQ(ui.app().page, page) << '"' << text << '"';
+    }
+}
+
+TEST(Startup, FindVariableFillsTheParameterSearch) {
+    harness::Options options;
+    options.env.find = "attack";
+    harness::Ui ui(options);
+    EXPECT_EQ(ui.app().parameter_search, "attack");
+}
+
+TEST(Startup, MissingPreloadIsAnErrorAndTheDefaultIsNotTried) {
+    fixtures::Folder folder;
+    folder.write("default.syx", programs::joined({programs::dump("Default", true, 0, 0)}));
+    harness::Options options;
+    options.env.preload = (folder.path / "missing.syx").string();
+    options.env.default_preload = folder.path / "default.syx";
+    harness::Ui ui(options);
+    EXPECT_EQ(ui.app().status_kind, app::StatusKind::Error);
+    EXPECT_EQ(ui.app().library.occupied(), 0u);
+}
+
+TEST(Startup, DefaultPreloadOpensWhenItExistsAndIsSkippedSilentlyOtherwise) {
+    fixtures::Folder folder;
+    folder.write("default.syx", programs::joined({programs::dump("Default", true, 1, 2)}));
+    harness::Options options;
+    options.env.default_preload = folder.path / "default.syx";
+    harness::Ui opened(options);
+    EXPECT_EQ(opened.app().library.occupied(), 1u);
+    EXPECT_EQ(opened.app().selection, app::Selection::stored(1, 2));
+    EXPECT_EQ(opened.app().shown_bank, 1);
+
+    options.env.default_preload = folder.path / "absent.M50all";
+    harness::Ui skipped(options);
+    EXPECT_EQ(skipped.app().status, "Looking for the M50…");
+}
+
+TEST(Startup, PreloadThenOpenTheSecondFileWins) {
+    fixtures::Folder folder;
+    folder.write("first.syx", programs::joined({programs::dump("First A000", true, 0, 0), programs::dump("First A001", true, 0, 1)}));
+    folder.write("second.syx", programs::joined({programs::dump("Second A001", true, 0, 1)}));
+    harness::Options options;
+    options.env.preload = (folder.path / "first.syx").string();
+    options.env.open = (folder.path / "second.syx").string();
+    harness::Ui ui(options);
+    const app::App& app = ui.app();
+    ASSERT_TRUE(app.library.at(0, 0));
+    ASSERT_TRUE(app.library.at(0, 1));
+    EXPECT_EQ(app.library.at(0, 0)->name(), "First A000");
+    EXPECT_EQ(app.library.at(0, 1)->name(), "Second A001");
+    EXPECT_EQ(app.status, "second.syx: 1 Programs");
+    // The Connect job went out before the files were opened.
+    const std::vector<midi::Job> jobs = ui.take_jobs();
+    ASSERT_FALSE(jobs.empty());
+    EXPECT_TRUE(std::holds_alternative<midi::job::Connect>(jobs[0]));
+}
+
+TEST(Startup, SaveWritesTheFourKeys) {
+    harness::Ui ui;
+    app::App& app = ui.app();
+    app.input_choice = "M50 In";
+    app.output_choice = "";
+    app.channel = 9;
+    app.live = false;
+    app::Settings settings{{"other", "kept"}};
+    app.save(settings);
+    EXPECT_EQ(settings, (app::Settings{{"in", "M50 In"}, {"out", ""}, {"ch", "9"}, {"live", "0"}, {"other", "kept"}}));
+    app.live = true;
+    app.save(settings);
+    EXPECT_EQ(settings["live"], "1");
+}
+
+TEST(SettingsStore, RoundTripAndCorruptFiles) {
+    fixtures::Folder folder;
+    const fs::path file = folder.path / "Patchwell" / "settings.json";
+    app::Store store;
+    store.settings = {{"in", "M50 In"}, {"ch", "3"}};
+    store.window = app::WindowPlace{10, 20, 1440, 920};
+    store.toolkit_state = "[Window][programs]\nSize=300,800\n";
+    ASSERT_TRUE(app::write_store(file, store));
+    std::optional<app::Store> read = app::read_store(file);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->settings, store.settings);
+    ASSERT_TRUE(read->window);
+    EXPECT_EQ(read->window->width, 1440);
+    EXPECT_EQ(read->toolkit_state, store.toolkit_state);
+    // No temporary files are left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+
+    for (const char* text : {"", "{", "[1,2]", "\xff\xfe", "{\"settings\": 5}"}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        std::optional<app::Store> corrupt = app::read_store(file);
+        if (corrupt) {
+            EXPECT_TRUE(corrupt->settings.empty()) << text;
+        }
+    }
+    EXPECT_FALSE(app::read_store(folder.path / "missing.json"));
+}
+
+TEST(SettingsStore, FolderFollowsTheEnvironment) {
+#ifndef __APPLE__
+    const char* old_config = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old_config ? old_config : "";
+    ::setenv("XDG_CONFIG_HOME", "/tmp/config-here", 1);
+    EXPECT_EQ(app::store_folder(), fs::path("/tmp/config-here/Patchwell"));
+    ::setenv("XDG_CONFIG_HOME", "relative", 1);
+    ::setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(app::store_folder(), fs::path("/home/someone/.config/Patchwell"));
+    if (old_config)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+#endif
+}
+
+// The editor page changes a Program and schedules the send; this stands in for it.
+void change_selected(app::App& app) {
+    app.current_program_mut()->data[40] ^= 1;
+    app.schedule_live_send();
+}
+
+TEST(LiveSend, BurstOfChangesGivesOneSend140msAfterTheLast) {
+    harness::Ui ui;
+    app::App& app = ui.app();
+    app.library.slots[0] = programs::program("Lead");
+    app.selection = app::Selection::stored(0, 0);
+    app.connection = std::pair{"in", "out"};
+    ui.frame();
+    ui.take_jobs();
+    for (int i = 0; i < 5; ++i) {
+        change_selected(app);
+        ui.frame();
+        ui.clock += 25ms;  // five changes within 100 ms
+    }
+    const auto last = ui.clock - 25ms;
+    ui.clock = last + 139ms;
+    ui.frame();
+    EXPECT_TRUE(ui.take_jobs().empty());
+    ui.clock = last + 140ms;
+    ui.frame();
+    std::vector<midi::Job> jobs = ui.take_jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    const auto& send = std::get<midi::job::Send>(jobs[0]);
+    EXPECT_EQ(send.messages.size(), 2u);
+    EXPECT_FALSE(app.live_due);
+    ui.clock += 1s;
+    ui.frame();
+    EXPECT_TRUE(ui.take_jobs().empty());
+}
+
+TEST(LiveSend, NothingScheduledWhenNotConnectedOrLiveOff) {
+    for (const bool connected : {false, true}) {
+        harness::Ui ui;
+        app::App& app = ui.app();
+        app.library.slots[0] = programs::program("Lead");
+        app.selection = app::Selection::stored(0, 0);
+        if (connected) app.connection = std::pair{"in", "out"};
+        app.live = !connected;  // the other condition missing
+        ui.take_jobs();
+        change_selected(app);
+        EXPECT_FALSE(app.live_due);
+        ui.clock += 1s;
+        ui.frame();
+        EXPECT_TRUE(ui.take_jobs().empty());
+    }
+}
+
+}  // namespace

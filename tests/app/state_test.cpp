@@ -1,0 +1,80 @@
+// The App's shared operations: the selected Program, revert bytes and sending.
+#include <gtest/gtest.h>
+
+#include "harness.hpp"
+#include "programs.hpp"
+#include "sysex/device.hpp"
+
+namespace {
+
+using app::Selection;
+
+TEST(State, SelectedProgramOfEmptyEntriesIsNoneAndSendsNothing) {
+    harness::Ui ui;
+    app::App& app = ui.app();
+    ui.take_jobs();
+    for (const Selection selection : {Selection::edit_buffer(), Selection::stored(0, 5), Selection::stored(7, 200)}) {
+        app.selection = selection;
+        EXPECT_FALSE(app.selected_program());
+        EXPECT_FALSE(app.current_program_mut());
+        app.send_program();
+    }
+    EXPECT_TRUE(ui.take_jobs().empty());
+    EXPECT_TRUE(app.unedited.empty());
+}
+
+TEST(State, RevertRestoresTheBytesFromBeforeTheFirstEdit) {
+    harness::Ui ui;
+    app::App& app = ui.app();
+    app.library.slots[130] = programs::program("Pad", 3);
+    const std::vector<uint8_t> original = app.library.at(1, 2)->data;
+    app.selection = Selection::stored(1, 2);
+
+    app.revert_selected();  // never changed: nothing to do
+    EXPECT_TRUE(app.unedited.empty());
+
+    for (uint8_t value : {10, 20}) {
+        library::Program* program = app.current_program_mut();
+        program->data[100] = value;
+        program->edited = true;
+    }
+    EXPECT_EQ(app.unedited.at({1, 2}), original);
+    app.revert_selected();
+    EXPECT_EQ(app.library.at(1, 2)->data, original);
+    EXPECT_FALSE(app.library.at(1, 2)->edited);
+    EXPECT_TRUE(app.unedited.empty());
+}
+
+TEST(State, EditBufferIsNeverRecordedOrReverted) {
+    harness::Ui ui;
+    app::App& app = ui.app();
+    app.edit_buffer = programs::program("Edit");
+    app.current_program_mut()->data[100] = 9;
+    EXPECT_TRUE(app.unedited.empty());
+    app.revert_selected();
+    EXPECT_EQ(app.edit_buffer->data[100], 9);
+}
+
+TEST(State, SendProgramUsesTheChannel) {
+    harness::Ui ui;
+    app::App& app = ui.app();
+    app.edit_buffer = programs::program("Edit");
+    app.edit_buffer->extra = 4;
+    app.channel = 2;
+    ui.take_jobs();
+    app.send_program();
+    const std::vector<midi::Job> jobs = ui.take_jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    const auto& send = std::get<midi::job::Send>(jobs[0]);
+    EXPECT_EQ(send.delay_ms, 30u);
+    ASSERT_EQ(send.messages.size(), 2u);
+    EXPECT_EQ(send.messages[0].at(2), 0x32);
+    EXPECT_EQ(send.messages[1].at(2), 0x32);
+    std::optional<sysex::Dump> dump = sysex::parse(send.messages[1]);
+    ASSERT_TRUE(dump);
+    EXPECT_FALSE(dump->stored);
+    EXPECT_EQ(dump->extra, 4);
+    EXPECT_EQ(dump->data, app.edit_buffer->data);
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// The toolbar, the connection bar and the Write dialog.
+#include <gtest/gtest.h>
+
+#include "harness.hpp"
+#include "programs.hpp"
+#include "sysex/device.hpp"
+
+namespace {
+
+using app::Selection;
+
+template <class T>
+std::vector<T> jobs_of(const std::vector<midi::Job>& jobs) {
+    std::vector<T> out;
+    for (const midi::Job& job : jobs)
+        if (const T* j = std::get_if<T>(&job)) out.push_back(*j);
+    return out;
+}
+
+midi::PortNames port_names(std::vector<std::string> inputs, std::vector<std::string> outputs) {
+    midi::PortNames names;
+    names.inputs = std::move(inputs);
+    names.outputs = std::move(outputs);
+    return names;
+}
+
+// A window with A000 and A017 filled.
+struct Window {
+    harness::Ui ui;
+    explicit Window(bool connected = true, harness::Options options = {}) : ui(std::move(options)) {
+        app().library.slots[0] = programs::program("First");
+        app().library.slots[17] = programs::program("Seventeen", 7);
+        if (connected) app().connection = std::pair{"M50 In", "M50 Out"};
+        ui.frame(2);
+        ui.take_jobs();
+    }
+    app::App& app() { return ui.app(); }
+};
+
+TEST(Toolbar, EnablingRules) {
+    struct Case {
+        const char* name;
+        bool program;
+        bool connected;
+    };
+    const Case cases[] = {
+        {"nothing", false, false}, {"program only", true, false},
+        {"connected only", false, true}, {"both", true, true}};
+    for (const Case& c : cases) {
+        Window w(c.connected);
+        w.app().selection = c.program ? Selection::stored(0, 0) : Selection::stored(0, 5);
+        w.ui.frame();
+        EXPECT_TRUE(w.ui.is_enabled("Open…")) << c.name;
+        EXPECT_EQ(w.ui.is_enabled("Save Program…"), c.program) << c.name;
+        EXPECT_TRUE(w.ui.is_enabled("Save bank A…")) << c.name;
+        EXPECT_EQ(w.ui.is_enabled("Get edit buffer"), c.connected) << c.name;
+        ASSERT_TRUE(w.ui.item_exists(c.program ? "Get A000" : "Get A005")) << c.name;
+        EXPECT_EQ(w.ui.is_enabled(c.program ? "Get A000" : "Get A005"), c.connected) << c.name;
+        EXPECT_EQ(w.ui.is_enabled("Get bank A"), c.connected) << c.name;
+        EXPECT_EQ(w.ui.is_enabled("Send to M50"), c.program && c.connected) << c.name;
+        EXPECT_TRUE(w.ui.is_enabled("Live")) << c.name;
+        EXPECT_EQ(w.ui.is_enabled("Write…"), c.program && c.connected) << c.name;
+    }
+}
+
+TEST(Toolbar, GetSlotButtonOnlyForAStoredSelection) {
+    Window w;
+    w.app().selection = Selection::edit_buffer();
+    w.ui.frame();
+    for (const ui::Item* item : w.ui.items(ui::Kind::Button))
+        EXPECT_FALSE(item->text.starts_with("Get A")) << item->text;
+}
+
+TEST(Toolbar, HoverTexts) {
+    Window w;
+    w.app().selection = Selection::stored(0, 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"Open…", ".syx files, or an .M50all file from Korg's old editor"},
+        {"Get edit buffer", "Read the Program the M50 has open now."},
+        {"Get A000", "Read this stored Program from the M50."},
+        {"Get bank A", "Read all 128 Programs of this bank, one at a time."},
+        {"Send to M50",
+         "Load this Program into the M50's edit buffer to play it. Nothing stored is overwritten."},
+        {"Live", "Send every change to the M50's edit buffer as you make it."},
+        {"Write…", "Store this Program in the M50's memory. Not yet tested on hardware."},
+        {"Save Program…", ""},
+        {"ch", "The M50's global MIDI channel (Global > MIDI)."},
+        {"Connect", ""},
+    };
+    for (const auto& [label, text] : cases) EXPECT_EQ(w.ui.hover(label), text) << label;
+}
+
+TEST(Toolbar, GetButtonsPostRequests) {
+    Window w;
+    w.app().selection = Selection::stored(0, 17);
+    w.ui.click("Get edit buffer");
+    w.ui.click("Get A017");
+    w.ui.click("C");
+    w.ui.click("Get bank C");
+    const std::vector<midi::Job> jobs = w.ui.take_jobs();
+    const auto single = jobs_of<midi::job::Request>(jobs);
+    ASSERT_EQ(single.size(), 2u);
+    EXPECT_EQ(single[0].message, sysex::request_current(0, 0));
+    EXPECT_EQ(single[0].label, "the edit buffer");
+    EXPECT_EQ(single[1].message, sysex::request_stored(0, 0, 0, 17));
+    EXPECT_EQ(single[1].label, "A017");
+    const auto many = jobs_of<midi::job::RequestMany>(jobs);
+    ASSERT_EQ(many.size(), 1u);
+    EXPECT_EQ(many[0].label, "bank C");
+    ASSERT_EQ(many[0].messages.size(), 128u);
+    for (uint8_t n = 0; n < 128; ++n) EXPECT_EQ(many[0].messages[n], sysex::request_stored(0, 0, 2, n));
+}
+
+TEST(Toolbar, ChannelChangeGoesIntoTheNextRequestOnly) {
+    Window w;
+    w.ui.choose("ch", "Ch 3");
+    EXPECT_EQ(w.app().channel, 2);
+    EXPECT_TRUE(w.ui.take_jobs().empty());  // no message, no reconnect
+    EXPECT_EQ(w.ui.find("ch")->text, "Ch 3");
+    w.ui.click("Get edit buffer");
+    const auto requests = jobs_of<midi::job::Request>(w.ui.take_jobs());
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].message.at(2), 0x32);
+}
+
+TEST(Toolbar, SendToM50PostsModeChangeAndCurrentDump) {
+    Window w;
+    w.app().channel = 2;
+    w.app().selection = Selection::stored(0, 17);
+    w.ui.click("Send to M50");
+    const auto sends = jobs_of<midi::job::Send>(w.ui.take_jobs());
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_EQ(sends[0].delay_ms, 30u);
+    ASSERT_EQ(sends[0].messages.size(), 2u);
+    EXPECT_EQ(sends[0].messages[0], sysex::mode_change(2, 2));
+    EXPECT_EQ(sends[0].messages[1], programs::dump("Seventeen", false, 0, 0, 7).to_message(2));
+    EXPECT_EQ(sends[0].messages[1].at(2), 0x32);
+    EXPECT_EQ(w.app().status, "Looking for the M50…");
+}
+
+TEST(Toolbar, LiveCheckboxOnlyToggles) {
+    Window w;
+    w.ui.click("Live");
+    EXPECT_FALSE(w.app().live);
+    w.ui.click("Live");
+    EXPECT_TRUE(w.app().live);
+    EXPECT_TRUE(w.ui.take_jobs().empty());
+}
+
+TEST(WriteDialog, PresetsFromTheSelection) {
+    struct Case {
+        Selection selection;
+        uint8_t shown_bank;
+        const char* bank;
+        const char* number;
+    };
+    const Case cases[] = {{Selection::edit_buffer(), 3, "Bank D", "000"},
+                          {Selection::stored(0, 17), 3, "Bank A", "017"}};
+    for (const Case& c : cases) {
+        Window w;
+        w.app().edit_buffer = programs::program("Edit");
+        w.app().selection = c.selection;
+        w.app().shown_bank = c.shown_bank;
+        w.ui.click("Write…");
+        ASSERT_TRUE(w.app().write_open);
+        w.ui.frame();
+        EXPECT_TRUE(w.ui.item_exists("Write Program to the M50"));
+        EXPECT_EQ(w.ui.find("wb")->text, c.bank);
+        EXPECT_EQ(w.ui.find("wn")->text, c.number);
+    }
+}
+
+TEST(WriteDialog, WritePostsThreeMessagesAndCloses) {
+    Window w;
+    w.app().selection = Selection::stored(0, 17);
+    w.ui.click("Write…");
+    w.ui.choose("wb", "Bank B");
+    w.app().write_number = 5;
+    w.ui.click("Write");
+    EXPECT_FALSE(w.app().write_open);
+    EXPECT_EQ(w.app().status, "Writing to B005…");
+    EXPECT_EQ(w.app().status_kind, app::StatusKind::Neutral);
+    const auto sends = jobs_of<midi::job::Send>(w.ui.take_jobs());
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_EQ(sends[0].delay_ms, 60u);
+    ASSERT_EQ(sends[0].messages.size(), 3u);
+    EXPECT_EQ(sends[0].messages[0], sysex::mode_change(0, 2));
+    EXPECT_EQ(sends[0].messages[1], programs::dump("Seventeen", false, 0, 0, 7).to_message(0));
+    EXPECT_EQ(sends[0].messages[2], sysex::write_request(0, 0, 1, 5));
+    // The worker's answers follow in the status line.
+    w.ui.post(midi::event::Sent{3});
+    w.ui.frame();
+    EXPECT_EQ(w.app().status, "Sent 3 messages.");
+}
+
+TEST(WriteDialog, CancelAndCloseButtonCloseWithoutWriting) {
+    for (const char* closer : {"Cancel", "close"}) {
+        Window w;
+        w.app().selection = Selection::stored(0, 0);
+        w.ui.click("Write…");
+        w.ui.frame();
+        w.ui.click(closer);
+        EXPECT_FALSE(w.app().write_open) << closer;
+        w.ui.frame();
+        EXPECT_FALSE(w.ui.item_exists("Write Program to the M50")) << closer;
+        EXPECT_TRUE(jobs_of<midi::job::Send>(w.ui.take_jobs()).empty()) << closer;
+    }
+}
+
+TEST(ConnectionBar, PortChoicesReconnectOnlyWhenTheyChange) {
+    harness::Options options;
+    options.ports = port_names({"M50 In", "Other In"}, {"M50 Out", "Other Out"});
+    options.settings = app::Settings{{"out", "Other Out"}};
+    Window w(true, options);
+    EXPECT_EQ(w.ui.find("Out")->text, "Out: Other Out");
+    w.ui.choose("Out", "Automatic");
+    auto connects = jobs_of<midi::job::Connect>(w.ui.take_jobs());
+    ASSERT_EQ(connects.size(), 1u);
+    EXPECT_FALSE(connects[0].output);
+    EXPECT_FALSE(connects[0].input);
+    EXPECT_EQ(w.ui.find("Out")->text, "Out: auto");
+    w.ui.choose("Out", "Automatic");
+    EXPECT_TRUE(w.ui.take_jobs().empty());
+
+    w.ui.choose("In", "Other In");
+    connects = jobs_of<midi::job::Connect>(w.ui.take_jobs());
+    ASSERT_EQ(connects.size(), 1u);
+    EXPECT_EQ(connects[0].input, "Other In");
+    EXPECT_FALSE(connects[0].output);
+}
+
+TEST(ConnectionBar, ConnectListsPortsAnewAndConnects) {
+    Window w(false);
+    w.app().list_ports = [] { return port_names({"New In"}, {"New Out"}); };
+    w.app().input_choice = "New In";
+    w.ui.click("Connect");
+    EXPECT_EQ(w.app().input_ports, std::vector<std::string>{"New In"});
+    EXPECT_EQ(w.app().output_ports, std::vector<std::string>{"New Out"});
+    const auto connects = jobs_of<midi::job::Connect>(w.ui.take_jobs());
+    ASSERT_EQ(connects.size(), 1u);
+    EXPECT_EQ(connects[0].input, "New In");
+    EXPECT_FALSE(connects[0].output);
+}
+
+TEST(ConnectionBar, StatusDotFollowsTheConnection) {
+    Window w(false);
+    EXPECT_EQ(w.ui.find("status dot")->text, "not connected");
+    w.ui.post(midi::event::Connected{"M50 In", "M50 Out"});
+    w.ui.frame();
+    EXPECT_EQ(w.ui.find("status dot")->text, "connected");
+}
+
+}  // namespace
