@@ -1,0 +1,163 @@
+// The real executable on a virtual X display: the window opens with its theme and the
+// first Program selected, and closing it writes the settings store.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "library/fixtures.hpp"
+#include "programs.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
+            const fs::path& output = "/dev/null") {
+    std::vector<std::string> env_text(extra_env);
+    for (char** e = environ; *e; ++e) env_text.push_back(*e);
+    std::vector<char*> argv, envp;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : env_text) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Exit status, or -1 when it did not end in time.
+int wait_for_exit(pid_t pid, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        std::this_thread::sleep_for(50ms);
+    }
+    return -1;
+}
+
+int run(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& output) {
+    const pid_t pid = spawn(args, env, output);
+    return pid < 0 ? -1 : wait_for_exit(pid, 20s);
+}
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool wait_until(const std::function<bool()>& ready, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (ready()) return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+// An X server of its own on the first free display number.
+struct VirtualDisplay {
+    pid_t pid = -1;
+    std::string name;
+
+    VirtualDisplay() {
+        for (int number = 91; number < 160; ++number) {
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+                fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+                continue;
+            name = ":" + std::to_string(number);
+            pid = spawn({"Xvfb", name, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, {});
+            const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(number);
+            if (pid > 0 && wait_until([&] { return fs::exists(socket); }, 10s)) return;
+            stop();
+        }
+    }
+    ~VirtualDisplay() { stop(); }
+    void stop() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        if (wait_for_exit(pid, 5s) < 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        pid = -1;
+    }
+};
+
+TEST(WindowSmoke, OpensThemedWithTheFirstProgramAndSavesSettingsOnClose) {
+    VirtualDisplay display;
+    ASSERT_GT(display.pid, 0) << "Xvfb did not start";
+    fixtures::Folder folder;
+    const fs::path preload = folder.write(
+        "preload.syx", programs::joined({programs::dump("Grand Piano", true, 0, 0),
+                                          programs::dump("Warm Pad", true, 0, 1)}));
+    const fs::path config = folder.path / "config";
+    const std::vector<std::string> env{"DISPLAY=" + display.name, "HOME=" + folder.path.string(),
+                                       "XDG_CONFIG_HOME=" + config.string(),
+                                       "M50_PRELOAD=" + preload.string()};
+    const fs::path log = folder.path / "patchwell.log";
+    const pid_t app = spawn({std::string(PATCHWELL_BINARY_DIR) + "/src/patchwell"}, env, log);
+    ASSERT_GT(app, 0);
+
+    const fs::path found = folder.path / "found.txt";
+    const bool opened = wait_until(
+        [&] {
+            return run({"xdotool", "search", "--name", "Patchwell \\(beta\\)"}, env, found) == 0 &&
+                   !read_text(found).empty();
+        },
+        20s);
+    EXPECT_TRUE(opened) << read_text(log);
+
+    // Top panel, side panel, and the selected row of A000 beside its name.
+    std::this_thread::sleep_for(1500ms);
+    const fs::path shot = folder.path / "shot.png";
+    EXPECT_EQ(run({"import", "-window", "root", shot.string()}, env, folder.path / "import.log"), 0);
+    const fs::path pixels = folder.path / "pixels.txt";
+    EXPECT_EQ(run({"convert", shot.string(), "-format",
+                   "%[pixel:p{5,5}] %[pixel:p{100,600}] %[pixel:p{200,175}]", "info:"},
+                  env, pixels),
+              0);
+    EXPECT_EQ(read_text(pixels), "srgb(21,18,14) srgb(28,24,19) srgb(79,67,33)");
+
+    kill(app, SIGTERM);
+    EXPECT_EQ(wait_for_exit(app, 10s), 0) << read_text(log);
+    const std::string store = read_text(config / "Patchwell" / "settings.json");
+    EXPECT_NE(store.find("\"live\": \"1\""), std::string::npos) << store;
+    EXPECT_NE(store.find("\"width\": 1440"), std::string::npos) << store;
+}
+
+TEST(WindowSmoke, NoDisplayIsAnErrorWithStatusOne) {
+    fixtures::Folder folder;
+    const fs::path log = folder.path / "patchwell.log";
+    std::vector<std::string> env{"HOME=" + folder.path.string()};
+    // Without DISPLAY (and Wayland) the window cannot open.
+    const pid_t app = spawn({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                             std::string(PATCHWELL_BINARY_DIR) + "/src/patchwell"},
+                            env, log);
+    ASSERT_GT(app, 0);
+    EXPECT_EQ(wait_for_exit(app, 20s), 1);
+    EXPECT_TRUE(read_text(log).starts_with("Error: ")) << read_text(log);
+}
+
+}  // namespace
