@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "midi/worker.hpp"
+
 namespace harness {
 
 Ui::Ui(Options options) {
@@ -13,14 +17,22 @@ Ui::Ui(Options options) {
     io.DeltaTime = 1.0f / 60.0f;
     for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
 
-    auto [job_sender, job_receiver] = midi::make_queue<midi::Job>();
-    auto [event_sender, event_receiver] = midi::make_queue<midi::Event>();
-    jobs_ = std::move(job_receiver);
-    events_ = std::move(event_sender);
-    midi::PortNames ports = options.ports;
-    app_.emplace(app::App::create(
-        std::move(job_sender), std::move(event_receiver), options.settings, options.env,
-        [ports] { return ports; }, app::Dialogs{}));
+    real_worker_ = options.real_worker;
+    if (real_worker_) {
+        auto [job_sender, event_receiver] = midi::spawn_worker([] {});
+        app_.emplace(app::App::create(std::move(job_sender), std::move(event_receiver),
+                                      options.settings, options.env,
+                                      [] { return midi::list_ports(); }, app::Dialogs{}));
+    } else {
+        auto [job_sender, job_receiver] = midi::make_queue<midi::Job>();
+        auto [event_sender, event_receiver] = midi::make_queue<midi::Event>();
+        jobs_ = std::move(job_receiver);
+        events_ = std::move(event_sender);
+        midi::PortNames ports = options.ports;
+        app_.emplace(app::App::create(
+            std::move(job_sender), std::move(event_receiver), options.settings, options.env,
+            [ports] { return ports; }, app::Dialogs{}));
+    }
     app_->now = [this] { return clock; };
     app_->item_log = &log_;
 
@@ -30,8 +42,25 @@ Ui::Ui(Options options) {
 }
 
 Ui::~Ui() {
+    // A real worker closes its ports before anything it talks to goes away: dropping the
+    // App ends its job queue, and the worker closes the event queue as it ends.
+    midi::Receiver<midi::Event> events;
+    if (real_worker_) events = std::move(app_->events);
     app_.reset();
+    midi::Event ignored;
+    while (events && events.take_for(ignored, std::chrono::seconds(120)) == midi::Take::Item) {
+    }
     ImGui::DestroyContext(context_);
+}
+
+bool Ui::frames_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        frame();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 void Ui::frame(int count) {

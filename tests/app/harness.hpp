@@ -4,6 +4,8 @@
 // Widgets are found by the labels they record in the item log.
 #include <imgui.h>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,8 @@ struct Options {
     app::Environment env;  // nothing set and no default preload unless a test sets one
     midi::PortNames ports;
     ImVec2 display = ImVec2(1440, 920);
+    // The real MIDI worker and port list instead of the test's queue ends.
+    bool real_worker = false;
 
     static Options with_settings(app::Settings settings) {
         Options options;
@@ -44,6 +48,8 @@ public:
 
     // Runs frames; the item log holds what the last one drew.
     void frame(int count = 1);
+    // Runs frames, pausing between them, until `done` holds or the time is up.
+    bool frames_until(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
     // Pointer actions on the widget with this label (the label given to the widget,
     // with or without its "##", or the text it shows). They fail the test when it is missing.
@@ -79,6 +85,7 @@ private:
     ImVec2 centre_of(std::string_view label);
 
     ImGuiContext* context_ = nullptr;
+    bool real_worker_ = false;
     midi::Receiver<midi::Job> jobs_;
     midi::Sender<midi::Event> events_;
     std::optional<app::App> app_;

@@ -1,0 +1,64 @@
+// The window against the virtual M50 over JACK: reading a bank and writing a Program.
+#include <gtest/gtest.h>
+
+#include "e2e/jack_fixture.hpp"
+#include "harness.hpp"
+#include "library/fixtures.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(WindowOverJack, GetBankFillsBankAAndWriteStoresTheSelectedProgram) {
+    if (!e2e::find_program("jackd")) GTEST_SKIP() << "jackd is not installed";
+    e2e::JackM50 jack;
+    if (auto error = jack.start()) FAIL() << *error;
+    const auto bank_a = jack.dir / "bank-a.syx";
+    const fixtures::Bytes bank_file = fixtures::bank_file(0);
+    std::ofstream(bank_a, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bank_file.data()),
+               static_cast<std::streamsize>(bank_file.size()));
+    const auto memory = jack.dir / "memory.syx";
+    ASSERT_FALSE(jack.start_m50({"--load", bank_a.string(), "--save", memory.string()}));
+
+    harness::Options options;
+    options.real_worker = true;
+    // Dropped by hand below, so the worker closes its ports while the server still runs.
+    std::optional<harness::Ui> ui(std::in_place, options);
+    app::App& app = ui->app();
+    ASSERT_TRUE(ui->frames_until([&] { return app.connection.has_value(); }, 60s)) << app.status;
+
+    ui->click("Get bank A");
+    ASSERT_TRUE(ui->frames_until([&] { return app.status.starts_with("Read 128 of"); }, 120s))
+        << app.status;
+    EXPECT_EQ(app.status, "Read 128 of 128 Programs.");
+    EXPECT_EQ(app.status_kind, app::StatusKind::Success);
+    for (uint8_t number = 0; number < 128; ++number) {
+        const library::Program* program = app.library.at(0, number);
+        ASSERT_TRUE(program) << int(number);
+        EXPECT_EQ(program->data, fixtures::program_data(number)) << int(number);
+        EXPECT_EQ(program->origin, "M50");
+    }
+
+    ui->click("A005");
+    ASSERT_EQ(app.selection, app::Selection::stored(0, 5));
+    app.current_program_mut()->set_name("Written by the window");
+    const std::vector<uint8_t> written = app.library.at(0, 5)->data;
+    ui->click("Write…");
+    ui->choose("wb", "Bank B");
+    app.write_number = 10;
+    ui->click("Write");
+    EXPECT_FALSE(app.write_open);
+    ASSERT_TRUE(ui->frames_until([&] { return app.status == "The M50 accepted it."; }, 60s))
+        << app.status;
+
+    ui.reset();
+    ASSERT_EQ(jack.stop_m50(), 0);
+    library::Library saved;
+    ASSERT_TRUE(saved.load_file(memory));
+    ASSERT_TRUE(saved.at(1, 10));
+    EXPECT_EQ(saved.at(1, 10)->data, written);
+    EXPECT_EQ(saved.at(0, 5)->data, fixtures::program_data(5));
+}
+
+}  // namespace
