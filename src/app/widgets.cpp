@@ -107,17 +107,10 @@ bool checkbox(const char* label, bool& value, std::string_view hover_text) {
     return changed;
 }
 
-bool text_field(const char* label, std::string& text, std::string_view hint, float width,
-                size_t max_bytes) {
+bool text_field(const char* label, std::string& text, std::string_view hint, float width) {
     ImGui::SetNextItemWidth(width);
     std::string hint_text(hint);
     bool changed = ImGui::InputTextWithHint(label, hint_text.c_str(), &text);
-    if (max_bytes && text.size() > max_bytes) {
-        // Cut at a character boundary.
-        size_t end = max_bytes;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-        text.resize(end);
-    }
     record(Kind::TextField, label, text);
     return changed;
 }

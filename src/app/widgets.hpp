@@ -60,9 +60,7 @@ bool button(const char* label, const ButtonLook& look, bool enabled = true,
 ButtonLook accent_look();
 
 bool checkbox(const char* label, bool& value, std::string_view hover_text = {});
-// max_bytes limits the text's length; 0 means no limit.
-bool text_field(const char* label, std::string& text, std::string_view hint, float width,
-                size_t max_bytes = 0);
+bool text_field(const char* label, std::string& text, std::string_view hint, float width);
 
 // A drop-down list; returns the index of the entry picked in this frame, or -1.
 int combo(const char* label, const std::string& preview, float width,

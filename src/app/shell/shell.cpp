@@ -34,7 +34,7 @@ namespace {
 
 constexpr auto kSaveEvery = std::chrono::seconds(30);
 // Frames drawn after each wake, so hover and layout changes settle without polling.
-constexpr int kSettleFrames = 3;
+constexpr int kSettleFrames = 4;
 
 int fail(const char* what) {
     const char* description = nullptr;
