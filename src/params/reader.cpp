@@ -129,7 +129,7 @@ public:
         }
         const auto members = members_of(top.shape);
         for (size_t i = 0; i < members.size(); i++) {
-            if (members[i] != name) continue;
+            if (members[i].size() != name.size() || members[i][0] != name[0] || members[i] != name) continue;
             if (top.seen & (1u << i)) return repeated(name);
             top.seen |= 1u << i;
             top.member = static_cast<int>(i);
@@ -231,7 +231,8 @@ private:
 
     bool read_text(const Scalar& value, std::string& out) {
         if (value.type != Scalar::Text) return wrong_type("a text", value.type);
-        out = std::move(*value.text);
+        // A copy, not a move: the reader keeps its buffer's capacity for the next text.
+        out.assign(*value.text);
         return true;
     }
 
