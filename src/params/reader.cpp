@@ -25,6 +25,9 @@ constexpr std::string_view kFieldMembers[] = {
     "choices", "extra", "show", "ends",  "shown",    "decimals", "unit", "zero", "text", "copy"};
 constexpr std::string_view kEffectMembers[] = {"off", "len", "name", "section"};
 
+// More fields than the largest object has (the combination's 1870).
+constexpr size_t kFieldsReserved = 2048;
+
 // Members that must be present, as bits of the member indices above.
 constexpr uint32_t kRootRequired = 1u << 0;
 constexpr uint32_t kLayoutRequired = (1u << 1) | (1u << 2);
@@ -351,7 +354,8 @@ private:
         case Shape::Objects: next = Shape::Layout, expected = "an object"; break;
         case Shape::Layout:
             if (top.member == 0) expected = "an unsigned integer";
-            if (top.member == 1) next = Shape::Fields, expected = "an array";
+            // Room for the largest object up front: growing would move and touch every field twice.
+            if (top.member == 1) next = Shape::Fields, expected = "an array", layout_->fields.reserve(kFieldsReserved);
             if (top.member == 2) next = Shape::Effects, expected = "an array";
             break;
         case Shape::Fields:
