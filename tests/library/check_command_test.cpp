@@ -66,15 +66,10 @@ TEST(CheckCommand, TheFirstCheckNamesTheFile) {
     EXPECT_EQ(run.out.rfind("first.syx: ", 0), 0u) << run.out;
 }
 
-// The counts that follow need the program object of the shipped map.
-size_t values_per_program() {
-    if (!params::map().objects.contains("program")) return 0;
-    return library::value_fields(params::object("program")).size();
-}
+size_t values_per_program() { return library::value_fields(params::object("program")).size(); }
 
 TEST(CheckCommand, CountsProgramsAndValues) {
     const size_t per_program = values_per_program();
-    if (per_program == 0) GTEST_SKIP() << "the embedded map has no program object";
     fixtures::Folder folder;
     struct Case {
         std::string name;
@@ -116,7 +111,6 @@ Bytes documented_program() {
 }
 
 TEST(CheckCommand, AFullBankOfDocumentedValues) {
-    if (values_per_program() == 0) GTEST_SKIP() << "the embedded map has no program object";
     EXPECT_EQ(values_per_program(), 934u);
     fixtures::Folder folder;
     Bytes file;

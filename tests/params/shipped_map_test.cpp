@@ -6,11 +6,6 @@
 
 namespace {
 
-bool has_program() { return params::map().objects.contains("program"); }
-
-#define NEEDS_PROGRAM_MAP() \
-    if (!has_program()) GTEST_SKIP() << "the embedded map has no program object"
-
 const params::Field& program_field(const std::string& name, uint32_t off) {
     for (const auto& field : params::object("program").fields)
         if (field.name == name && field.off == off) return field;
@@ -20,7 +15,6 @@ const params::Field& program_field(const std::string& name, uint32_t off) {
 }
 
 TEST(ShippedMap, ObjectsAndTheirCounts) {
-    NEEDS_PROGRAM_MAP();
     struct Case {
         const char* object;
         std::optional<uint32_t> size;
@@ -53,7 +47,6 @@ TEST(ShippedMap, ObjectsAndTheirCounts) {
 }
 
 TEST(ShippedMap, ProgramValueFieldsFitTheCodec) {
-    NEEDS_PROGRAM_MAP();
     for (const auto& field : params::object("program").fields) {
         EXPECT_LE(field.off + field.bytes, 1786u) << field.name;
         if (!field.is_value()) continue;
@@ -64,7 +57,6 @@ TEST(ShippedMap, ProgramValueFieldsFitTheCodec) {
 }
 
 TEST(ShippedMap, EffectNames) {
-    NEEDS_PROGRAM_MAP();
     EXPECT_EQ(params::map().effect_names.size(), 171u);
     const std::pair<int64_t, const char*> cases[] = {
         {0, "000 No Effect"},           {1, "001 Stereo Compressor"}, {29, "029 Multitap Cho/Delay"},
@@ -75,7 +67,6 @@ TEST(ShippedMap, EffectNames) {
 }
 
 TEST(ShippedMap, DisplayTable) {
-    NEEDS_PROGRAM_MAP();
     struct Case {
         const char* name;
         uint32_t off;
@@ -112,7 +103,6 @@ TEST(ShippedMap, DisplayTable) {
 }
 
 TEST(ShippedMap, TitlesAndLabels) {
-    NEEDS_PROGRAM_MAP();
     const auto& assign = program_field("Assign", 868);
     EXPECT_EQ(params::group_title(assign), "TONE ADJUST SLIDER 2");
     EXPECT_EQ(params::field_label(assign), "Assign");
