@@ -180,7 +180,7 @@ public:
         if (!jackd_path || !jack_wait_path) return "jackd and jack_wait are not installed";
         setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
         setenv("PATCHWELL_MIDI_API", "jack", 1);
-        if (!jackd.spawn({*jackd_path, "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p",
+        if (!jackd.spawn({*jackd_path, "--no-realtime", "--sync", "-n", server, "-d", "dummy", "-r", "48000", "-p",
                           std::to_string(period)},
                          dir / "jackd.log", false))
             return "jackd could not be started";
