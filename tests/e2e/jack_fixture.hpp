@@ -69,6 +69,7 @@ struct Child {
     // given, else to `log` with standard error.
     bool spawn(const std::vector<std::string>& args, const fs::path& log, bool capture,
                const fs::path& out_file = {}) {
+        seen.clear();
         std::vector<char*> argv;
         for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
