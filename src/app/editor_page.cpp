@@ -1,24 +1,149 @@
 #include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/app.hpp"
+#include "app/group_panel.hpp"
+#include "params/editor_layout.hpp"
 
 namespace app {
 
+namespace {
+
+constexpr params::Colour kTabFill{38, 33, 26};
+constexpr params::Colour kTabBorder{62, 55, 44};
+constexpr params::Colour kTabText{241, 234, 217};
+constexpr params::Colour kSelectedTabText{28, 23, 16};
+constexpr params::Colour kSlotText{233, 194, 74};
+constexpr params::Colour kOriginText{120, 110, 95};
+
+constexpr size_t kNameLength = 24;
+
+// Space between rows of the page, whatever the theme's item spacing.
+void vertical_gap(float points) {
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y + points);
+}
+
+// Runs on every edit of the name field: the Program takes the text and the field shows
+// the Program's name at once, so what the Program drops (trailing blanks) disappears.
+int name_edited(ImGuiInputTextCallbackData* data) {
+    App& app = *static_cast<App*>(data->UserData);
+    library::Program* program = app.current_program_mut();
+    if (!program) return 0;
+    program->set_name(std::string_view(data->Buf, static_cast<size_t>(data->BufTextLen)));
+    app.schedule_live_send();
+    const std::string name = program->name();
+    if (name != std::string_view(data->Buf, static_cast<size_t>(data->BufTextLen))) {
+        const int cursor = data->CursorPos;
+        data->DeleteChars(0, data->BufTextLen);
+        data->InsertChars(0, name.c_str());
+        data->CursorPos = data->SelectionStart = data->SelectionEnd =
+            std::min(cursor, data->BufTextLen);
+    }
+    return 0;
+}
+
+bool tab_button(const params::EditorPage& page, bool selected) {
+    const params::Colour fill = selected ? page.colour : kTabFill;
+    ImGui::PushStyleColor(ImGuiCol_Button, colour_vec4(fill));
+    ImGui::PushStyleColor(ImGuiCol_Border, colour_vec4(selected ? page.colour : kTabBorder));
+    ImGui::PushStyleColor(ImGuiCol_Text, colour_vec4(selected ? kSelectedTabText : kTabText));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
+    const std::string label(page.name);
+    const bool clicked = ImGui::Button(label.c_str());
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor(3);
+    return clicked;
+}
+
+}  // namespace
+
 void App::editor_page() {
+    const library::Program* program = selected_program();
+    if (!program) return;
     editor_header();
+    vertical_gap(8.0f);
     page_tabs();
+    vertical_gap(8.0f);
+
+    // The working copy: every widget of the frame reads and writes it; the Program
+    // takes it back once, after the last group.
+    std::vector<uint8_t> data = program->data;
+    bool changed = false;
+
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(params::kColumnGap, params::kColumnGap));
+    // A scroll bar that is always there keeps the column count from flipping as it comes and goes.
+    if (ImGui::BeginChild("##groups", ImVec2(0, 0), false, ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
+        const std::vector<params::ParamGroup> groups =
+            params::gather_groups(params::object("program").fields, page, parameter_search);
+        const std::vector<params::GroupColumn> columns =
+            params::pack_columns(groups, params::column_count(ImGui::GetContentRegionAvail().x));
+        const ImVec2 origin = ImGui::GetCursorScreenPos();
+        for (size_t c = 0; c < columns.size(); c++) {
+            ImGui::SetCursorScreenPos(
+                ImVec2(origin.x + c * (params::kColumnWidth + params::kColumnGap), origin.y));
+            ImGui::BeginGroup();
+            for (size_t index : columns[c].groups) group_panel(groups[index], data, changed);
+            ImGui::EndGroup();
+        }
+    }
+    ImGui::EndChild();
+    ImGui::PopStyleVar();
+
+    if (!changed) return;
+    library::Program* target = current_program_mut();
+    if (!target) return;  // the selection was emptied in this frame: the change is dropped
+    target->data = std::move(data);
+    target->edited = true;
+    schedule_live_send();
 }
 
 void App::editor_header() {
     const library::Program* program = selected_program();
     if (!program) return;
-    ImGui::TextUnformatted(selection.is_stored()
-                               ? library::slot_name(selection.bank, selection.number).c_str()
-                               : "EDIT BUFFER");
+    const std::string slot = selection.is_stored()
+                                 ? library::slot_name(selection.bank, selection.number)
+                                 : "EDIT BUFFER";
+    ImGui::AlignTextToFramePadding();
+    ImGui::PushStyleColor(ImGuiCol_Text, colour_vec4(kSlotText));
+    ImGui::TextUnformatted(slot.c_str());
+    ImGui::PopStyleColor();
+
     ImGui::SameLine();
-    ImGui::TextUnformatted(program->name().c_str());
+    char name[kNameLength + 1] = {};
+    const std::string current = program->name();
+    std::memcpy(name, current.data(), std::min(current.size(), kNameLength));
+    ImGui::SetNextItemWidth(330.0f);
+    ImGui::InputText("##name", name, sizeof name, ImGuiInputTextFlags_CallbackEdit, name_edited, this);
+
+    ImGui::SameLine();
+    ImGui::PushStyleColor(ImGuiCol_Text, colour_vec4(kOriginText));
+    ImGui::TextUnformatted(("from " + program->origin).c_str());
+    ImGui::PopStyleColor();
+
+    if (selection.is_stored() && unedited.contains({selection.bank, selection.number})) {
+        ImGui::SameLine();
+        if (ImGui::Button("Revert")) revert_selected();
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Back to this Program as it was read.");
+    }
+
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(180.0f);
+    ImGui::InputTextWithHint("##find", "Find a parameter\u2026", &parameter_search);
 }
 
-void App::page_tabs() {}
+void App::page_tabs() {
+    for (unsigned i = 0; i < params::editor_pages.size(); i++) {
+        if (i > 0) ImGui::SameLine();
+        if (tab_button(params::editor_pages[i], i == page && parameter_search.empty())) {
+            page = i;
+            parameter_search.clear();
+        }
+    }
+}
 
 }  // namespace app

@@ -1,0 +1,258 @@
+#include "app/group_panel.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include <imgui_internal.h>
+
+#include "params/display.hpp"
+
+namespace app {
+
+namespace {
+
+constexpr params::Colour kPanelFill{38, 33, 26};
+constexpr params::Colour kPanelBorder{62, 55, 44};
+constexpr params::Colour kTitleText{241, 234, 217};
+constexpr params::Colour kLabelText{168, 156, 134};
+constexpr params::Colour kNoteText{120, 110, 95};
+constexpr params::Colour kEnvelopeFill{28, 24, 19};
+
+constexpr float kWidgetWidth = 150.0f;
+constexpr float kGridSpacingX = 10.0f, kGridSpacingY = 4.0f;
+// The label column: at least 110 points, and whatever the 150-point widgets leave.
+constexpr float kLabelWidth = kPanelContentWidth - kGridSpacingX - kWidgetWidth;
+static_assert(kLabelWidth >= 110.0f);
+
+constexpr const char* kEffectNote =
+    "The effect's own parameters (64 bytes, laid out in Korg's MIDIFX list) are not editable here yet.";
+
+bool is_envelope(const params::ParamGroup& group) {
+    return group.title.size() > 2 && std::string_view(group.title).ends_with(" EG");
+}
+
+bool has_effect_type(const params::ParamGroup& group) {
+    return std::any_of(group.fields.begin(), group.fields.end(),
+                       [](const params::Field* f) { return f->show == "effect"; });
+}
+
+bool draws_envelope(const params::ParamGroup& group, std::span<const uint8_t> data) {
+    return is_envelope(group) && params::envelope_curve(group.fields, data, {}, kPanelContentWidth);
+}
+
+float header_height() { return std::max(14.0f, ImGui::GetTextLineHeight()); }
+float row_height() { return ImGui::GetFrameHeight(); }
+
+// ImGui's own text mode of a drag field cannot take "+12 dB" (it filters letters and reads
+// a leading "+" as "add"), so this is DragScalar with our reading of typed text.
+bool drag_field(const params::Field& field, int64_t& value, const params::DragRange& range) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window->SkipItems) return false;
+    ImGuiContext& g = *GImGui;
+    const ImGuiID id = window->GetID("##drag");
+    const ImVec2 pos = window->DC.CursorPos;
+    const ImRect frame(pos.x, pos.y, pos.x + kWidgetWidth, pos.y + ImGui::GetFrameHeight());
+    ImGui::ItemSize(frame, g.Style.FramePadding.y);
+    if (!ImGui::ItemAdd(frame, id, &frame, ImGuiItemFlags_Inputable)) return false;
+    const bool hovered = ImGui::ItemHoverable(frame, id);
+
+    bool typing = ImGui::TempInputIsActive(id);
+    if (!typing) {
+        const bool tabbed = (g.LastItemData.StatusFlags & ImGuiItemStatusFlags_FocusedByTabbing) != 0 ||
+                            g.NavActivateInputId == id;
+        const bool clicked = hovered && g.IO.MouseClicked[0];
+        const bool double_clicked = hovered && g.IO.MouseDoubleClicked[0];
+        if (tabbed || clicked || double_clicked || g.NavActivateId == id) {
+            ImGui::SetActiveID(id, window);
+            ImGui::SetFocusID(id, window);
+            ImGui::FocusWindow(window);
+            g.ActiveIdUsingNavDirMask = (1 << ImGuiDir_Left) | (1 << ImGuiDir_Right);
+            typing = tabbed || (clicked && g.IO.KeyCtrl) || double_clicked;
+        }
+    }
+
+    if (typing) {
+        // The text starts as the plain number; every edit of it is read at once.
+        char text[64];
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+        if (!ImGui::TempInputText(frame, id, "##drag", text, sizeof text, ImGuiInputTextFlags_AutoSelectAll))
+            return false;
+        const std::optional<int64_t> typed = params::typed_value(text, range);
+        if (!typed || *typed == value) return false;
+        value = *typed;
+        ImGui::MarkItemEdited(id);
+        return true;
+    }
+
+    const ImU32 fill = ImGui::GetColorU32(g.ActiveId == id ? ImGuiCol_FrameBgActive
+                                          : hovered        ? ImGuiCol_FrameBgHovered
+                                                           : ImGuiCol_FrameBg);
+    ImGui::RenderNavHighlight(frame, id);
+    ImGui::RenderFrame(frame.Min, frame.Max, fill, true, g.Style.FrameRounding);
+    int64_t dragged = value;
+    const bool moved = ImGui::DragBehavior(id, ImGuiDataType_S64, &dragged, static_cast<float>(range.speed),
+                                           &range.low, &range.high, "%lld", ImGuiSliderFlags_None);
+    dragged = std::clamp(dragged, range.low, range.high);
+    const bool changed = moved && dragged != value;
+    if (changed) {
+        value = dragged;
+        ImGui::MarkItemEdited(id);
+    }
+    const std::string shown = field.format(value);
+    ImGui::RenderTextClipped(frame.Min, frame.Max, shown.c_str(), nullptr, nullptr, ImVec2(0.5f, 0.5f));
+    return changed;
+}
+
+bool choice_widget(const params::Field& field, std::span<uint8_t> data, int64_t current) {
+    std::optional<int64_t> chosen;
+    ImGui::SetNextItemWidth(kWidgetWidth);
+    if (ImGui::BeginCombo("##choice", field.format(current).c_str())) {
+        int index = 0;
+        for (int64_t option : params::choice_order(field)) {
+            ImGui::PushID(index++);
+            if (ImGui::Selectable(field.format(option).c_str(), option == current)) chosen = option;
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+    if (!chosen || *chosen == current) return false;
+    field.set(data, *chosen);
+    return true;
+}
+
+bool number_widget(const params::Field& field, std::span<uint8_t> data, int64_t current) {
+    int64_t value = current;
+    if (!drag_field(field, value, params::drag_range(field, current)) || value == current) return false;
+    field.set(data, params::writable_value(field, value));
+    return true;
+}
+
+void field_row(const params::Field& field, std::span<uint8_t> data, bool& changed) {
+    const ImVec2 pos = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(kLabelWidth, row_height()));
+    const std::string label = params::field_label(field);
+    const float label_width = ImGui::CalcTextSize(label.c_str()).x;
+    if (ImGui::IsItemHovered()) {
+        // A label cut at the column's edge is given whole above the value description.
+        if (label_width > kLabelWidth)
+            ImGui::SetTooltip("%s\n%s", label.c_str(), field.text.c_str());
+        else if (!field.text.empty())
+            ImGui::SetTooltip("%s", field.text.c_str());
+    }
+    const ImVec4 clip(pos.x, pos.y, pos.x + kLabelWidth, pos.y + row_height());
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(),
+                                        ImVec2(pos.x, pos.y + ImGui::GetStyle().FramePadding.y),
+                                        colour_u32(kLabelText), label.c_str(), nullptr, 0.0f, &clip);
+    ImGui::SameLine(0.0f, kGridSpacingX);
+    if (parameter_widget(field, data)) changed = true;
+}
+
+// The rows of the grid; rows outside the clipping rectangle are stepped over with spacers.
+void field_grid(const params::ParamGroup& group, std::span<uint8_t> data, bool& changed) {
+    ImGui::PushID(group.title.c_str());
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(kGridSpacingX, kGridSpacingY));
+    const size_t count = group.fields.size();
+    const float pitch = row_height() + kGridSpacingY;
+    const float top = ImGui::GetCursorScreenPos().y;
+    const ImRect clip = ImGui::GetCurrentWindow()->ClipRect;
+    const auto row_at = [&](float y) {
+        return static_cast<size_t>(std::clamp(std::floor((y - top) / pitch), 0.0f, static_cast<float>(count)));
+    };
+    const size_t first = row_at(clip.Min.y);
+    const size_t last = std::max(first, std::min(count, row_at(clip.Max.y) + 1));
+    if (first > 0) ImGui::Dummy(ImVec2(kPanelContentWidth, first * pitch - kGridSpacingY));
+    for (size_t i = first; i < last; i++) field_row(*group.fields[i], data, changed);
+    if (last < count) ImGui::Dummy(ImVec2(kPanelContentWidth, (count - last) * pitch - kGridSpacingY));
+    ImGui::PopStyleVar();
+    ImGui::PopID();
+}
+
+}  // namespace
+
+float group_panel_height(const params::ParamGroup& group, std::span<const uint8_t> data) {
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    float height = kPanelMargin + header_height();
+    if (draws_envelope(group, data)) height += spacing + params::kEnvelopeHeight;
+    if (has_effect_type(group))
+        height += spacing + ImGui::CalcTextSize(kEffectNote, nullptr, false, kPanelContentWidth).y;
+    if (!group.fields.empty()) {
+        const auto rows = static_cast<float>(group.fields.size());
+        height += spacing + rows * row_height() + (rows - 1) * kGridSpacingY;
+    }
+    return height + kPanelMargin;
+}
+
+void group_panel(const params::ParamGroup& group, std::span<uint8_t> data, bool& changed) {
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    const ImVec2 size(kPanelWidth, group_panel_height(group, data));
+    if (!ImGui::IsRectVisible(size)) {
+        ImGui::Dummy(size);
+        return;
+    }
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 end(start.x + size.x, start.y + size.y);
+    draw->AddRectFilled(start, end, colour_u32(kPanelFill), 10.0f);
+    draw->AddRect(start, end, colour_u32(kPanelBorder), 10.0f, 0, 1.0f);
+
+    ImGui::SetCursorScreenPos(ImVec2(start.x + kPanelMargin, start.y + kPanelMargin));
+    ImGui::BeginGroup();
+    const ImVec2 bar = ImGui::GetCursorScreenPos();
+    const float header = header_height();
+    ImGui::Dummy(ImVec2(4.0f, header));
+    const float bar_top = bar.y + (header - 14.0f) / 2;
+    draw->AddRectFilled(ImVec2(bar.x, bar_top), ImVec2(bar.x + 4.0f, bar_top + 14.0f), colour_u32(group.colour), 2.0f);
+    ImGui::SameLine();
+    ImGui::PushStyleColor(ImGuiCol_Text, colour_vec4(kTitleText));
+    ImGui::TextUnformatted(group.title.c_str());
+    ImGui::PopStyleColor();
+
+    if (is_envelope(group)) envelope_graph(kPanelContentWidth, group.fields, data, group.colour);
+    if (has_effect_type(group)) {
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kPanelContentWidth);
+        ImGui::PushStyleColor(ImGuiCol_Text, colour_vec4(kNoteText));
+        ImGui::TextUnformatted(kEffectNote);
+        ImGui::PopStyleColor();
+        ImGui::PopTextWrapPos();
+    }
+    field_grid(group, data, changed);
+    ImGui::EndGroup();
+
+    // The panel takes exactly its computed height, whatever its content did.
+    ImGui::SetCursorScreenPos(start);
+    ImGui::Dummy(size);
+}
+
+void envelope_graph(float width, std::span<const params::Field* const> fields,
+                    std::span<const uint8_t> data, params::Colour colour) {
+    const ImVec2 pos = ImGui::GetCursorScreenPos();
+    const std::optional<params::EnvelopeCurve> curve = params::envelope_curve(fields, data, {pos.x, pos.y}, width);
+    if (!curve) return;
+    ImGui::Dummy(ImVec2(width, params::kEnvelopeHeight));
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(pos, ImVec2(pos.x + width, pos.y + params::kEnvelopeHeight), colour_u32(kEnvelopeFill), 6.0f);
+    if (curve->two_sided) {
+        const auto y = static_cast<float>(curve->baseline);
+        draw->AddLine(ImVec2(pos.x, y), ImVec2(pos.x + width, y), colour_u32(kPanelBorder), 1.0f);
+    }
+    ImVec2 points[6];
+    for (size_t i = 0; i < 6; i++)
+        points[i] = ImVec2(static_cast<float>(curve->points[i].x), static_cast<float>(curve->points[i].y));
+    draw->AddPolyline(points, 6, colour_u32(colour), ImDrawFlags_None, 2.0f);
+}
+
+bool parameter_widget(const params::Field& field, std::span<uint8_t> data) {
+    const int64_t current = field.get(data);
+    // Fields sharing a byte differ in their lowest bit.
+    ImGui::PushID(static_cast<int>(field.off));
+    ImGui::PushID(static_cast<int>(field.lo));
+    const bool wrote = field.kind == "choice" ? choice_widget(field, data, current)
+                                              : number_widget(field, data, current);
+    ImGui::PopID();
+    ImGui::PopID();
+    return wrote;
+}
+
+}  // namespace app

@@ -1,0 +1,258 @@
+#include "params/editor_layout.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "params/display.hpp"
+
+namespace params {
+
+namespace {
+
+constexpr std::string_view kCommonSections[] = {"PROGRAM COMMON", "PCM OSC COMMON", "CONTROLLER"};
+constexpr std::string_view kOsc1Sections[] = {"PCM OSC1 STORAGE"};
+constexpr std::string_view kOsc2Sections[] = {"PCM OSC2 STORAGE"};
+constexpr std::string_view kEffectSections[] = {
+    "INSERT EFFECT 1", "INSERT EFFECT 2", "INSERT EFFECT 3", "INSERT EFFECT 4",
+    "INSERT EFFECT 5", "MASTER EFFECT",   "TOTAL EFFECT",    "EFFECT LFO"};
+constexpr std::string_view kArpeggiatorSections[] = {"ARPEGGIATOR"};
+constexpr std::string_view kDrumTrackSections[] = {"DRUM TRACK", "DRUM TRACK PROG TIMBRE"};
+
+}  // namespace
+
+const std::array<EditorPage, 6> editor_pages = {{
+    {"COMMON", {233, 194, 74}, kCommonSections},
+    {"OSC 1", {110, 160, 255}, kOsc1Sections},
+    {"OSC 2", {90, 200, 210}, kOsc2Sections},
+    {"EFFECTS", {255, 111, 165}, kEffectSections},
+    {"ARPEGGIATOR", {120, 214, 150}, kArpeggiatorSections},
+    {"DRUM TRACK", {255, 145, 54}, kDrumTrackSections},
+}};
+
+std::optional<unsigned> page_of(std::string_view section) {
+    for (unsigned i = 0; i < editor_pages.size(); i++)
+        for (std::string_view s : editor_pages[i].sections)
+            if (s == section) return i;
+    return std::nullopt;
+}
+
+namespace {
+
+// Simple lower-case mapping of U+00C0 … U+017F; other code points map to themselves.
+char32_t lower_latin(char32_t c) {
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+    if (c == 0x130) return U'i';
+    if (c == 0x178) return 0xFF;
+    const bool even_upper = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
+    const bool odd_upper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if ((even_upper && c % 2 == 0) || (odd_upper && c % 2 == 1)) return c + 1;
+    return c;
+}
+
+}  // namespace
+
+std::string lower_case(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); i++) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            out += (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + 32) : text[i];
+            continue;
+        }
+        // Two-byte sequences cover U+0080 … U+07FF, which holds all of Latin-1 and Extended-A.
+        const bool two_byte = (byte & 0xE0) == 0xC0 && i + 1 < text.size() &&
+                              (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80;
+        if (!two_byte) {
+            out += text[i];
+            continue;
+        }
+        const char32_t c = (char32_t(byte & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F);
+        const char32_t lower = lower_latin(c);
+        if (lower < 0x80) {
+            out += static_cast<char>(lower);
+        } else {
+            out += static_cast<char>(0xC0 | (lower >> 6));
+            out += static_cast<char>(0x80 | (lower & 0x3F));
+        }
+        i++;
+    }
+    return out;
+}
+
+std::string editor_group_title(const Field& field, bool searching) {
+    const std::string_view section = field.section;
+    std::string title;
+    if (section == "TOTAL EFFECT" || (section.size() > 12 && section.starts_with("INSERT EFFECT")))
+        title = title_case(section);
+    else if (section == "MASTER EFFECT")
+        title = field.off < 472 ? "Master Effect 1"
+                : field.off < 540 ? "Master Effect 2"
+                                  : "Master Effect Returns";
+    else
+        title = group_title(field);
+    if (searching && section.starts_with("PCM OSC"))
+        title = (section.find("OSC2") != std::string_view::npos ? "OSC 2 \u00B7 " : "OSC 1 \u00B7 ") + title;
+    return title;
+}
+
+std::vector<ParamGroup> gather_groups(std::span<const Field> fields, unsigned page,
+                                      std::string_view search) {
+    const std::string query = lower_case(search);
+    const bool searching = !query.empty();
+    std::vector<ParamGroup> groups;
+    for (const Field& field : fields) {
+        if (!field.is_value()) continue;
+        const std::optional<unsigned> field_page = page_of(field.section);
+        if (searching) {
+            if (lower_case(field.name).find(query) == std::string::npos &&
+                lower_case(field.sub).find(query) == std::string::npos)
+                continue;
+        } else if (field_page != page) {
+            continue;
+        }
+        std::string title = editor_group_title(field, searching);
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const ParamGroup& g) { return g.title == title; });
+        if (group == groups.end()) {
+            const Colour colour = field_page ? editor_pages[*field_page].colour : kAccent;
+            groups.push_back({std::move(title), colour, {}});
+            group = groups.end() - 1;
+        }
+        group->fields.push_back(&field);
+    }
+    return groups;
+}
+
+double estimated_height(const ParamGroup& group) {
+    double height = 30.0 * static_cast<double>(group.fields.size()) + 44.0 + 12.0;
+    if (std::string_view(group.title).ends_with(" EG")) height += 72.0;
+    return height;
+}
+
+size_t column_count(double width) {
+    const double count = std::floor((width + kColumnGap) / (kColumnWidth + kColumnGap));
+    return count >= 1.0 ? static_cast<size_t>(count) : 1;  // also when the width is not a number
+}
+
+std::vector<GroupColumn> pack_columns(std::span<const ParamGroup> groups, size_t columns) {
+    std::vector<GroupColumn> packed(std::max<size_t>(columns, 1));
+    for (size_t i = 0; i < groups.size(); i++) {
+        // min_element keeps the first of equal heights: the leftmost column wins a tie.
+        auto lowest = std::min_element(packed.begin(), packed.end(),
+                                       [](const GroupColumn& a, const GroupColumn& b) {
+                                           return a.height < b.height;
+                                       });
+        lowest->groups.push_back(i);
+        lowest->height += estimated_height(groups[i]);
+    }
+    return packed;
+}
+
+namespace {
+
+const Field* find_plain(std::span<const Field* const> fields, std::string_view name) {
+    for (const Field* field : fields)
+        if (field->name == name && !field->copy) return field;
+    return nullptr;
+}
+
+bool has_named(std::span<const Field* const> fields, std::string_view name) {
+    return std::any_of(fields.begin(), fields.end(), [&](const Field* f) { return f->name == name; });
+}
+
+}  // namespace
+
+std::optional<EnvelopeCurve> envelope_curve(std::span<const Field* const> fields,
+                                            std::span<const uint8_t> data, Point top_left,
+                                            double width) {
+    const Field* times[] = {find_plain(fields, "Attack Time"), find_plain(fields, "Decay Time"),
+                            find_plain(fields, "Slope Time"), find_plain(fields, "Release Time")};
+    if (std::find(std::begin(times), std::end(times), nullptr) != std::end(times)) return std::nullopt;
+    // A negative time (only an undocumented value of a signed field could give one) would
+    // run the curve backwards and could make the scale divide by zero.
+    auto time = [&](int i) { return static_cast<double>(std::max<int64_t>(0, times[i]->get(data))); };
+    auto level = [&](std::string_view name) {
+        const Field* field = find_plain(fields, name);
+        return field ? static_cast<double>(field->get(data)) : 0.0;
+    };
+
+    EnvelopeCurve curve;
+    curve.two_sided = std::any_of(fields.begin(), fields.end(), [](const Field* f) {
+        return f->name == "Start Level" && f->min < 0;
+    });
+    const double bottom = top_left.y + kEnvelopeHeight;
+    const double y0 = curve.two_sided ? top_left.y + kEnvelopeHeight / 2 : bottom - 6.0;
+    const double h = curve.two_sided ? 26.0 : 52.0;
+    curve.baseline = y0;
+    auto y = [&](double l) { return y0 - (l / 99.0) * h; };
+
+    const double break_level = level("Break Level");
+    const double sustain = has_named(fields, "Sustain Level") ? level("Sustain Level") : break_level;
+    const double attack = time(0), decay = time(1), slope = time(2), release = time(3);
+    const double k = (width - 12.0 - 30.0) / (attack + decay + slope + release + 1.0);
+
+    auto& p = curve.points;
+    p[0] = {top_left.x + 6.0, y(level("Start Level"))};
+    p[1] = {p[0].x + k * attack, y(level("Attack Level"))};
+    p[2] = {p[1].x + k * decay, y(break_level)};
+    p[3] = {p[2].x + k * slope, y(sustain)};
+    p[4] = {p[3].x + 30.0, y(sustain)};
+    p[5] = {p[4].x + k * release, y(level("Release Level"))};
+    return curve;
+}
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::optional<int64_t> read_integer(std::string_view text) {
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<double> read_typed_number(std::string_view text) {
+    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    const std::string_view word = text.substr(0, std::find_if(text.begin(), text.end(), is_blank) - text.begin());
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (word.empty() || error != std::errc() || end != word.data() + word.size() || std::isnan(value))
+        return std::nullopt;
+    return value;
+}
+
+DragRange drag_range(const Field& field, int64_t value) {
+    DragRange range{std::min(field.min, value), std::max(field.max, value), 0.05};
+    range.speed = std::max(static_cast<double>(range.high - range.low) / 300.0, 0.05);
+    return range;
+}
+
+std::optional<int64_t> typed_value(std::string_view text, const DragRange& range) {
+    const std::optional<double> number = read_typed_number(text);
+    if (!number) return std::nullopt;
+    const double inside = std::clamp(*number, static_cast<double>(range.low), static_cast<double>(range.high));
+    return std::clamp<int64_t>(std::llround(inside), range.low, range.high);
+}
+
+int64_t writable_value(const Field& field, int64_t value) {
+    int64_t top = field.max;
+    for (const auto& [key, name] : field.extra)
+        if (const std::optional<int64_t> n = read_integer(key)) top = std::max(top, *n);
+    return std::max(field.min, std::min(value, top));
+}
+
+std::vector<int64_t> choice_order(const Field& field) {
+    std::vector<int64_t> values;
+    values.reserve(field.choices.size());
+    for (const auto& [key, name] : field.choices)
+        if (const std::optional<int64_t> n = read_integer(key)) values.push_back(*n);
+    return values;
+}
+
+}  // namespace params

@@ -1,0 +1,104 @@
+#pragma once
+// What the editor page shows, worked out without drawing anything: the pages, the
+// groups of a page or a search, their columns, the envelope curve and typed input.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "params/map.hpp"
+
+namespace params {
+
+struct Colour {
+    uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Colour&) const = default;
+};
+
+// The colour of searched fields that lie on no page.
+inline constexpr Colour kAccent{233, 194, 74};
+
+struct EditorPage {
+    std::string_view name;
+    Colour colour;
+    std::span<const std::string_view> sections;
+};
+
+// The six pages, in tab order; the index is the App's `page`.
+extern const std::array<EditorPage, 6> editor_pages;
+
+// The page whose sections hold this section exactly.
+std::optional<unsigned> page_of(std::string_view section);
+
+struct ParamGroup {
+    std::string title;
+    Colour colour;
+    std::vector<const Field*> fields;  // document order
+};
+
+// Lower case for ASCII and the Latin letters of UTF-8 (Latin-1 and Latin Extended-A);
+// everything else is copied unchanged.
+std::string lower_case(std::string_view text);
+
+// The title a field's group gets on the page (searching: the page was left for a search).
+std::string editor_group_title(const Field& field, bool searching);
+
+// The value fields of a page, or of every page when the search is not empty, gathered
+// into titled groups in the order of their first fields.
+std::vector<ParamGroup> gather_groups(std::span<const Field> fields, unsigned page,
+                                      std::string_view search);
+
+// Column layout: 318-point columns 12 points apart.
+inline constexpr float kColumnWidth = 318.0f;
+inline constexpr float kColumnGap = 12.0f;
+
+struct GroupColumn {
+    double height = 0.0;
+    std::vector<size_t> groups;  // indices into the group list, in the order placed
+};
+
+double estimated_height(const ParamGroup& group);
+size_t column_count(double width);
+// Each group goes to the lowest column so far, the leftmost on a tie.
+std::vector<GroupColumn> pack_columns(std::span<const ParamGroup> groups, size_t columns);
+
+// The envelope curve of a group, inside a rectangle 64 points high.
+inline constexpr float kEnvelopeHeight = 64.0f;
+
+struct Point {
+    double x = 0.0, y = 0.0;
+};
+struct EnvelopeCurve {
+    bool two_sided = false;
+    double baseline = 0.0;  // the centre line of a two-sided curve
+    std::array<Point, 6> points;
+};
+
+// Nothing when the group lacks one of the four times.
+std::optional<EnvelopeCurve> envelope_curve(std::span<const Field* const> fields,
+                                            std::span<const uint8_t> data, Point top_left,
+                                            double width);
+
+// Typed input of a drag field: trimmed, leading "+"s dropped, the first word read as a
+// real number. Nothing when there is no number.
+std::optional<double> read_typed_number(std::string_view text);
+
+// The drag field of a number field holding `value`.
+struct DragRange {
+    int64_t low = 0, high = 0;
+    double speed = 0.05;  // per point of pointer travel
+};
+DragRange drag_range(const Field& field, int64_t value);
+// A typed number brought into the range and made whole; nothing when the text has none.
+std::optional<int64_t> typed_value(std::string_view text, const DragRange& range);
+// What a drag field may write: min … the larger of max and the largest numeric extra key.
+int64_t writable_value(const Field& field, int64_t value);
+
+// The values of a choice field in the order of their keys as text; keys that are not
+// signed decimal integers are left out.
+std::vector<int64_t> choice_order(const Field& field);
+
+}  // namespace params

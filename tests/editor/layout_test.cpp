@@ -1,0 +1,326 @@
+// Pages, groups, columns, envelope curve and typed input of the editor page.
+#include "params/editor_layout.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace params {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+Field make_field(std::string name, std::string section, std::string sub = {}, uint32_t off = 0,
+                 std::string kind = "number") {
+    Field f;
+    f.off = off;
+    f.bytes = 1;
+    f.hi = 7;
+    f.name = std::move(name);
+    f.section = std::move(section);
+    f.sub = std::move(sub);
+    f.kind = std::move(kind);
+    f.max = 127;
+    return f;
+}
+
+std::vector<std::string> titles(const std::vector<ParamGroup>& groups) {
+    std::vector<std::string> out;
+    for (const ParamGroup& g : groups) out.push_back(g.title);
+    return out;
+}
+
+std::vector<size_t> sizes(const std::vector<ParamGroup>& groups) {
+    std::vector<size_t> out;
+    for (const ParamGroup& g : groups) out.push_back(g.fields.size());
+    return out;
+}
+
+constexpr Colour kCommon{233, 194, 74}, kOsc1{110, 160, 255}, kOsc2{90, 200, 210},
+    kEffects{255, 111, 165}, kDrums{255, 145, 54};
+
+TEST(EditorPages, SectionsBelongToTheirPageExactly) {
+    EXPECT_EQ(page_of("CONTROLLER"), 0u);
+    EXPECT_EQ(page_of("PCM OSC COMMON"), 0u);
+    EXPECT_EQ(page_of("PCM OSC1 STORAGE"), 1u);
+    EXPECT_EQ(page_of("PCM OSC2 STORAGE"), 2u);
+    EXPECT_EQ(page_of("EFFECT LFO"), 3u);
+    EXPECT_EQ(page_of("ARPEGGIATOR"), 4u);
+    EXPECT_EQ(page_of("DRUM TRACK PROG TIMBRE"), 5u);
+    EXPECT_EQ(page_of(""), std::nullopt);
+    EXPECT_EQ(page_of("DRUM TRACK "), std::nullopt);
+    EXPECT_EQ(page_of("arpeggiator"), std::nullopt);
+    EXPECT_EQ(editor_pages[2].name, "OSC 2");
+    EXPECT_EQ(editor_pages[5].colour, kDrums);
+}
+
+// A small program-like document: effects, two OSC storages, a common page and a stray section.
+class Gathering : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fields = {
+            make_field("Name", "", "", 0, "name"),
+            make_field("Effect Type", "INSERT EFFECT 1", "", 88),
+            make_field("Channel", "INSERT EFFECT 1", "", 89, "fixed"),
+            make_field("On/Off", "INSERT EFFECT 1", "", 89, "choice"),
+            make_field("Effect Type", "INSERT EFFECT 2", "", 164),
+            make_field("On/Off", "INSERT EFFECT 2", "INSERT EFFECT 2", 165, "choice"),
+            make_field("Effect Type", "MASTER EFFECT", "", 460),
+            make_field("Chain", "MASTER EFFECT", "", 471),
+            make_field("Effect Type", "MASTER EFFECT", "", 472),
+            make_field("Return", "MASTER EFFECT", "", 539),
+            make_field("Return 1", "MASTER EFFECT", "", 540),
+            make_field("Pan", "TOTAL EFFECT", "", 600),
+            make_field("Attack Time", "PCM OSC COMMON", "PCM OSC PITCH EG", 900),
+            make_field("Attack Time", "PCM OSC1 STORAGE", "PCM OSC AMP EG", 1100),
+            make_field("Decay Time", "PCM OSC1 STORAGE", "PCM OSC AMP EG", 1101),
+            make_field("LowGain", "DRUM TRACK PROG TIMBRE", "TRACK EQ", 815),
+            make_field("Attack Time", "PCM OSC2 STORAGE", "PCM OSC2 STORAGE", 1492),
+            make_field("Gain", "PROGRAM COMMON", "TRACK EQ", 1000),
+            make_field("Attack Time", "ELSEWHERE", "STRAY", 1700),
+            make_field("\xC3\x89" "clat", "PROGRAM COMMON", "", 1001),  // "Éclat"
+        };
+    }
+    std::vector<Field> fields;
+};
+
+TEST_F(Gathering, PageKeepsValueFieldsOfItsSectionsWithEffectTitles) {
+    const std::vector<ParamGroup> groups = gather_groups(fields, 3, "");
+    EXPECT_THAT(titles(groups), ElementsAre("INSERT EFFECT 1", "INSERT EFFECT 2", "Master Effect 1",
+                                            "Master Effect 2", "Master Effect Returns", "TOTAL EFFECT"));
+    // The fixed "Channel" stays out; the empty and the own-section sub-headings merge.
+    EXPECT_THAT(sizes(groups), ElementsAre(2, 2, 2, 2, 1, 1));
+    for (const ParamGroup& g : groups) EXPECT_EQ(g.colour, kEffects) << g.title;
+    EXPECT_EQ(groups[1].fields[0], &fields[4]);
+    EXPECT_EQ(groups[1].fields[1], &fields[5]);
+}
+
+TEST_F(Gathering, PageWithoutSearchHasNoOscPrefix) {
+    EXPECT_THAT(titles(gather_groups(fields, 1, "")), ElementsAre("AMP EG"));
+    EXPECT_THAT(titles(gather_groups(fields, 2, "")), ElementsAre("PCM OSC 2 STORAGE"));
+    EXPECT_THAT(titles(gather_groups(fields, 0, "")), ElementsAre("PITCH EG", "TRACK EQ", "PROGRAM COMMON"));
+    EXPECT_TRUE(gather_groups(fields, 4, "").empty());
+}
+
+TEST_F(Gathering, SearchSpansPagesWithOscPrefixesAndAccentForStrayFields) {
+    const std::vector<ParamGroup> groups = gather_groups(fields, 3, "ATTACK");
+    EXPECT_THAT(titles(groups), ElementsAre("OSC 1 \u00B7 PITCH EG", "OSC 1 \u00B7 AMP EG",
+                                            "OSC 2 \u00B7 PCM OSC 2 STORAGE", "STRAY"));
+    EXPECT_EQ(groups[0].colour, kCommon);
+    EXPECT_EQ(groups[1].colour, kOsc1);
+    EXPECT_EQ(groups[2].colour, kOsc2);
+    EXPECT_EQ(groups[3].colour, kAccent);
+}
+
+TEST_F(Gathering, SearchMatchesSubHeadingsAndMergesEqualTitlesInFirstColour) {
+    EXPECT_THAT(titles(gather_groups(fields, 0, "amp eg")), ElementsAre("OSC 1 \u00B7 AMP EG"));
+    const std::vector<ParamGroup> eq = gather_groups(fields, 0, "Track EQ");
+    ASSERT_EQ(eq.size(), 1u);
+    EXPECT_EQ(eq[0].title, "TRACK EQ");
+    EXPECT_EQ(eq[0].colour, kDrums);
+    EXPECT_THAT(eq[0].fields, ElementsAre(&fields[15], &fields[17]));
+}
+
+TEST_F(Gathering, SearchLowerCasesLatinLettersAndMayFindNothing) {
+    EXPECT_THAT(titles(gather_groups(fields, 3, "\xC3\x89" "CL")), ElementsAre("PROGRAM COMMON"));
+    EXPECT_TRUE(gather_groups(fields, 0, "no such parameter").empty());
+}
+
+TEST(LowerCase, LatinLettersOnly) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"AbC 12-Z", "abc 12-z"},
+        {"\xC3\x80\xC3\x9E\xC3\x97", "\xC3\xA0\xC3\xBE\xC3\x97"},  // À Þ stay letters, × stays
+        {"\xC4\x80\xC4\xB9\xC5\x8A\xC5\xB8\xC5\xBD", "\xC4\x81\xC4\xBA\xC5\x8B\xC3\xBF\xC5\xBE"},
+        {"\xC4\xB0", "i"},                      // İ
+        {"\xCE\xA9\xE2\x80\xA2", "\xCE\xA9\xE2\x80\xA2"},  // Ω and a bullet pass through
+        {"\xC3", "\xC3"},                       // a cut sequence is copied, not read past
+    };
+    for (const Case& c : cases) EXPECT_EQ(lower_case(c.in), c.out) << c.in;
+}
+
+ParamGroup group_of(std::string title, size_t count) {
+    static const Field field;
+    return {std::move(title), {}, std::vector<const Field*>(count, &field)};
+}
+
+TEST(ColumnLayout, HeightsCountsAndPacking) {
+    EXPECT_EQ(estimated_height(group_of("AMP EG", 33)), 1118.0);
+    EXPECT_EQ(estimated_height(group_of("PITCH", 10)), 356.0);
+    EXPECT_EQ(estimated_height(group_of("EG", 1)), 86.0);  // no " EG" ending
+
+    struct Width {
+        double width;
+        size_t columns;
+    } widths[] = {{812, 2}, {800, 2}, {300, 1}, {0, 1}, {-50, 1}, {318, 1}, {648, 2}, {990, 3}};
+    for (const Width& w : widths) EXPECT_EQ(column_count(w.width), w.columns) << w.width;
+
+    const std::vector<ParamGroup> groups = {group_of("A", 10), group_of("B", 2), group_of("C", 20)};
+    const std::vector<GroupColumn> two = pack_columns(groups, 2);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_THAT(two[0].groups, ElementsAre(0));
+    EXPECT_THAT(two[1].groups, ElementsAre(1, 2));
+    EXPECT_EQ(two[0].height, 356.0);
+    EXPECT_EQ(two[1].height, 116.0 + 656.0);
+
+    const std::vector<GroupColumn> three = pack_columns(groups, 3);
+    EXPECT_THAT(three[0].groups, ElementsAre(0));
+    EXPECT_THAT(three[1].groups, ElementsAre(1));
+    EXPECT_THAT(three[2].groups, ElementsAre(2));
+
+    // Equal heights: the leftmost column takes the next group.
+    const std::vector<ParamGroup> equal = {group_of("A", 1), group_of("B", 1), group_of("C", 1)};
+    const std::vector<GroupColumn> tie = pack_columns(equal, 2);
+    EXPECT_THAT(tie[0].groups, ElementsAre(0, 2));
+    EXPECT_THAT(tie[1].groups, ElementsAre(1));
+}
+
+// One-byte fields at consecutive offsets, so values are plain bytes of the data.
+struct Envelope {
+    std::vector<Field> fields;
+    std::vector<uint8_t> data;
+
+    void add(std::string name, int64_t value, int64_t min = 0, std::optional<uint32_t> copy = {}) {
+        Field f = make_field(std::move(name), "PCM OSC COMMON", "PCM OSC PITCH EG",
+                             static_cast<uint32_t>(fields.size()));
+        f.min = min;
+        f.is_signed = min < 0;
+        f.copy = copy;
+        fields.push_back(f);
+        data.push_back(static_cast<uint8_t>(value));
+    }
+    std::optional<EnvelopeCurve> curve(double width = 296) const {
+        std::vector<const Field*> refs;
+        for (const Field& f : fields) refs.push_back(&f);
+        return envelope_curve(refs, data, {100, 200}, width);
+    }
+};
+
+void expect_points(const EnvelopeCurve& curve, const std::array<Point, 6>& want) {
+    for (size_t i = 0; i < 6; i++) {
+        EXPECT_NEAR(curve.points[i].x, want[i].x, 1e-9) << "P" << i;
+        EXPECT_NEAR(curve.points[i].y, want[i].y, 1e-9) << "P" << i;
+    }
+}
+
+TEST(EnvelopeCurve, TwoSidedWithoutSustainHoldsAtBreakLevel) {
+    Envelope e;
+    e.add("Attack Time", 99, 0, 1);  // a repeat's copy is not the group's own time
+    e.add("Start Level", -99, -99);
+    e.add("Attack Time", 10);
+    e.add("Attack Level", 99, -99);
+    e.add("Decay Time", 20);
+    e.add("Break Level", 50, -99);
+    e.add("Slope Time", 30);
+    e.add("Release Time", 40);
+    e.add("Release Level", 0, -99);
+    const std::optional<EnvelopeCurve> curve = e.curve();
+    ASSERT_TRUE(curve);
+    EXPECT_TRUE(curve->two_sided);
+    EXPECT_EQ(curve->baseline, 232.0);
+    const double k = 254.0 / 101.0, b = 232.0 - 50.0 / 99.0 * 26.0;
+    expect_points(*curve, {{{106, 258},
+                            {106 + 10 * k, 206},
+                            {106 + 30 * k, b},
+                            {106 + 60 * k, b},
+                            {136 + 60 * k, b},
+                            {136 + 100 * k, 232}}});
+}
+
+TEST(EnvelopeCurve, OneSidedWithoutReleaseLevelEndsOnTheBaseline) {
+    Envelope e;
+    e.add("Start Level", 0);
+    e.add("Attack Time", 5);
+    e.add("Attack Level", 99);
+    e.add("Decay Time", 5);
+    e.add("Break Level", 0);
+    e.add("Slope Time", 5);
+    e.add("Sustain Level", 33);
+    e.add("Release Time", 5);
+    const std::optional<EnvelopeCurve> curve = e.curve();
+    ASSERT_TRUE(curve);
+    EXPECT_FALSE(curve->two_sided);
+    const double k = 254.0 / 21.0, y0 = 258.0, u = y0 - 33.0 / 99.0 * 52.0;
+    expect_points(*curve, {{{106, y0},
+                            {106 + 5 * k, 206},
+                            {106 + 10 * k, y0},
+                            {106 + 15 * k, u},
+                            {136 + 15 * k, u},
+                            {136 + 20 * k, y0}}});
+}
+
+TEST(EnvelopeCurve, ZeroTimesStackOnOneLineAndMissingTimesDrawNothing) {
+    Envelope e;
+    for (const char* name : {"Attack Time", "Decay Time", "Slope Time", "Release Time"}) e.add(name, 0);
+    const std::optional<EnvelopeCurve> curve = e.curve(296);
+    ASSERT_TRUE(curve);
+    for (int i = 0; i < 4; i++) EXPECT_EQ(curve->points[i].x, 106.0) << i;
+    EXPECT_EQ(curve->points[4].x, 136.0);
+    EXPECT_EQ(curve->points[5].x, 136.0);
+
+    Envelope partial;
+    for (const char* name : {"Attack Time", "Decay Time", "Release Time"}) partial.add(name, 10);
+    partial.add("Slope Time", 10, 0, 2);  // only a copy
+    EXPECT_FALSE(partial.curve());
+}
+
+TEST(TypedInput, ReadsTheFirstWordAsANumber) {
+    struct Case {
+        const char* text;
+        std::optional<double> number;
+    } cases[] = {
+        {"+12 dB", 12},  {"  ++7.5  ", 7.5}, {"-5", -5},      {"1e2", 100},
+        {"12dB", {}},    {"abc", {}},        {"", {}},        {"   ", {}},
+        {"+ 12", {}},    {"nan", {}},        {"--5", {}},     {"0.25\t9", 0.25},
+    };
+    for (const Case& c : cases) EXPECT_EQ(read_typed_number(c.text), c.number) << '"' << c.text << '"';
+}
+
+TEST(DragField, RangeSpeedTypedValuesAndWriteLimit) {
+    Field level = make_field("Level", "PROGRAM COMMON");
+    const DragRange holding_3 = drag_range(level, 3);
+    EXPECT_EQ(holding_3.low, 0);
+    EXPECT_EQ(holding_3.high, 127);
+    EXPECT_DOUBLE_EQ(holding_3.speed, 127.0 / 300.0);
+    EXPECT_EQ(typed_value("+12 dB", holding_3), 12);
+    EXPECT_EQ(typed_value("abc", holding_3), std::nullopt);
+    EXPECT_EQ(typed_value("-5", holding_3), 0);
+    EXPECT_EQ(typed_value("7.5", holding_3), 8);
+    EXPECT_EQ(typed_value("1e300", holding_3), 127);
+
+    // An undocumented 200 widens the range; a write still stops at max.
+    const DragRange holding_200 = drag_range(level, 200);
+    EXPECT_EQ(holding_200.high, 200);
+    EXPECT_EQ(writable_value(level, 200), 127);
+    EXPECT_EQ(writable_value(level, -4), 0);
+
+    Field velocity = make_field("Velocity", "ARPEGGIATOR");
+    velocity.min = 1;
+    velocity.extra = {{"128", "Key"}, {"129", "Step"}, {"many", "ignored"}};
+    EXPECT_EQ(writable_value(velocity, 129), 129);
+    EXPECT_EQ(writable_value(velocity, 130), 129);
+    EXPECT_EQ(writable_value(velocity, 0), 1);
+
+    Field toggle = make_field("On/Off", "INSERT EFFECT 1");
+    toggle.max = 1;
+    EXPECT_DOUBLE_EQ(drag_range(toggle, 0).speed, 0.05);
+    Field signed_field = make_field("Pan", "PROGRAM COMMON");
+    signed_field.min = -10;
+    signed_field.max = 10;
+    EXPECT_EQ(typed_value("-7.5", drag_range(signed_field, 0)), -8);
+}
+
+TEST(ChoiceOrder, KeysInTextOrderSkippingNonIntegers) {
+    Field patch = make_field("Dkit Patch 1", "DRUM TRACK", "", 0, "choice");
+    patch.choices = {{"0", "L/R"},  {"1", "IFX1"}, {"2", "IFX2"}, {"3", "IFX3"},
+                     {"4", "IFX4"}, {"5", "IFX5"}, {"12", "OFF"}};
+    EXPECT_THAT(choice_order(patch), ElementsAreArray({0, 1, 12, 2, 3, 4, 5}));
+
+    Field odd = make_field("Odd", "DRUM TRACK", "", 0, "choice");
+    odd.choices = {{"-1", "Off"}, {"1.5", "half"}, {"x", "x"}, {"", "empty"}, {"7", "Seven"}};
+    EXPECT_THAT(choice_order(odd), ElementsAreArray({-1, 7}));
+}
+
+}  // namespace
+}  // namespace params
