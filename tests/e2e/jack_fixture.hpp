@@ -185,13 +185,19 @@ public:
                           std::to_string(period)},
                          dir / "jackd.log", false))
             return "jackd could not be started";
-        Child wait;
-        if (!wait.spawn({*jack_wait_path, "-s", server, "-w", "-t",
-                         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kSetupWait).count())},
-                        dir / "jack_wait.log", false))
-            return "jack_wait could not be started";
-        auto status = wait.wait_exit(kSetupWait + 10s);
-        if (status != 0) return "the JACK server did not start:\n" + read_text(dir / "jackd.log");
+        // jack_wait can fail outright while the server is still setting up; ask again.
+        const auto deadline = std::chrono::steady_clock::now() + kSetupWait;
+        for (int attempt = 0;; ++attempt) {
+            Child wait;
+            if (!wait.spawn({*jack_wait_path, "-s", server, "-n", server + "-wait-" + std::to_string(attempt), "-w",
+                             "-t", "10"},
+                            dir / "jack_wait.log", false))
+                return "jack_wait could not be started";
+            if (wait.wait_exit(20s) == 0) break;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return "the JACK server did not start:\n" + read_text(dir / "jackd.log");
+            std::this_thread::sleep_for(200ms);
+        }
         return std::nullopt;
     }
 
