@@ -181,8 +181,10 @@ public:
         if (!jackd_path || !jack_wait_path) return "jackd and jack_wait are not installed";
         setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
         setenv("PATCHWELL_MIDI_API", "jack", 1);
-        if (!jackd.spawn({*jackd_path, "--no-realtime", "--sync", "-n", server, "-d", "dummy", "-r", "48000", "-p",
-                          std::to_string(period)},
+        // Synchronous, with a long client timeout: on a busy machine a client that
+        // falls behind is waited for instead of losing messages or being dropped.
+        if (!jackd.spawn({*jackd_path, "--no-realtime", "--sync", "--timeout", "10000", "-n", server, "-d", "dummy",
+                          "-r", "48000", "-p", std::to_string(period)},
                          dir / "jackd.log", false))
             return "jackd could not be started";
         // jack_wait can fail outright while the server is still setting up; ask again.
