@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace midi {
 
@@ -96,6 +98,11 @@ common::Expected<std::vector<RtMidi::Api>> candidate_systems() {
         if (has(api)) order.push_back(api);
     if (order.empty()) return common::Error{kInitFailed};
     return order;
+}
+
+void settle_connections(RtMidi::Api api) {
+    // Two cycles of JACK's longest usual period (4096 frames at 44.1 kHz) and some room.
+    if (api == RtMidi::UNIX_JACK) std::this_thread::sleep_for(std::chrono::milliseconds(250));
 }
 
 // ---- input
