@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "midi/job.hpp"
@@ -15,6 +16,8 @@ namespace midi {
 struct PortNames {
     std::vector<std::string> inputs;
     std::vector<std::string> outputs;
+    std::string system;  // "ALSA", "JACK", "CoreMIDI"; empty when no MIDI system could be opened
+    std::string error;   // why no MIDI system could be opened
 };
 
 // Rebuilds complete SysEx messages from the input's byte runs.
@@ -45,6 +48,9 @@ struct Link {
 PortNames list_ports();
 std::optional<std::string> pick_port(const std::vector<std::string>& names,
                                      const std::optional<std::string>& wanted);
+// True for the ports of Patchwell's own MIDI clients, which some MIDI systems list
+// beside everyone else's (JACK lists "Patchwell:m50-out", whose name contains "m50").
+bool is_own_port(std::string_view name);
 // Returns event::Connected, event::NotFound or event::Failed.
 Event connect_ports(Link& link, const std::optional<std::string>& wanted_input,
                     const std::optional<std::string>& wanted_output);

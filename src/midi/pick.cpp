@@ -1,0 +1,46 @@
+#include <algorithm>
+#include <cctype>
+
+#include "midi/ports.hpp"
+
+namespace midi {
+
+namespace {
+
+// Only ASCII 'M' has 'm' as its lower-case form and digits have no case, so
+// folding ASCII alone gives the same answer as full Unicode lower-casing.
+bool names_m50(const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("m50") != std::string::npos;
+}
+
+// JACK makes a second client of the same name unique as "Patchwell-01".
+bool is_own_client(std::string_view client, std::string_view own) {
+    if (client.substr(0, own.size()) != own) return false;
+    std::string_view rest = client.substr(own.size());
+    if (rest.empty()) return true;
+    if (rest.size() < 2 || rest[0] != '-') return false;
+    return std::all_of(rest.begin() + 1, rest.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+bool is_own_port(std::string_view name) {
+    size_t colon = name.find(':');
+    if (colon == std::string_view::npos) return false;
+    std::string_view client = name.substr(0, colon);
+    return is_own_client(client, "Patchwell") || is_own_client(client, "Patchwell list");
+}
+
+std::optional<std::string> pick_port(const std::vector<std::string>& names,
+                                     const std::optional<std::string>& wanted) {
+    for (const auto& name : names) {
+        if (wanted ? name == *wanted : names_m50(name)) return name;
+    }
+    return std::nullopt;
+}
+
+}  // namespace midi

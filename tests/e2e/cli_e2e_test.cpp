@@ -1,0 +1,153 @@
+// patchwell --ports and --backup, run as the real executable against the
+// virtual M50 over a private JACK server.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "jack_fixture.hpp"
+#include "sysex/sysex.hpp"
+
+namespace {
+
+using sysex::Bytes;
+using namespace std::chrono_literals;
+
+// The Programs in a .syx file, by slot, in file order; edit-buffer dumps left out.
+std::vector<sysex::Dump> stored_dumps(const e2e::fs::path& path) {
+    const std::string text = e2e::read_text(path);
+    const Bytes bytes(text.begin(), text.end());
+    std::vector<sysex::Dump> found;
+    for (auto message : sysex::split(bytes)) {
+        auto dump = sysex::parse(message);
+        if (dump && dump->stored) found.push_back(*dump);
+    }
+    return found;
+}
+
+class CommandLineOverJack : public ::testing::Test {
+protected:
+    e2e::JackM50 jack;
+
+    void SetUp() override {
+        if (!e2e::find_program("jackd")) GTEST_SKIP() << "jackd is not installed";
+        if (auto error = jack.start()) FAIL() << *error;
+    }
+
+    e2e::fs::path memory() const { return jack.dir / "memory.syx"; }
+    e2e::fs::path backup() const { return jack.dir / "backup.syx"; }
+
+    void start_m50(std::vector<std::string> options = {}) {
+        options.push_back("--save");
+        options.push_back(memory());
+        ASSERT_FALSE(jack.start_m50(options));
+    }
+
+    e2e::CommandResult patchwell(std::vector<std::string> args, std::chrono::seconds timeout = 300s) {
+        args.insert(args.begin(), e2e::kPatchwell);
+        return jack.run(args, timeout);
+    }
+
+    // Every slot of the backup equals the M50's memory, in slot order.
+    void expect_backup_matches_memory(size_t first_slot, size_t count) {
+        ASSERT_EQ(jack.stop_m50(), 0);
+        auto saved = stored_dumps(backup());
+        auto m50 = stored_dumps(memory());
+        ASSERT_EQ(saved.size(), count);
+        for (size_t i = 0; i < count; ++i) {
+            const auto& expected = m50[first_slot + i];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(saved[i].bank, expected.bank);
+            EXPECT_EQ(saved[i].number, expected.number);
+            EXPECT_EQ(saved[i].data, expected.data);
+        }
+    }
+};
+
+TEST_F(CommandLineOverJack, PortsListsTheM50AndTheAutomaticChoice) {
+    start_m50();
+    auto result = patchwell({"--ports"}, 60s);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("MIDI system: JACK\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Input:  virtual M50"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Output: virtual M50"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Automatic choice: input \"virtual M50"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("Patchwell"), std::string::npos) << result.out;
+}
+
+TEST_F(CommandLineOverJack, PortsSaysWhenNothingMatches) {
+    ASSERT_FALSE(jack.start_m50({"--name", "Synth"}));
+    auto result = patchwell({"--ports"}, 60s);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Input:  virtual Synth"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Automatic choice: none"), std::string::npos) << result.out;
+}
+
+TEST_F(CommandLineOverJack, BacksUpOneBank) {
+    start_m50({"--channel", "3"});
+    auto result = patchwell({"--backup", backup(), "--bank", "C", "--channel", "3"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("Reading bank C\u2026 128 / 128\n"), std::string::npos);
+    EXPECT_NE(result.err.find("Read 128 of 128 Programs.\n"), std::string::npos);
+    EXPECT_NE(result.err.find("Saved 128 Programs to "), std::string::npos);
+    expect_backup_matches_memory(2 * 128, 128);
+}
+
+TEST_F(CommandLineOverJack, BacksUpAllFiveBanksThroughChosenPorts) {
+    start_m50();
+    auto ports = patchwell({"--ports"}, 60s);
+    auto line_after = [&](const std::string& prefix) {
+        auto at = ports.out.find(prefix);
+        if (at == std::string::npos) return std::string();
+        at += prefix.size();
+        return ports.out.substr(at, ports.out.find('\n', at) - at);
+    };
+    auto result = patchwell({"--backup", backup(), "--in", line_after("Input:  "), "--out", line_after("Output: ")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    expect_backup_matches_memory(0, 640);
+}
+
+TEST_F(CommandLineOverJack, PartialBackupIsSavedWithItsOwnStatus) {
+    start_m50({"--ignore-every", "100"});
+    auto result = patchwell({"--backup", backup(), "--bank", "A"});
+    EXPECT_EQ(result.status, 3) << result.err;
+    EXPECT_NE(result.err.find("Read 127 of 128 Programs."), std::string::npos) << result.err;
+    EXPECT_EQ(stored_dumps(backup()).size(), 127u);
+}
+
+TEST_F(CommandLineOverJack, MissingOrSilentM50LeavesTheFileAlone) {
+    {
+        std::ofstream old(backup());
+        old << "the previous backup";
+    }
+    auto missing = patchwell({"--backup", backup()}, 120s);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("No M50 found."), std::string::npos) << missing.err;
+
+    // The product waits 45 seconds for the first answer.
+    start_m50({"--silent"});
+    auto silent = patchwell({"--backup", backup(), "--bank", "A"}, 300s);
+    EXPECT_EQ(silent.status, 1);
+    EXPECT_NE(silent.err.find("Read 0 of 128 Programs."), std::string::npos) << silent.err;
+    EXPECT_NE(silent.err.find("was not written"), std::string::npos) << silent.err;
+
+    EXPECT_EQ(e2e::read_text(backup()), "the previous backup");
+    for (const auto& entry : e2e::fs::directory_iterator(jack.dir))
+        EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
+}
+
+TEST(CommandLine, BackupRejectsBadArguments) {
+    e2e::JackM50 files;  // only for running the command
+    for (std::vector<std::string> args : {std::vector<std::string>{"--backup"},
+                                          {"--backup", "x.syx", "--bank", "F"},
+                                          {"--backup", "x.syx", "--channel", "17"},
+                                          {"--backup", "x.syx", "--speed", "fast"}}) {
+        args.insert(args.begin(), e2e::kPatchwell);
+        auto result = files.run(args, 60s);
+        EXPECT_EQ(result.status, 2) << result.err;
+        EXPECT_NE(result.err.find("usage: patchwell --backup FILE"), std::string::npos) << result.err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The worker without an instrument: texts and event order when nothing is connected.
+// Conversations with an M50 are covered by the end-to-end tests over JACK.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "midi/worker.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace midi;
+
+const std::string kNotConnected = "The M50 is not connected.";
+
+std::string describe(const Event& event) {
+    return std::visit(
+        [](const auto& e) -> std::string {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, event::Connected>) return "Connected " + e.input + " / " + e.output;
+            else if constexpr (std::is_same_v<E, event::NotFound>) return "NotFound";
+            else if constexpr (std::is_same_v<E, event::Progress>) return "Progress " + e.text;
+            else if constexpr (std::is_same_v<E, event::DumpReceived>) return "DumpReceived";
+            else if constexpr (std::is_same_v<E, event::Reply>) return "Reply " + e.text;
+            else if constexpr (std::is_same_v<E, event::Failed>) return "Failed " + e.text;
+            else if constexpr (std::is_same_v<E, event::Sent>) return "Sent " + std::to_string(e.count);
+            else return "BankRead " + std::to_string(e.read) + " of " + std::to_string(e.total);
+        },
+        event);
+}
+
+struct WorkerRun {
+    std::atomic<int> wakes{0};
+    Sender<Job> jobs;
+    Receiver<Event> events;
+
+    WorkerRun() {
+        auto [j, e] = spawn_worker([this] { ++wakes; }, WorkerTimings{1, 1});
+        jobs = std::move(j);
+        events = std::move(e);
+    }
+    ~WorkerRun() { finish(); }
+    // Ends the worker and waits until it is gone.
+    void finish() {
+        jobs = Sender<Job>();
+        Event ignored;
+        while (events.take_for(ignored, 60s) == Take::Item) {
+        }
+    }
+    // The next `count` events as text.
+    std::vector<std::string> next(size_t count) {
+        std::vector<std::string> texts;
+        Event event;
+        while (texts.size() < count && events.take_for(event, 60s) == Take::Item)
+            texts.push_back(describe(event));
+        return texts;
+    }
+};
+
+TEST(Worker, RequestWithoutConnectionFailsTwice) {
+    WorkerRun run;
+    run.jobs.push(job::Request{{0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x74, 0x00, 0xF7}, 0, "the edit buffer"});
+    EXPECT_EQ(run.next(2),
+              (std::vector<std::string>{
+                  "Failed " + kNotConnected,
+                  "Failed No reply to the request for the edit buffer. Check that the M50's global MIDI "
+                  "channel matches, and that SysEx is enabled in Global > MIDI (and that Memory Protect "
+                  "is off for writes)."}));
+    run.finish();
+    EXPECT_EQ(run.wakes.load(), 2);  // one per event
+}
+
+TEST(Worker, BankReadWithoutConnectionStopsAfterTheFirstRequest) {
+    WorkerRun run;
+    run.jobs.push(job::RequestMany{{{0xF0, 0xF7}, {0xF0, 0xF7}, {0xF0, 0xF7}}, 0, "bank C"});
+    EXPECT_EQ(run.next(3), (std::vector<std::string>{"Progress Reading bank C\u2026 1 / 3",
+                                                     "Failed " + kNotConnected, "BankRead 0 of 3"}));
+}
+
+TEST(Worker, SendWithoutConnectionFailsAndJobsRunInOrder) {
+    WorkerRun run;
+    run.jobs.push(job::Send{0, {{0xF0, 0xF7}}});
+    run.jobs.push(job::Send{5, {}});
+    run.jobs.push(job::Send{0, {{0xF0, 0xF7}, {0xF0, 0xF7}}});
+    EXPECT_EQ(run.next(3), (std::vector<std::string>{"Failed " + kNotConnected, "Sent 0",
+                                                     "Failed " + kNotConnected}));
+}
+
+struct ScopedEnv {
+    std::string name;
+    std::optional<std::string> old;
+    ScopedEnv(const char* n, const char* value) : name(n) {
+        if (const char* v = std::getenv(n)) old = v;
+        setenv(n, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old) setenv(name.c_str(), old->c_str(), 1);
+        else unsetenv(name.c_str());
+    }
+};
+
+TEST(Worker, ConnectReportsAMidiSystemThatCannotBeOpened) {
+    {
+        ScopedEnv api("PATCHWELL_MIDI_API", "midi-over-carrier-pigeon");
+        WorkerRun run;
+        run.jobs.push(job::Connect{});
+        EXPECT_EQ(run.next(1), (std::vector<std::string>{
+                                   "Failed PATCHWELL_MIDI_API must be alsa, jack or coremidi, not "
+                                   "\"midi-over-carrier-pigeon\"."}));
+    }
+    {
+        ScopedEnv api("PATCHWELL_MIDI_API", "jack");
+        ScopedEnv server("JACK_DEFAULT_SERVER", "patchwell-no-such-server");
+        WorkerRun run;
+        run.jobs.push(job::Connect{});
+        run.jobs.push(job::Send{0, {{0xF0, 0xF7}}});
+        EXPECT_EQ(run.next(2), (std::vector<std::string>{"Failed MIDI support could not be initialized",
+                                                         "Failed " + kNotConnected}));
+    }
+}
+
+}  // namespace

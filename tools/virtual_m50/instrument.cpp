@@ -1,0 +1,74 @@
+#include "instrument.hpp"
+
+#include "sysex/device.hpp"
+
+namespace virtual_m50 {
+
+namespace {
+
+sysex::Bytes header(uint8_t channel, uint8_t function) {
+    return {0xF0, sysex::kKorg, static_cast<uint8_t>(0x30 | channel), 0x00, 0x01, 0x05, function};
+}
+
+sysex::Bytes reply(uint8_t channel, uint8_t code) {
+    auto message = header(channel, sysex::kReply);
+    message.push_back(code);
+    message.push_back(0xF7);
+    return message;
+}
+
+sysex::Bytes dump_of(const Program& program, uint8_t channel, bool stored, uint8_t bank, uint8_t number,
+                     uint8_t kind = sysex::kProgramKind) {
+    return sysex::Dump{program.data, stored, bank, number, kind, program.extra}.to_message(channel);
+}
+
+bool valid_slot(uint8_t bank, uint8_t number) { return bank < kBanks && number < kPerBank; }
+
+}  // namespace
+
+std::vector<sysex::Bytes> Instrument::answer(sysex::Message m) {
+    const uint8_t channel = options.channel;
+    if (m.size() < 9 || !sysex::has_m50_header(m) || m.back() != 0xF7 || (m[2] & 0x0F) != channel)
+        return {};
+    const uint8_t function = m[6];
+    const uint8_t kind = m[7];
+    const bool addressed = m.size() >= 12;
+    const uint8_t bank = addressed ? m[8] : 0;
+    const uint8_t number = addressed ? m[10] : 0;
+
+    if (function == sysex::kCurrentRequest || (function == sysex::kStoredRequest && addressed)) {
+        ++requests;
+        if (options.ignore_every > 0 && requests % static_cast<size_t>(options.ignore_every) == 0) return {};
+        if (kind != sysex::kProgramKind) return {};
+        std::vector<sysex::Bytes> out;
+        if (options.inject_reply) out.push_back(reply(channel, *options.inject_reply));
+        if (options.inject_other_kind) {
+            Program other{sysex::Bytes(100, 0x55), 0};
+            out.push_back(dump_of(other, channel, true, bank, number, 1));
+        }
+        if (function == sysex::kCurrentRequest) {
+            out.push_back(dump_of(memory.edit_buffer, channel, false, 0, 0));
+        } else if (!valid_slot(bank, number)) {
+            out.push_back(reply(channel, 3));
+        } else {
+            out.push_back(dump_of(memory.slots[bank * kPerBank + number], channel, true, bank, number));
+        }
+        return out;
+    }
+    if (function == sysex::kCurrentDump) {
+        auto dump = sysex::parse(m);
+        if (dump && dump->kind == sysex::kProgramKind && dump->data.size() == sysex::kProgramSize)
+            memory.edit_buffer = Program{std::move(dump->data), dump->extra};
+        return {};
+    }
+    if (function == sysex::kWriteRequest && addressed) {
+        if (options.protect) return {reply(channel, 2)};
+        if (kind != sysex::kProgramKind || !valid_slot(bank, number)) return {reply(channel, 3)};
+        memory.slots[bank * kPerBank + number] = memory.edit_buffer;
+        return {reply(channel, 0)};
+    }
+    if (function == sysex::kModeChange) mode = kind & 0x07;
+    return {};
+}
+
+}  // namespace virtual_m50

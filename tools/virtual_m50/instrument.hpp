@@ -1,0 +1,20 @@
+#pragma once
+// How the virtual M50 answers one SysEx message.
+#include <vector>
+
+#include "memory.hpp"
+#include "options.hpp"
+
+namespace virtual_m50 {
+
+struct Instrument {
+    Options options;
+    Memory memory;
+    uint8_t mode = 0;
+    size_t requests = 0;  // dump requests seen on our channel
+
+    // The messages to send back, in order; none for anything not addressed to us.
+    std::vector<sysex::Bytes> answer(sysex::Message message);
+};
+
+}  // namespace virtual_m50

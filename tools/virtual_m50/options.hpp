@@ -1,0 +1,31 @@
+#pragma once
+// Command-line options of the virtual M50.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/expected.hpp"
+
+namespace virtual_m50 {
+
+struct Options {
+    std::string name = "M50";         // client "virtual NAME", ports "NAME out" and "NAME in"
+    uint8_t channel = 0;              // global MIDI channel, 0-15
+    std::string load;                 // .syx file to fill the memory from
+    std::string save;                 // .syx file the memory goes to on exit
+    int latency_ms = 0;               // pause before every answer
+    bool silent = false;              // never sends anything
+    int ignore_every = 0;             // leaves every Nth request unanswered
+    bool pace = false;                // 320 us per byte in each direction, as on a MIDI cable
+    bool protect = false;             // Memory Protect on
+    std::optional<uint8_t> inject_reply;  // a result reply with this code before each answer
+    bool inject_other_kind = false;   // a stored dump of object kind 1 before each answer
+    bool noise = false;               // notes, controllers, clock and active sensing around answers
+};
+
+extern const char kUsage[];
+
+common::Expected<Options> parse_options(const std::vector<std::string>& args);
+
+}  // namespace virtual_m50
