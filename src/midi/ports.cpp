@@ -69,6 +69,7 @@ Event connect_ports(Link& link, const std::optional<std::string>& wanted_input,
     if (input_error) return event::Failed{"Could not open the input: " + *input_error};
     if (output_error) return event::Failed{"Could not open the output: " + *output_error};
 
+    settle_connections((*input)->api());
     link.output = std::move(*output);
     link.input = std::move(*input);
     link.incoming = std::move(incoming);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace midi {
 
@@ -98,14 +100,18 @@ common::Expected<std::vector<RtMidi::Api>> candidate_systems() {
     return order;
 }
 
+void settle_connections(RtMidi::Api api) {
+    // Two cycles of JACK's longest usual period (4096 frames at 44.1 kHz) and some room.
+    if (api == RtMidi::UNIX_JACK) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+}
+
 // ---- input
 
+// The assembler is complete before RtMidi's client starts its receive thread
+// (JACK starts it in the constructor); no port delivers anything before open().
 InputPort::InputPort(RtMidi::Api api, const std::string& client, Sender<Bytes> sink)
-    : api_(api), midi_(api, client) {
-    assembler_.sink = std::move(sink);
+    : api_(api), assembler_{Bytes(), 0, std::move(sink)}, midi_(api, client) {
     midi_.setErrorCallback(record_error, &errors_);
-    // Set up before the client first talks to the MIDI system, which starts its
-    // receive thread.
     midi_.setCallback(on_bytes, this);
     midi_.ignoreTypes(false /*sysex passes*/, true /*timing*/, true /*active sensing*/);
 }
@@ -200,3 +206,11 @@ bool OutputPort::send(std::span<const uint8_t> bytes) {
 }
 
 }  // namespace midi
+
+#if defined(__SANITIZE_THREAD__)
+// JACK's lock-free ring buffer (RtMidi's output queue) orders its reads and
+// writes with barriers that ThreadSanitizer cannot see.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:jack_ringbuffer_read\nrace:jack_ringbuffer_peek\nrace:jack_ringbuffer_write\n";
+}
+#endif

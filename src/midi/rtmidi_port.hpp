@@ -22,6 +22,11 @@ std::string system_name(RtMidi::Api api);
 // The systems to try in order: the one PATCHWELL_MIDI_API names, or every compiled one.
 common::Expected<std::vector<RtMidi::Api>> candidate_systems();
 
+// Waits until connections just made carry messages. JACK takes a new
+// connection into its graph only at the start of a later cycle; a message sent
+// before then is lost, so a request right after connecting would go unanswered.
+void settle_connections(RtMidi::Api api);
+
 // What RtMidi reported during the operation in progress.
 struct MidiErrors {
     std::string text;

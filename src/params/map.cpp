@@ -33,6 +33,11 @@ uint32_t width(const Field& field) {
     return static_cast<uint32_t>(std::min<uint64_t>(uint64_t(field.hi) - field.lo + 1, 64 - field.lo));
 }
 
+// Compared by hand: these run for every value of every Program in the check.
+bool kind_is(const std::optional<std::string>& kind, std::string_view word) {
+    return kind && kind->size() == word.size() && std::equal(word.begin(), word.end(), kind->begin());
+}
+
 uint64_t low_mask(uint32_t bits) {
     return bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
 }
@@ -63,7 +68,7 @@ std::string decimal(int64_t value) {
 }
 
 bool Field::is_value() const {
-    return kind && (*kind == "number" || *kind == "choice");
+    return kind_is(kind, "number") || kind_is(kind, "choice");
 }
 
 int64_t Field::get(std::span<const uint8_t> data) const {
@@ -99,9 +104,8 @@ void Field::set(std::span<uint8_t> data, int64_t value) const {
 }
 
 bool Field::documented(int64_t value) const {
-    if (!kind) return true;
-    if (*kind == "choice") return choices.contains(decimal(value));
-    if (*kind == "number") return (min <= value && value <= max) || extra.contains(decimal(value));
+    if (kind_is(kind, "choice")) return choices.contains(decimal(value));
+    if (kind_is(kind, "number")) return (min <= value && value <= max) || extra.contains(decimal(value));
     return true;
 }
 

@@ -25,6 +25,9 @@ constexpr std::string_view kFieldMembers[] = {
     "choices", "extra", "show", "ends",  "shown",    "decimals", "unit", "zero", "text", "copy"};
 constexpr std::string_view kEffectMembers[] = {"off", "len", "name", "section"};
 
+// More fields than the largest object has (the combination's 1870).
+constexpr size_t kFieldsReserved = 2048;
+
 // Members that must be present, as bits of the member indices above.
 constexpr uint32_t kRootRequired = 1u << 0;
 constexpr uint32_t kLayoutRequired = (1u << 1) | (1u << 2);
@@ -129,7 +132,7 @@ public:
         }
         const auto members = members_of(top.shape);
         for (size_t i = 0; i < members.size(); i++) {
-            if (members[i] != name) continue;
+            if (members[i].size() != name.size() || members[i][0] != name[0] || members[i] != name) continue;
             if (top.seen & (1u << i)) return repeated(name);
             top.seen |= 1u << i;
             top.member = static_cast<int>(i);
@@ -231,7 +234,8 @@ private:
 
     bool read_text(const Scalar& value, std::string& out) {
         if (value.type != Scalar::Text) return wrong_type("a text", value.type);
-        out = std::move(*value.text);
+        // A copy, not a move: the reader keeps its buffer's capacity for the next text.
+        out.assign(*value.text);
         return true;
     }
 
@@ -350,7 +354,8 @@ private:
         case Shape::Objects: next = Shape::Layout, expected = "an object"; break;
         case Shape::Layout:
             if (top.member == 0) expected = "an unsigned integer";
-            if (top.member == 1) next = Shape::Fields, expected = "an array";
+            // Room for the largest object up front: growing would move and touch every field twice.
+            if (top.member == 1) next = Shape::Fields, expected = "an array", layout_->fields.reserve(kFieldsReserved);
             if (top.member == 2) next = Shape::Effects, expected = "an array";
             break;
         case Shape::Fields:

@@ -69,6 +69,7 @@ struct Child {
     // given, else to `log` with standard error.
     bool spawn(const std::vector<std::string>& args, const fs::path& log, bool capture,
                const fs::path& out_file = {}) {
+        seen.clear();
         std::vector<char*> argv;
         for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
@@ -180,17 +181,25 @@ public:
         if (!jackd_path || !jack_wait_path) return "jackd and jack_wait are not installed";
         setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
         setenv("PATCHWELL_MIDI_API", "jack", 1);
-        if (!jackd.spawn({*jackd_path, "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p",
-                          std::to_string(period)},
+        // Synchronous, with a long client timeout: on a busy machine a client that
+        // falls behind is waited for instead of losing messages or being dropped.
+        if (!jackd.spawn({*jackd_path, "--no-realtime", "--sync", "--timeout", "10000", "-n", server, "-d", "dummy",
+                          "-r", "48000", "-p", std::to_string(period)},
                          dir / "jackd.log", false))
             return "jackd could not be started";
-        Child wait;
-        if (!wait.spawn({*jack_wait_path, "-s", server, "-w", "-t",
-                         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kSetupWait).count())},
-                        dir / "jack_wait.log", false))
-            return "jack_wait could not be started";
-        auto status = wait.wait_exit(kSetupWait + 10s);
-        if (status != 0) return "the JACK server did not start:\n" + read_text(dir / "jackd.log");
+        // jack_wait can fail outright while the server is still setting up; ask again.
+        const auto deadline = std::chrono::steady_clock::now() + kSetupWait;
+        for (int attempt = 0;; ++attempt) {
+            Child wait;
+            if (!wait.spawn({*jack_wait_path, "-s", server, "-n", server + "-wait-" + std::to_string(attempt), "-w",
+                             "-t", "10"},
+                            dir / "jack_wait.log", false))
+                return "jack_wait could not be started";
+            if (wait.wait_exit(20s) == 0) break;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return "the JACK server did not start:\n" + read_text(dir / "jackd.log");
+            std::this_thread::sleep_for(200ms);
+        }
         return std::nullopt;
     }
 

@@ -66,15 +66,10 @@ TEST(CheckCommand, TheFirstCheckNamesTheFile) {
     EXPECT_EQ(run.out.rfind("first.syx: ", 0), 0u) << run.out;
 }
 
-// The counts that follow need the program object of the shipped map.
-size_t values_per_program() {
-    if (!params::map().objects.contains("program")) return 0;
-    return library::value_fields(params::object("program")).size();
-}
+size_t values_per_program() { return library::value_fields(params::object("program")).size(); }
 
 TEST(CheckCommand, CountsProgramsAndValues) {
     const size_t per_program = values_per_program();
-    if (per_program == 0) GTEST_SKIP() << "the embedded map has no program object";
     fixtures::Folder folder;
     struct Case {
         std::string name;
@@ -102,6 +97,29 @@ TEST(CheckCommand, CountsProgramsAndValues) {
                                std::to_string(counts.checked) + " values outside the documented ranges\n");
         EXPECT_EQ(run.err, "");
     }
+}
+
+// A Program whose every value field holds a documented value.
+Bytes documented_program() {
+    Bytes data = program_data(0);
+    for (const params::Field* field : library::value_fields(params::object("program"))) {
+        int64_t value = field->min;
+        if (field->kind == "choice" && !field->choices.empty()) value = std::stoll(field->choices.begin()->first);
+        field->set(data, value);
+    }
+    return data;
+}
+
+TEST(CheckCommand, AFullBankOfDocumentedValues) {
+    EXPECT_EQ(values_per_program(), 934u);
+    fixtures::Folder folder;
+    Bytes file;
+    for (unsigned number = 0; number < 128; number++)
+        file = fixtures::concat({file, fixtures::stored_dump(0, number, documented_program())});
+    const auto path = folder.write("bank.syx", file);
+    const auto run = fixtures::run_patchwell({"--check", "bank.syx"}, folder.path);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "bank.syx: 128 Programs; 0 of 119552 values outside the documented ranges\n");
 }
 
 }  // namespace

@@ -58,7 +58,6 @@ std::string lines(const std::string& slot, const std::vector<uint8_t>& data) {
 }
 
 TEST(PrintCommand, OneLinePerValueField) {
-    if (!params::map().objects.contains("program")) GTEST_SKIP() << "the embedded map has no program object";
     fixtures::Folder folder;
     const std::string file = folder
                                  .write("mixed.syx", fixtures::concat({fixtures::stored_dump(4, 127, program_data(1)),

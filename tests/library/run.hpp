@@ -1,5 +1,5 @@
 #pragma once
-// Runs the built patchwell executable and collects what it wrote.
+// Runs the built patchwell executable in a folder and collects what it wrote.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -35,6 +35,7 @@ inline Run run_patchwell(const std::vector<std::string>& args, const std::filesy
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());  // relative names resolve in the folder
     std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;

@@ -43,7 +43,9 @@ struct WorkerRun {
         jobs = std::move(j);
         events = std::move(e);
     }
-    ~WorkerRun() {
+    ~WorkerRun() { finish(); }
+    // Ends the worker and waits until it is gone.
+    void finish() {
         jobs = Sender<Job>();
         Event ignored;
         while (events.take_for(ignored, 60s) == Take::Item) {
@@ -68,7 +70,8 @@ TEST(Worker, RequestWithoutConnectionFailsTwice) {
                   "Failed No reply to the request for the edit buffer. Check that the M50's global MIDI "
                   "channel matches, and that SysEx is enabled in Global > MIDI (and that Memory Protect "
                   "is off for writes)."}));
-    EXPECT_EQ(run.wakes.load(), 2);
+    run.finish();
+    EXPECT_EQ(run.wakes.load(), 2);  // one per event
 }
 
 TEST(Worker, BankReadWithoutConnectionStopsAfterTheFirstRequest) {

@@ -1,0 +1,118 @@
+// Reading Programs from the virtual M50 over JACK: what the worker adds to the
+// instrument's own round trip, and how close a paced (31,250 baud) read comes
+// to the time the bytes need on a MIDI cable.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <iostream>
+
+#include "jack_fixture.hpp"
+#include "midi/ports.hpp"
+#include "sysex/device.hpp"
+#include "sysex/sysex.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kPeriod = 64;  // frames per JACK cycle at 48 kHz: 1.3 ms
+
+// One JACK server for the whole run: the JACK library does not take well to a
+// process that talks to one server after another.
+e2e::JackM50& shared_jack(benchmark::State& state) {
+    static e2e::JackM50 jack;
+    static std::optional<std::string> error = jack.start(kPeriod);
+    if (error) state.SkipWithError(error->c_str());
+    return jack;
+}
+
+// A fresh virtual M50 with the given options; the previous one is stopped.
+bool start(benchmark::State& state, e2e::JackM50& jack, const std::vector<std::string>& options) {
+    jack.stop_m50();
+    if (auto error = jack.start_m50(options)) {
+        state.SkipWithError(error->c_str());
+        return false;
+    }
+    return true;
+}
+
+// Seconds per Program over the whole timed loop (shown as e.g. "2.1m").
+benchmark::Counter per_program(size_t programs) {
+    return benchmark::Counter(static_cast<double>(programs),
+                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+std::vector<sysex::Bytes> requests(size_t count) {
+    std::vector<sysex::Bytes> all;
+    for (size_t n = 0; n < count; ++n)
+        all.push_back(sysex::request_stored(0, 0, static_cast<uint8_t>(n / 128), static_cast<uint8_t>(n % 128)));
+    return all;
+}
+
+// The instrument's own answer time as a program without the worker sees it:
+// send a request, take the dump off the incoming queue.
+void BM_RoundTripWithoutWorker(benchmark::State& state) {
+    auto& jack = shared_jack(state);
+    if (!start(state, jack, {})) return;
+    midi::Link link;
+    if (!std::holds_alternative<midi::event::Connected>(midi::connect_ports(link, {}, {}))) {
+        state.SkipWithError("not connected");
+        return;
+    }
+    const auto all = requests(128);
+    size_t n = 0;
+    for (auto _ : state) {
+        midi::send_message(link, all[n++ % all.size()]);
+        midi::Bytes reply;
+        while (link.incoming->take_for(reply, 10s) == midi::Take::Item && !sysex::parse(reply)) {
+        }
+    }
+    state.counters["s_per_program"] = per_program(state.iterations());
+    midi::close_ports(link);
+}
+BENCHMARK(BM_RoundTripWithoutWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(512);
+
+// A bank read through the worker, as the application does it.
+void BM_WorkerBankRead(benchmark::State& state) {
+    auto& jack = shared_jack(state);
+    if (!start(state, jack, {})) return;
+    e2e::WorkerSession worker;
+    worker.post(midi::job::Connect{});
+    worker.until([](const midi::Event&) { return true; });
+    const auto all = requests(128);
+    size_t read = 0;
+    for (auto _ : state) {
+        worker.post(midi::job::RequestMany{all, 0, "bank A"});
+        auto events = worker.until_a<midi::event::BankRead>();
+        read += std::get<midi::event::BankRead>(events.back()).read;
+    }
+    if (read != 128 * static_cast<size_t>(state.iterations())) state.SkipWithError("Programs went missing");
+    state.counters["s_per_program"] = per_program(read);
+}
+BENCHMARK(BM_WorkerBankRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
+// Eight Programs from an instrument that sends and hears at MIDI's 31,250 baud.
+void BM_PacedEightPrograms(benchmark::State& state) {
+    auto& jack = shared_jack(state);
+    if (!start(state, jack, {"--pace"})) return;
+    e2e::WorkerSession worker;
+    worker.post(midi::job::Connect{});
+    worker.until([](const midi::Event&) { return true; });
+    const auto eight = requests(8);
+    // Each Program: a 12-byte request in, a 2057-byte dump out, 320 us a byte.
+    const double transport_s = 8 * (12 + 2057) * 320e-6;
+    double elapsed_s = 0;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        worker.post(midi::job::RequestMany{eight, 0, "bank A"});
+        auto events = worker.until_a<midi::event::BankRead>();
+        elapsed_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (std::get<midi::event::BankRead>(events.back()).read != 8) state.SkipWithError("Programs went missing");
+    }
+    state.counters["transport_s"] = transport_s;
+    state.counters["over_transport_percent"] =
+        (elapsed_s / static_cast<double>(state.iterations()) / transport_s - 1) * 100;
+}
+BENCHMARK(BM_PacedEightPrograms)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace

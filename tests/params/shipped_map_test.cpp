@@ -1,0 +1,120 @@
+// The map compiled into the executable.
+#include <gtest/gtest.h>
+
+#include "params/display.hpp"
+#include "params/map.hpp"
+
+namespace {
+
+const params::Field& program_field(const std::string& name, uint32_t off) {
+    for (const auto& field : params::object("program").fields)
+        if (field.name == name && field.off == off) return field;
+    ADD_FAILURE() << "no program field " << name << " at " << off;
+    static const params::Field none;
+    return none;
+}
+
+TEST(ShippedMap, ObjectsAndTheirCounts) {
+    struct Case {
+        const char* object;
+        std::optional<uint32_t> size;
+        size_t fields, name, number, choice, fixed, array, effects;
+    };
+    const Case cases[] = {
+        {"program", 1788, 944, 1, 776, 158, 9, 0, 8},
+        {"combi", 2628, 1870, 1, 1162, 706, 1, 0, 8},
+        {"drumkit", std::nullopt, 31, 1, 25, 5, 0, 0, 0},
+        {"global", std::nullopt, 70, 2, 35, 26, 0, 7, 0},
+    };
+    for (const auto& c : cases) {
+        const params::Object& object = params::object(c.object);
+        EXPECT_EQ(object.size, c.size) << c.object;
+        EXPECT_EQ(object.fields.size(), c.fields) << c.object;
+        EXPECT_EQ(object.effects.size(), c.effects) << c.object;
+        std::map<std::string, size_t> kinds;
+        size_t values = 0;
+        for (const auto& field : object.fields) {
+            kinds[field.kind.value_or("")]++;
+            values += field.is_value();
+        }
+        EXPECT_EQ(kinds["name"], c.name) << c.object;
+        EXPECT_EQ(kinds["number"], c.number) << c.object;
+        EXPECT_EQ(kinds["choice"], c.choice) << c.object;
+        EXPECT_EQ(kinds["fixed"], c.fixed) << c.object;
+        EXPECT_EQ(kinds["array"], c.array) << c.object;
+        EXPECT_EQ(values, c.number + c.choice) << c.object;
+    }
+}
+
+TEST(ShippedMap, ProgramValueFieldsFitTheCodec) {
+    for (const auto& field : params::object("program").fields) {
+        EXPECT_LE(field.off + field.bytes, 1786u) << field.name;
+        if (!field.is_value()) continue;
+        EXPECT_TRUE(field.bytes == 1 || field.bytes == 2 || field.bytes == 4) << field.name;
+        EXPECT_LE(field.lo, field.hi) << field.name;
+        EXPECT_LT(field.hi, field.bytes * 8) << field.name;
+    }
+}
+
+TEST(ShippedMap, EffectNames) {
+    EXPECT_EQ(params::map().effect_names.size(), 171u);
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, "000 No Effect"},           {1, "001 Stereo Compressor"}, {29, "029 Multitap Cho/Delay"},
+        {161, "161 Multitap Cho/Delay"}, {76, "076 Early Reflections"}, {170, "170 Early Reflections"},
+        {171, "171"},                   {-1, "-01"},
+    };
+    for (auto [type, text] : cases) EXPECT_EQ(params::effect_name(type), text);
+}
+
+TEST(ShippedMap, DisplayTable) {
+    struct Case {
+        const char* name;
+        uint32_t off;
+        int64_t value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Effect Type", 88, 0, "000 No Effect"},
+        {"Effect Type", 88, 171, "171 (undocumented)"},
+        {"On/Off", 89, 1, "On"},
+        {"Bus Select", 93, 3, "3 (undocumented)"},
+        {"LFO1 Frequency", 616, 1, "0.02"},
+        {"LFO1 Frequency", 616, 230, "20.00Hz"},
+        {"LFO1 Frequency", 616, 100, "100"},
+        {"Notes 1 Note", 648, -1, "Off"},
+        {"Notes 1 Note", 648, 60, "C4"},
+        {"Tempo", 792, 12000, "120.00"},
+        {"Velocity", 805, 128, "Key"},
+        {"LowGain", 815, 1, "+0.5 db"},
+        {"LowGain", 815, 0, "0.0 db"},
+        {"LowGain", 815, -36, "-18.0 db"},
+        {"Detune", 820, 100, "+100"},
+        {"Detune", 820, 0, "0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(program_field(c.name, c.off).format(c.value), c.text) << c.name << " " << c.value;
+
+    size_t thickness = 0;
+    for (const auto& field : params::object("program").fields) {
+        if (field.name != "Thickness") continue;
+        thickness++;
+        EXPECT_EQ(field.format(0), "0ff");
+    }
+    EXPECT_GT(thickness, 0u);
+}
+
+TEST(ShippedMap, TitlesAndLabels) {
+    const auto& assign = program_field("Assign", 868);
+    EXPECT_EQ(params::group_title(assign), "TONE ADJUST SLIDER 2");
+    EXPECT_EQ(params::field_label(assign), "Assign");
+    EXPECT_EQ(params::group_title(program_field("Effect Type", 88)), "INSERT EFFECT 1");
+    for (const auto& field : params::object("program").fields) {
+        if (field.section == "PCM OSC2 STORAGE") {
+            EXPECT_EQ(params::group_title(field), "PCM OSC 2 STORAGE");
+        }
+        if (field.sub == "CHORD TRIGGER SWITCH 1" && field.name == "Notes 1 Note" && field.copy == 3u) {
+            EXPECT_EQ(params::field_label(field), "Notes 4 Note");
+        }
+    }
+}
+
+}  // namespace

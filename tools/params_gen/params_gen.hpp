@@ -1,0 +1,44 @@
+#pragma once
+// Turns the transcription of Korg's M50 parameter tables (data/m50_params.txt)
+// into the parameter map document (data/params.json).
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "common/expected.hpp"
+
+namespace params_gen {
+
+// What a row's value column says about its value, in the map's terms.
+struct Derived {
+    std::string kind;  // "number", "choice", "name", "fixed" or "array"
+    int64_t min = 0;
+    int64_t max = 0;
+    bool is_signed = false;
+    std::map<std::string, std::string> choices;
+    std::map<std::string, std::string> extra;
+    std::optional<std::string> show;
+    std::vector<std::string> ends;
+    std::vector<double> shown;
+    uint32_t decimals = 0;
+    std::string unit;
+    std::optional<std::string> zero;
+};
+
+// Reads one value column as Korg prints it, for a field of `bytes` bytes.
+common::Expected<Derived> derive(std::string_view text, uint32_t bytes);
+
+struct Summary {
+    std::string document;          // the map, as written to params.json
+    std::map<std::string, int> uncertain;  // rows marked "?", by object
+};
+
+// Expands the whole transcription; errors name the source line.
+common::Expected<Summary> generate(std::string_view source);
+
+}  // namespace params_gen
