@@ -12,6 +12,7 @@
 
 #include "library/library.hpp"
 #include "midi/job.hpp"
+#include "midi/ports.hpp"
 #include "midi/queue.hpp"
 
 namespace app {

@@ -1,0 +1,108 @@
+#include "params/map.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+extern const unsigned char params_json[];
+extern const std::size_t params_json_size;
+
+namespace params {
+
+namespace {
+
+[[noreturn]] void end_program(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::exit(EXIT_FAILURE);
+}
+
+// The field's bytes as one big-endian integer. Wider fields keep their last eight
+// bytes; a field outside the data reads as 0.
+uint64_t read_bits(const Field& field, std::span<const uint8_t> data) {
+    if (field.off > data.size() || field.bytes > data.size() - field.off) return 0;
+    uint64_t bits = 0;
+    for (uint32_t i = 0; i < field.bytes; i++) bits = (bits << 8) | data[field.off + i];
+    return bits;
+}
+
+// Number of value bits, 0 for a field whose bits lie outside a 64-bit integer.
+uint32_t width(const Field& field) {
+    if (field.hi < field.lo || field.lo >= 64) return 0;
+    return static_cast<uint32_t>(std::min<uint64_t>(uint64_t(field.hi) - field.lo + 1, 64 - field.lo));
+}
+
+uint64_t low_mask(uint32_t bits) {
+    return bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
+}
+
+}  // namespace
+
+const Map& map() {
+    static const Map loaded = [] {
+        const auto text = std::string_view(reinterpret_cast<const char*>(params_json), params_json_size);
+        auto parsed = parse_map(text);
+        if (!parsed) end_program(parsed.error());
+        return std::move(parsed.value());
+    }();
+    return loaded;
+}
+
+const Object& object(std::string_view name) {
+    const auto& objects = map().objects;
+    auto found = objects.find(std::string(name));
+    if (found == objects.end()) end_program("no entry found for key");
+    return found->second;
+}
+
+std::string decimal(int64_t value) {
+    char text[24];
+    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+bool Field::is_value() const {
+    return kind && (*kind == "number" || *kind == "choice");
+}
+
+int64_t Field::get(std::span<const uint8_t> data) const {
+    const uint32_t w = width(*this);
+    if (w == 0) return 0;
+    const uint64_t mask = low_mask(w);
+    const uint64_t raw = (read_bits(*this, data) >> lo) & mask;
+    // Sign-extend by filling the bits above the value with ones.
+    if (is_signed && (raw >> (w - 1)) & 1) return static_cast<int64_t>(raw | ~mask);
+    return static_cast<int64_t>(raw);
+}
+
+void Field::set(std::span<uint8_t> data, int64_t value) const {
+    const uint32_t w = width(*this);
+    if (w == 0 || bytes == 0 || off > data.size() || bytes > data.size() - off) return;
+    const uint64_t mask = low_mask(w);
+    uint64_t kept;
+    if (is_signed) {
+        const int64_t highest = static_cast<int64_t>(mask >> 1);
+        const int64_t lowest = -highest - 1;
+        kept = static_cast<uint64_t>(std::clamp(value, lowest, highest)) & mask;
+    } else {
+        kept = value < 0 ? 0 : std::min(static_cast<uint64_t>(value), mask);
+    }
+    uint64_t bits = read_bits(*this, data);
+    bits = (bits & ~(mask << lo)) | (kept << lo);
+    // Only the last eight bytes carry bits the codec can address.
+    const uint32_t written = std::min<uint32_t>(bytes, 8);
+    for (uint32_t i = 0; i < written; i++) {
+        data[off + bytes - 1 - i] = static_cast<uint8_t>(bits & 0xFF);
+        bits >>= 8;
+    }
+}
+
+bool Field::documented(int64_t value) const {
+    if (!kind) return true;
+    if (*kind == "choice") return choices.contains(decimal(value));
+    if (*kind == "number") return (min <= value && value <= max) || extra.contains(decimal(value));
+    return true;
+}
+
+}  // namespace params

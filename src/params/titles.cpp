@@ -1,0 +1,212 @@
+// Group titles and labels: undoing the repeated blocks of the map, and title case.
+#include <algorithm>
+#include <charconv>
+#include <locale>
+#include <stdexcept>
+
+#include "params/display.hpp"
+
+namespace params {
+
+namespace {
+
+constexpr std::string_view kCapitalWords[] = {"EG", "MS", "EQ", "LFO", "AMS", "IFX", "MFX", "OSC", "MIDI"};
+constexpr std::string_view kAsciiBlank = " \t\n\v\f\r";
+
+struct CodePoint {
+    char32_t value;  // U+FFFD for a byte that starts no valid sequence
+    size_t length;
+};
+
+CodePoint decode(std::string_view text, size_t at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) return {lead, 1};
+    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (lead >= 0xF8 || length == 0 || at + length > text.size()) return {U'\uFFFD', 1};
+    char32_t value = lead & (0x7F >> length);
+    for (size_t i = 1; i < length; i++) {
+        if ((byte(at + i) & 0xC0) != 0x80) return {U'\uFFFD', 1};
+        value = (value << 6) | (byte(at + i) & 0x3F);
+    }
+    static constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < kShortest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return {U'\uFFFD', 1};
+    return {value, length};
+}
+
+void encode(char32_t value, std::string& out) {
+    if (value < 0x80) {
+        out += static_cast<char>(value);
+    } else if (value < 0x800) {
+        out += static_cast<char>(0xC0 | (value >> 6));
+        out += static_cast<char>(0x80 | (value & 0x3F));
+    } else if (value < 0x10000) {
+        out += static_cast<char>(0xE0 | (value >> 12));
+        out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (value & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (value >> 18));
+        out += static_cast<char>(0x80 | ((value >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (value & 0x3F));
+    }
+}
+
+// Unicode's White_Space property.
+bool is_white_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+// Unicode simple case mapping, from the standard library's UTF-8 locale when there is one.
+const std::ctype<wchar_t>& unicode_case() {
+    static const std::locale locale = [] {
+        for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+            try {
+                return std::locale(name);
+            } catch (const std::runtime_error&) {
+            }
+        }
+        return std::locale::classic();
+    }();
+    return std::use_facet<std::ctype<wchar_t>>(locale);
+}
+
+char32_t change_case(char32_t c, bool upper) {
+    if (c < 0x80) return upper ? (c >= 'a' && c <= 'z' ? c - 32 : c) : (c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (sizeof(wchar_t) < 4) return c;
+    const auto& facet = unicode_case();
+    const wchar_t changed = upper ? facet.toupper(static_cast<wchar_t>(c)) : facet.tolower(static_cast<wchar_t>(c));
+    return static_cast<char32_t>(changed);
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
+
+std::string title_word(std::string_view word) {
+    std::string_view stem = word;
+    std::string_view suffix_digits;
+    const size_t digit = word.find_first_of("0123456789");
+    if (digit != std::string_view::npos && digit > 0 &&
+        std::all_of(word.begin() + digit, word.end(), is_digit)) {
+        stem = word.substr(0, digit);
+        suffix_digits = word.substr(digit);
+    }
+    const std::string suffix = suffix_digits.empty() ? "" : " " + std::string(suffix_digits);
+
+    std::string upper(stem);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    for (auto capital : kCapitalWords)
+        if (upper == capital) return std::string(capital) + suffix;
+
+    if (std::all_of(stem.begin(), stem.end(), [](char c) { return is_capital(c) || is_digit(c); }))
+        return std::string(stem) + suffix;
+
+    std::string out;
+    out.reserve(stem.size() + suffix.size());
+    for (size_t at = 0; at < stem.size();) {
+        const CodePoint point = decode(stem, at);
+        if (point.value == U'\uFFFD' && point.length == 1 && static_cast<unsigned char>(stem[at]) >= 0x80)
+            out += stem[at];  // a stray byte passes through untouched
+        else
+            encode(change_case(point.value, at == 0), out);
+        at += point.length;
+    }
+    return out + suffix;
+}
+
+std::string_view trim_end(std::string_view text, std::string_view blank = kAsciiBlank) {
+    const size_t end = text.find_last_not_of(blank);
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+std::string_view trim(std::string_view text) {
+    text = trim_end(text);
+    const size_t start = text.find_first_not_of(kAsciiBlank);
+    return start == std::string_view::npos ? std::string_view() : text.substr(start);
+}
+
+size_t trailing_digits(std::string_view text) {
+    size_t count = 0;
+    while (count < text.size() && is_digit(text[text.size() - 1 - count])) count++;
+    return count;
+}
+
+// "SLIDER 2 - 8" with copy k names instance k + 1 of the range: "SLIDER 3" for k 1.
+std::string numbered_copy(const std::string& title, uint32_t copy) {
+    std::string_view t = title;
+    const size_t last = trailing_digits(t);
+    if (last == 0) return title;
+    t = trim_end(t.substr(0, t.size() - last));
+    if (t.empty() || t.back() != '-') return title;
+    t = trim_end(t.substr(0, t.size() - 1));
+    const size_t digits = trailing_digits(t);
+    if (digits == 0) return title;
+    const std::string_view number = t.substr(t.size() - digits);
+    uint32_t first = 0;
+    auto parsed = std::from_chars(number.data(), number.data() + number.size(), first);
+    if (parsed.ec != std::errc()) return title;
+    return std::string(t.substr(0, t.size() - digits)) + decimal(int64_t(copy) + int64_t(first) - 1);
+}
+
+// "VELOCITY CONTROL MS2 - 3" without copy is the block as a whole: "VELOCITY CONTROL".
+std::string without_range(const std::string& title) {
+    const size_t last = title.find_last_of("0123456789");
+    if (last == std::string::npos) return title;
+    const std::string_view head = std::string_view(title).substr(0, last + 1);
+    const size_t end = head.find_last_not_of(" -0123456789");
+    const size_t n = end == std::string_view::npos ? 0 : end + 1;
+    if (title.find('-', n) == std::string::npos) return title;
+    std::string_view kept = head.substr(0, n);
+    while (kept.ends_with("MS")) kept.remove_suffix(2);
+    return std::string(trim_end(kept));
+}
+
+void erase_all(std::string& text, std::string_view part) {
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
+}
+
+}  // namespace
+
+std::string title_case(std::string_view text) {
+    std::string out;
+    size_t word_start = std::string_view::npos;
+    const auto finish = [&](size_t end) {
+        if (word_start == std::string_view::npos) return;
+        if (!out.empty()) out += ' ';
+        out += title_word(text.substr(word_start, end - word_start));
+        word_start = std::string_view::npos;
+    };
+    for (size_t at = 0; at < text.size();) {
+        const CodePoint point = decode(text, at);
+        if (is_white_space(point.value)) finish(at);
+        else if (word_start == std::string_view::npos) word_start = at;
+        at += point.length;
+    }
+    finish(text.size());
+    return out;
+}
+
+std::string group_title(const Field& field) {
+    std::string t = field.sub.empty() ? field.section : field.sub;
+    t = field.copy ? numbered_copy(t, *field.copy) : without_range(t);
+    erase_all(t, "PCM OSC ");
+    erase_all(t, "PARAMETERS");
+    return title_case(trim(t));
+}
+
+std::string field_label(const Field& field) {
+    if (!field.copy) return field.name;
+    const std::string number = decimal(int64_t(*field.copy) + 1);
+    if (group_title(field).ends_with(" " + number)) return field.name;
+    const size_t one = field.name.find(" 1 ");
+    if (one == std::string::npos || field.sub.find('-') != std::string::npos) return field.name;
+    std::string label = field.name;
+    label.replace(one, 3, " " + number + " ");
+    return label;
+}
+
+}  // namespace params

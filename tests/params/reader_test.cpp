@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "params/map.hpp"
+
+namespace {
+
+// Every member of every level, plus members the reader must skip.
+constexpr const char* kComplete = R"({
+  "source": "KORG M50 MIDI Implementation", "byte_order": "big",
+  "objects": {
+    "program": {
+      "size": 1788,
+      "note": {"nested": [1, {"deep": null}], "more": "x"},
+      "fields": [
+        {"off": 0, "bytes": 24, "lo": 0, "hi": 7, "name": "Name", "kind": "name", "para": ""},
+        {"off": 648, "bytes": 1, "lo": 0, "hi": 7, "name": "Notes 1 Note", "section": "DRUM TRACK",
+         "sub": "CHORD TRIGGER SWITCH 1", "kind": "number", "min": -1, "max": 127, "signed": true,
+         "choices": {}, "extra": {"128": "Key", "12": "Twelve"}, "show": "note", "ends": ["a", "b"],
+         "shown": [-18, 18.5], "decimals": 2, "unit": "db", "zero": "Off", "text": "-1:Off",
+         "copy": 3, "para": "2,0D,00", "outer": 1},
+        {"off": 89, "bytes": 1, "lo": 6, "hi": 6, "name": "On/Off", "kind": null, "show": null,
+         "zero": null, "copy": null, "choices": null, "min": null}
+      ],
+      "effects": [{"off": 24, "len": 64, "name": "2,0E,?? Insert Effect 1", "section": "INSERT EFFECT 1",
+                   "para": "x"}, {"off": 100, "len": 64, "name": "plain"}]
+    },
+    "global": {"size": null, "fields": [], "effects": []}
+  },
+  "effect_names": {"0": "No Effect", "170": "Early Reflections"}
+})";
+
+TEST(ParseMap, ReadsEveryMemberAndSkipsTheRest) {
+    auto parsed = params::parse_map(kComplete);
+    ASSERT_TRUE(parsed) << parsed.error();
+    const params::Map& map = *parsed;
+    ASSERT_EQ(map.objects.size(), 2u);
+    const params::Object& program = map.objects.at("program");
+    EXPECT_EQ(program.size, 1788u);
+    EXPECT_FALSE(map.objects.at("global").size);
+    ASSERT_EQ(program.fields.size(), 3u);
+
+    const params::Field& name = program.fields[0];
+    EXPECT_EQ(name.bytes, 24u);
+    EXPECT_EQ(name.kind, "name");
+    EXPECT_TRUE(name.section.empty());
+    EXPECT_FALSE(name.copy);
+
+    const params::Field& note = program.fields[1];
+    EXPECT_EQ(note.off, 648u);
+    EXPECT_EQ(note.hi, 7u);
+    EXPECT_EQ(note.name, "Notes 1 Note");
+    EXPECT_EQ(note.section, "DRUM TRACK");
+    EXPECT_EQ(note.sub, "CHORD TRIGGER SWITCH 1");
+    EXPECT_EQ(note.min, -1);
+    EXPECT_EQ(note.max, 127);
+    EXPECT_TRUE(note.is_signed);
+    EXPECT_TRUE(note.choices.empty());
+    EXPECT_EQ(note.extra.begin()->first, "12");  // keys ordered as text
+    EXPECT_EQ(note.extra.at("128"), "Key");
+    EXPECT_EQ(note.show, "note");
+    EXPECT_EQ(note.ends, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(note.shown, (std::vector<double>{-18.0, 18.5}));
+    EXPECT_EQ(note.decimals, 2u);
+    EXPECT_EQ(note.unit, "db");
+    EXPECT_EQ(note.zero, "Off");
+    EXPECT_EQ(note.text, "-1:Off");
+    EXPECT_EQ(note.copy, 3u);
+
+    const params::Field& nulls = program.fields[2];
+    EXPECT_FALSE(nulls.kind);
+    EXPECT_FALSE(nulls.show);
+    EXPECT_FALSE(nulls.zero);
+    EXPECT_FALSE(nulls.copy);
+    EXPECT_EQ(nulls.min, 0);
+
+    ASSERT_EQ(program.effects.size(), 2u);
+    EXPECT_EQ(program.effects[0].off, 24u);
+    EXPECT_EQ(program.effects[0].len, 64u);
+    EXPECT_EQ(program.effects[0].section, "INSERT EFFECT 1");
+    EXPECT_TRUE(program.effects[1].section.empty());
+    EXPECT_EQ(map.effect_names.at("170"), "Early Reflections");
+}
+
+TEST(ParseMap, EffectNamesMayBeAbsent) {
+    auto parsed = params::parse_map(R"({"objects": {}})");
+    ASSERT_TRUE(parsed) << parsed.error();
+    EXPECT_TRUE(parsed->effect_names.empty());
+}
+
+// A document with one program field whose members are given.
+std::string with_field(const std::string& members) {
+    return R"({"objects": {"program": {"size": 1, "effects": [], "fields": [{)" + members + "}]}}}";
+}
+const std::string kField = R"("off": 1, "bytes": 1, "lo": 0, "hi": 7, "name": "N")";
+
+TEST(ParseMap, RejectsFaultsWithTheirPlace) {
+    struct Case {
+        std::string document;
+        std::string place;  // a part the error text must hold
+    };
+    const Case cases[] = {
+        {"", "line 1, column 1"},
+        {"{\"objects\": {}", "line 1, column 15"},
+        {"{\"objects\": {}}\n  x", "line 2, column 3"},
+        {"[]", "the document must be an object"},
+        {"17", "the document must be an object"},
+        {"{}", "required member \"objects\" is missing"},
+        {R"({"objects": {"program": {"fields": []}}})", "\"effects\" is missing at /objects/program"},
+        {R"({"objects": {"program": {"effects": []}}})", "\"fields\" is missing at /objects/program"},
+        {R"({"objects": {"program": {"effects": [{"off": 1, "len": 64}], "fields": []}}})",
+         "\"name\" is missing at /objects/program/effects/0"},
+        {with_field(R"("off": 1, "bytes": 1, "lo": 0, "name": "N")"),
+         "\"hi\" is missing at /objects/program/fields/0"},
+        {with_field(R"("off": null, "bytes": 1, "lo": 0, "hi": 7, "name": "N")"),
+         "but is null at /objects/program/fields/0/off"},
+        {with_field(R"("off": "1", "bytes": 1, "lo": 0, "hi": 7, "name": "N")"),
+         "type must be an unsigned integer, but is a text at /objects/program/fields/0/off"},
+        {with_field(R"("off": -1, "bytes": 1, "lo": 0, "hi": 7, "name": "N")"), "/fields/0/off"},
+        {with_field(R"("off": 4294967296, "bytes": 1, "lo": 0, "hi": 7, "name": "N")"), "/fields/0/off"},
+        {with_field(kField + R"(, "min": 1.5)"), "/fields/0/min"},
+        {with_field(kField + R"(, "max": 9223372036854775808)"), "/fields/0/max"},
+        {with_field(kField + R"(, "signed": 1)"), "/fields/0/signed"},
+        {with_field(kField + R"(, "kind": 3)"), "/fields/0/kind"},
+        {with_field(kField + R"(, "choices": ["a"])"), "/fields/0/choices"},
+        {with_field(kField + R"(, "choices": {"1": 2})"), "/fields/0/choices/1"},
+        {with_field(kField + R"(, "ends": ["a", 2])"), "/fields/0/ends/1"},
+        {with_field(kField + R"(, "shown": [1, "b"])"), "/fields/0/shown/1"},
+        {with_field(kField + R"(, "copy": -2)"), "/fields/0/copy"},
+        {with_field(R"("off": 1, "bytes": 1, "lo": 0, "hi": 7, "name": {"a": 1})"), "/fields/0/name"},
+        {R"({"objects": {"program": {"size": "big", "fields": [], "effects": []}}})", "/objects/program/size"},
+        {R"({"objects": {"program": {"fields": {}, "effects": []}}})", "/objects/program/fields"},
+        {R"({"objects": {"program": {"fields": [], "effects": [], "fields": []}}})",
+         "member \"fields\" appears more than once at /objects/program"},
+        {R"({"objects": {"program": {"fields": [3], "effects": []}}})", "/objects/program/fields/0"},
+        {R"({"objects": [], "effect_names": {}})", "/objects"},
+        {R"({"objects": {"p": 1}})", "/objects/p"},
+        {R"({"objects": {}, "objects": {}})", "member \"objects\" appears more than once at the top level"},
+        {R"({"objects": {"a": {"fields": [], "effects": []}, "a": {"fields": [], "effects": []}}})",
+         "member \"a\" appears more than once at /objects"},
+        {R"({"objects": {}, "effect_names": {"1": "a", "1": "b"}})", "\"1\" appears more than once at /effect_names"},
+        {R"({"objects": {}, "effect_names": {"1/2": 5}})", "/effect_names/1~12"},
+        {with_field(kField + R"(, "lo": 1)"), "\"lo\" appears more than once at /objects/program/fields/0"},
+        {with_field(kField + R"(, "para": "", "para": "")"), "\"para\" appears more than once"},
+        {with_field(kField + R"(, "extra": {"1": "a", "1": "a"})"), "/objects/program/fields/0/extra"},
+    };
+    for (const auto& c : cases) {
+        auto parsed = params::parse_map(c.document);
+        ASSERT_FALSE(parsed) << c.document;
+        EXPECT_EQ(parsed.error().rfind("params.json", 0), 0u) << parsed.error();
+        EXPECT_NE(parsed.error().find(c.place), std::string::npos) << parsed.error() << "\n" << c.document;
+    }
+}
+
+}  // namespace

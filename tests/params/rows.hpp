@@ -1,0 +1,86 @@
+#pragma once
+// Program rows of the map, as the tests build them without the shipped document.
+#include "params/map.hpp"
+
+namespace rows {
+
+inline params::Field number(int64_t min, int64_t max) {
+    params::Field field;
+    field.bytes = 1;
+    field.hi = 7;
+    field.kind = "number";
+    field.min = min;
+    field.max = max;
+    return field;
+}
+
+inline params::Field choice(int64_t min, int64_t max, std::map<std::string, std::string> choices) {
+    params::Field field = number(min, max);
+    field.kind = "choice";
+    field.choices = std::move(choices);
+    return field;
+}
+
+inline params::Field effect_type() {
+    params::Field field = number(0, 170);
+    field.show = "effect";
+    return field;
+}
+
+inline params::Field on_off() { return choice(0, 1, {{"0", "Off"}, {"1", "On"}}); }
+inline params::Field bus_select() { return choice(0, 7, {{"0", "L/R"}, {"7", "Off"}}); }
+
+inline params::Field lfo_frequency() {
+    params::Field field = number(1, 230);
+    field.show = "labels";
+    field.ends = {"0.02", "20.00Hz"};
+    return field;
+}
+
+inline params::Field chord_note() {
+    params::Field field = number(-1, 127);
+    field.is_signed = true;
+    field.show = "note";
+    field.zero = "Off";
+    return field;
+}
+
+inline params::Field tempo() {
+    params::Field field = number(4000, 30000);
+    field.bytes = 2;
+    field.hi = 15;
+    field.shown = {40.0, 300.0};
+    field.decimals = 2;
+    return field;
+}
+
+inline params::Field velocity() {
+    params::Field field = number(1, 129);
+    field.extra = {{"128", "Key"}, {"129", "Step"}};
+    return field;
+}
+
+inline params::Field low_gain() {
+    params::Field field = number(-36, 36);
+    field.is_signed = true;
+    field.shown = {-18.0, 18.0};
+    field.decimals = 1;
+    field.unit = "db";
+    return field;
+}
+
+inline params::Field detune() {
+    params::Field field = number(-1200, 1200);
+    field.bytes = 2;
+    field.hi = 15;
+    field.is_signed = true;
+    return field;
+}
+
+inline params::Field thickness() {
+    params::Field field = number(0, 9);
+    field.zero = "0ff";
+    return field;
+}
+
+}  // namespace rows

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "params/display.hpp"
+
+namespace {
+
+TEST(TitleCase, Words) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"PCM OSC2 STORAGE", "PCM OSC 2 STORAGE"},
+        {"Lfo1 rate", "LFO 1 Rate"},
+        {"  AMP \t  EG  ", "AMP EG"},
+        {"", ""},
+        {" \t\n ", ""},
+        {"LFO2", "LFO 2"},
+        {"LFO1", "LFO 1"},
+        {"Osc2", "OSC 2"},
+        {"EG", "EG"},
+        {"midi", "MIDI"},
+        {"PITCH", "PITCH"},
+        {"MULTISAMPLE2", "MULTISAMPLE 2"},
+        {"MULTISAMPLE2-4", "Multisample2-4"},
+        {"12", "12"},
+        {"2", "2"},
+        {"Insert", "Insert"},
+        {"effect", "Effect"},
+        {"AMSToShape", "Amstoshape"},
+        {"(High)", "(high)"},
+        {"ms2", "MS 2"},
+        {"tone2x", "Tone2x"},
+    };
+    for (auto [text, title] : cases) EXPECT_EQ(params::title_case(text), title) << '"' << text << '"';
+}
+
+TEST(TitleCase, UnicodeBlanksAndLetters) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"AMP\u00A0EG", "AMP EG"},                      // no-break space
+        {"\u3000AMP\u2003EG\u2028", "AMP EG"},          // ideographic, em space, line separator
+        {"\u00C9TAGE", "\u00C9tage"},                   // ÉTAGE
+        {"\u00E9tage", "\u00C9tage"},                   // étage
+        {"\u0416\u0423\u041A", "\u0416\u0443\u043A"},   // ЖУК
+        {"\u03C3\u03A3", "\u03A3\u03C3"},               // σΣ
+        {"caf\xC3", "Caf\xC3"},                          // a cut sequence passes through
+        {"\xFF" "AB", "\xFF" "ab"},
+    };
+    for (auto [text, title] : cases) EXPECT_EQ(params::title_case(text), title) << text;
+}
+
+params::Field row(const char* section, const char* sub, std::optional<uint32_t> copy, const char* name = "") {
+    params::Field field;
+    field.section = section;
+    field.sub = sub;
+    field.copy = copy;
+    field.name = name;
+    return field;
+}
+
+TEST(GroupTitle, UndoesRepeatedBlocks) {
+    struct Case {
+        params::Field field;
+        const char* title;
+    };
+    const Case cases[] = {
+        {row("PCM OSC COMMON", "PCM OSC PITCH EG", {}), "PITCH EG"},
+        {row("PCM OSC1 STORAGE", "PCM OSC MULTISAMPLE1", {}), "MULTISAMPLE 1"},
+        {row("PCM OSC1 STORAGE", "PCM OSC MULTISAMPLE2-4", 1), "MULTISAMPLE 2"},
+        {row("PCM OSC1 STORAGE", "PCM OSC MULTISAMPLE2-4", 2), "MULTISAMPLE 3"},
+        {row("PCM OSC1 STORAGE", "VELOCITY CONTROL MS1", {}), "VELOCITY CONTROL MS 1"},
+        {row("PCM OSC1 STORAGE", "VELOCITY CONTROL MS2 - 3", 2), "VELOCITY CONTROL MS 3"},
+        {row("PCM OSC1 STORAGE", "VELOCITY CONTROL MS2 - 3", {}), "VELOCITY CONTROL"},
+        {row("PROGRAM COMMON", "TONE ADJUST SLIDER 2 - 8", 7), "TONE ADJUST SLIDER 8"},
+        {row("PROGRAM COMMON", "TONE ADJUST SLIDER 2 - 8", 3), "TONE ADJUST SLIDER 4"},
+        {row("PROGRAM COMMON", "TONE ADJUST SWITCH 2 - 8", {}), "TONE ADJUST SWITCH"},
+        {row("PCM OSC2 STORAGE", "PCM OSC2 STORAGE", {}), "PCM OSC 2 STORAGE"},
+        {row("PCM OSC2 STORAGE", "PCM OSC2 STORAGE", 2), "PCM OSC 2 STORAGE"},
+        {row("INSERT EFFECT 1", "", {}), "INSERT EFFECT 1"},
+        {row("DRUM TRACK", "CHORD TRIGGER SWITCH 1", 3), "CHORD TRIGGER SWITCH 1"},
+        {row("PCM OSC1 STORAGE", "PCM OSC LFO1", {}), "LFO 1"},
+        {row("PCM OSC1 STORAGE", "AMS MIXER 1", {}), "AMS MIXER 1"},
+        {row("", "", {}), ""},
+        {row("", "", 4), ""},
+        {row("X", "BLOCK - 3", 2), "BLOCK - 3"},               // no first number
+        {row("X", "BLOCK 99999999999 - 3", 2), "BLOCK 99999999999 - 3"},  // first number too big
+        {row("X", "BLOCK 0 - 3", 0), "BLOCK - 1"},  // "BLOCK -1", then title case
+        {row("X", "EFFECT PARAMETERS", {}), "EFFECT"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(params::group_title(c.field), c.title) << c.field.sub << " copy " << c.field.copy.value_or(0);
+}
+
+TEST(FieldLabel, NumbersCopiesOnlyWhereTheTitleDoesNot) {
+    struct Case {
+        params::Field field;
+        const char* label;
+    };
+    const Case cases[] = {
+        {row("DRUM TRACK", "CHORD TRIGGER SWITCH 1", 3, "Notes 1 Note"), "Notes 4 Note"},
+        {row("DRUM TRACK", "CHORD TRIGGER SWITCH 1", {}, "Notes 1 Note"), "Notes 1 Note"},
+        {row("PROGRAM COMMON", "TONE ADJUST SLIDER 2 - 8", 1, "Assign"), "Assign"},
+        {row("DRUM TRACK", "CHORD TRIGGER SWITCH 2 - 4", 2, "Notes 1 Note"), "Notes 1 Note"},
+        {row("X", "BLOCK", 1, "A 1 B 1 C"), "A 2 B 1 C"},
+        {row("X", "BLOCK", 1, "A 1"), "A 1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(params::field_label(c.field), c.label) << c.field.name;
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "sysex/device.hpp"
+
+namespace {
+
+using sysex::Bytes;
+
+TEST(Requests, ExactBytes) {
+    struct Case {
+        const char* what;
+        Bytes built;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"current", sysex::request_current(0, 0), {0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x74, 0x00, 0xF7}},
+        {"stored", sysex::request_stored(15, 0, 1, 127),
+         {0xF0, 0x42, 0x3F, 0x00, 0x01, 0x05, 0x72, 0x00, 0x01, 0x00, 0x7F, 0xF7}},
+        {"stored kind 1", sysex::request_stored(0, 1, 0, 5),
+         {0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x72, 0x01, 0x00, 0x00, 0x05, 0x00, 0xF7}},
+        {"write", sysex::write_request(0, 0, 4, 0),
+         {0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x77, 0x00, 0x04, 0x00, 0x00, 0xF7}},
+        {"mode", sysex::mode_change(0, 2), {0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x4E, 0x02, 0xF7}},
+        {"mode masked", sysex::mode_change(0, 10), {0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x4E, 0x02, 0xF7}},
+        {"channel 16", sysex::request_current(16, 0), {0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x74, 0x00, 0xF7}},
+        {"channel 0x1F", sysex::request_current(0x1F, 0), {0xF0, 0x42, 0x3F, 0x00, 0x01, 0x05, 0x74, 0x00, 0xF7}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.built, c.expected) << c.what;
+}
+
+TEST(DumpToMessage, LayoutAndRoundTrip) {
+    struct Case {
+        const char* what;
+        sysex::Dump dump;
+        uint8_t channel;
+        Bytes header;  // the bytes before the packed data
+        uint8_t bank, number;  // what parse gives back for a stored dump
+    };
+    const Case cases[] = {
+        {"stored, address masked", {Bytes(sysex::kProgramSize, 0xA5), true, 0x85, 0x83, 0, 0x20}, 3,
+         {0xF0, 0x42, 0x33, 0x00, 0x01, 0x05, 0x73, 0x00, 0x05, 0x00, 0x03, 0x20}, 5, 3},
+        {"current, no address", {Bytes(sysex::kProgramSize, 0x5A), false, 4, 100, 0, 0x21}, 0,
+         {0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x75, 0x00, 0x21}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const Bytes message = c.dump.to_message(c.channel);
+        EXPECT_EQ(message.size(), c.dump.stored ? 2057u : 2054u) << c.what;
+        EXPECT_EQ(Bytes(message.begin(), message.begin() + c.header.size()), c.header) << c.what;
+        auto parsed = sysex::parse(message);
+        ASSERT_TRUE(parsed) << c.what;
+        EXPECT_EQ(parsed->stored, c.dump.stored) << c.what;
+        EXPECT_EQ(parsed->kind, c.dump.kind) << c.what;
+        EXPECT_EQ(parsed->extra, c.dump.extra) << c.what;
+        EXPECT_EQ(parsed->data, c.dump.data) << c.what;
+        if (c.dump.stored) {
+            EXPECT_EQ(parsed->bank, c.bank) << c.what;
+            EXPECT_EQ(parsed->number, c.number) << c.what;
+        }
+    }
+}
+
+TEST(DumpToMessage, EmptyDataGivesTheShortestDumps) {
+    sysex::Dump stored{{}, true, 1, 2, 7, 9};
+    sysex::Dump current{{}, false, 1, 2, 7, 9};
+    EXPECT_EQ(stored.to_message(0).size(), 13u);
+    EXPECT_EQ(current.to_message(0).size(), 10u);
+    auto parsed = sysex::parse(stored.to_message(0));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->kind, 7);
+    EXPECT_TRUE(sysex::parse(current.to_message(0)));
+}
+
+TEST(DescribeReply, Sentences) {
+    struct Case {
+        Bytes message;
+        std::optional<std::string> sentence;
+    };
+    const Case cases[] = {
+        {{0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x24, 0x00, 0xF7}, "The M50 accepted it."},
+        {{0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x24, 0x01, 0xF7}, "The M50 says the data length is wrong."},
+        {{0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x24, 0x02, 0xF7},
+         "The M50's memory is protected (Global > Basic > Memory Protect)."},
+        {{0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x24, 0x03, 0xF7},
+         "The M50 says that bank or number does not exist."},
+        {{0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x24, 0x04, 0xF7}, "The M50 is in the wrong mode for that."},
+        {{0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x24, 0x05, 0xF7}, "The M50 ran out of memory."},
+        {{0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x24, 0x06, 0xF7}, "The M50 reported error 6."},
+        {{0xF0, 0x42, 0x3A, 0x00, 0x01, 0x05, 0x24, 0x41, 0xF7}, "The M50 reported error 65."},
+        {{0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x24, 0x00, 0x12, 0x34, 0xF7}, "The M50 accepted it."},
+        {{0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x24, 0xF7}, std::nullopt},
+        {{0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x73, 0x00, 0xF7}, std::nullopt},
+        {{0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x24, 0x00, 0x00}, std::nullopt},
+        {{0xF0, 0x42, 0x40, 0x00, 0x01, 0x05, 0x24, 0x00, 0xF7}, std::nullopt},
+        {{0xF0, 0x42, 0x30, 0x00, 0x01, 0x06, 0x24, 0x00, 0xF7}, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sysex::describe_reply(c.message), c.sentence);
+}
+
+}  // namespace
