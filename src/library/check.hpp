@@ -1,8 +1,11 @@
 #pragma once
 // The command-line check: what a file holds and how many values are out of range.
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "params/map.hpp"
 
 namespace library {
 
@@ -11,9 +14,13 @@ struct CheckCounts {
     size_t outside = 0;
 };
 
-// Counts every value field of every occupied slot.
 struct Library;
+// Counts every value field of the program object in every occupied slot.
 CheckCounts count_values(const Library& library);
+// Counts the given value fields in every occupied slot.
+CheckCounts count_values(const Library& library, std::span<const params::Field* const> fields);
+// The value fields of an object, in document order.
+std::vector<const params::Field*> value_fields(const params::Object& object);
 
 // Runs "--check FILE"; returns the exit status. args are the whole argument vector.
 int run_check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

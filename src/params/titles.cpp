@@ -4,6 +4,7 @@
 #include <locale>
 #include <stdexcept>
 
+#include "common/utf8.hpp"
 #include "params/display.hpp"
 
 namespace params {
@@ -12,46 +13,6 @@ namespace {
 
 constexpr std::string_view kCapitalWords[] = {"EG", "MS", "EQ", "LFO", "AMS", "IFX", "MFX", "OSC", "MIDI"};
 constexpr std::string_view kAsciiBlank = " \t\n\v\f\r";
-
-struct CodePoint {
-    char32_t value;  // U+FFFD for a byte that starts no valid sequence
-    size_t length;
-};
-
-CodePoint decode(std::string_view text, size_t at) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) return {lead, 1};
-    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (lead >= 0xF8 || length == 0 || at + length > text.size()) return {U'\uFFFD', 1};
-    char32_t value = lead & (0x7F >> length);
-    for (size_t i = 1; i < length; i++) {
-        if ((byte(at + i) & 0xC0) != 0x80) return {U'\uFFFD', 1};
-        value = (value << 6) | (byte(at + i) & 0x3F);
-    }
-    static constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < kShortest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return {U'\uFFFD', 1};
-    return {value, length};
-}
-
-void encode(char32_t value, std::string& out) {
-    if (value < 0x80) {
-        out += static_cast<char>(value);
-    } else if (value < 0x800) {
-        out += static_cast<char>(0xC0 | (value >> 6));
-        out += static_cast<char>(0x80 | (value & 0x3F));
-    } else if (value < 0x10000) {
-        out += static_cast<char>(0xE0 | (value >> 12));
-        out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (value & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (value >> 18));
-        out += static_cast<char>(0x80 | ((value >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (value & 0x3F));
-    }
-}
 
 // Unicode's White_Space property.
 bool is_white_space(char32_t c) {
@@ -108,11 +69,9 @@ std::string title_word(std::string_view word) {
     std::string out;
     out.reserve(stem.size() + suffix.size());
     for (size_t at = 0; at < stem.size();) {
-        const CodePoint point = decode(stem, at);
-        if (point.value == U'\uFFFD' && point.length == 1 && static_cast<unsigned char>(stem[at]) >= 0x80)
-            out += stem[at];  // a stray byte passes through untouched
-        else
-            encode(change_case(point.value, at == 0), out);
+        const common::CodePoint point = common::decode_utf8(stem, at);
+        if (!point.valid) out += stem[at];  // a stray byte passes through untouched
+        else common::encode_utf8(change_case(point.value, at == 0), out);
         at += point.length;
     }
     return out + suffix;
@@ -181,7 +140,7 @@ std::string title_case(std::string_view text) {
         word_start = std::string_view::npos;
     };
     for (size_t at = 0; at < text.size();) {
-        const CodePoint point = decode(text, at);
+        const common::CodePoint point = common::decode_utf8(text, at);
         if (is_white_space(point.value)) finish(at);
         else if (word_start == std::string_view::npos) word_start = at;
         at += point.length;

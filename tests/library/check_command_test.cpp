@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "fixtures.hpp"
+#include "library/check.hpp"
+#include "library/library.hpp"
+#include "params/map.hpp"
+#include "run.hpp"
+
+namespace {
+
+using fixtures::Bytes;
+using fixtures::program_data;
+
+const std::string kLayoutError =
+    "This .M50all file has a layout the editor does not know yet (only files the size of Korg's factory set are read).";
+
+TEST(CheckCommand, UsageWithoutAFile) {
+    fixtures::Folder folder;
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--check"}, {"x.syx", "--check"}}) {
+        const auto run = fixtures::run_patchwell(args, folder.path);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "usage: Patchwell --check FILE\n");
+    }
+}
+
+TEST(CheckCommand, FilesThatDoNotLoad) {
+    fixtures::Folder folder;
+    const auto plain = folder.write("plain", {});
+    std::filesystem::create_symlink(folder.path / "loop", folder.path / "loop");
+    const Bytes dump = fixtures::stored_dump(0, 0, program_data(1));
+    struct Case {
+        std::string file;
+        std::string error;
+    };
+    const Case cases[] = {
+        {folder.write("empty.syx", {}).string(), "No M50 Programs found in empty.syx."},
+        {folder.write("text.syx", Bytes{'F', '0', ' ', 'F', '7', '\n'}).string(), "No M50 Programs found in text.syx."},
+        {folder.write("cut.syx", fixtures::without_end(dump)).string(), "No M50 Programs found in cut.syx."},
+        {folder.write("kind.syx", fixtures::stored_dump(0, 0, program_data(1), 1)).string(),
+         "No M50 Programs found in kind.syx."},
+        {folder.write("length.syx", fixtures::stored_dump(0, 0, program_data(1, 1790))).string(),
+         "No M50 Programs found in length.syx."},
+        {folder.write("bank.syx", fixtures::stored_dump(5, 0, program_data(1))).string(),
+         "No M50 Programs found in bank.syx."},
+        {folder.write("number.syx", fixtures::stored_dump(0, 128, program_data(1))).string(),
+         "No M50 Programs found in number.syx."},
+        {folder.write("other.M50all", fixtures::m50all_file(1000)).string(), kLayoutError},
+        {(folder.path / "loop").string(), "Too many levels of symbolic links (os error 40)"},
+        {(plain / "x.syx").string(), "Not a directory (os error 20)"},
+        {folder.path.string(), "Is a directory (os error 21)"},
+        {(folder.path / "missing.syx").string(), "No such file or directory (os error 2)"},
+    };
+    for (const auto& c : cases) {
+        const auto run = fixtures::run_patchwell({"--check", c.file}, folder.path);
+        EXPECT_EQ(run.status, 1) << c.file;
+        EXPECT_EQ(run.out, c.file + ": " + c.error + "\n");
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(CheckCommand, TheFirstCheckNamesTheFile) {
+    fixtures::Folder folder;
+    const auto run = fixtures::run_patchwell({"--check", "first.syx", "--check", "second.syx"}, folder.path);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.rfind("first.syx: ", 0), 0u) << run.out;
+}
+
+// The counts that follow need the program object of the shipped map.
+size_t values_per_program() {
+    if (!params::map().objects.contains("program")) return 0;
+    return library::value_fields(params::object("program")).size();
+}
+
+TEST(CheckCommand, CountsProgramsAndValues) {
+    const size_t per_program = values_per_program();
+    if (per_program == 0) GTEST_SKIP() << "the embedded map has no program object";
+    fixtures::Folder folder;
+    struct Case {
+        std::string name;
+        Bytes bytes;
+        std::string summary;
+        size_t programs;
+    };
+    const Case cases[] = {
+        {"bank.syx", fixtures::bank_file(2), "128 Programs", 128},
+        {"edit.syx", fixtures::current_dump(program_data(3)), "0 Programs and the edit buffer", 0},
+        {"both.syx", fixtures::concat({fixtures::stored_dump(1, 1, program_data(1)),
+                                       fixtures::current_dump(program_data(3))}),
+         "1 Programs and the edit buffer", 1},
+        {"PRELOAD.M50all", fixtures::m50all_file(), "640 Programs", 640},
+    };
+    for (const auto& c : cases) {
+        const auto path = folder.write(c.name, c.bytes);
+        library::Library library;
+        ASSERT_TRUE(library.load_file(path));
+        const auto counts = library::count_values(library);
+        EXPECT_EQ(counts.checked, c.programs * per_program);
+        const auto run = fixtures::run_patchwell({"--check", path.string()}, folder.path);
+        EXPECT_EQ(run.status, 0) << c.name;
+        EXPECT_EQ(run.out, path.string() + ": " + c.summary + "; " + std::to_string(counts.outside) + " of " +
+                               std::to_string(counts.checked) + " values outside the documented ranges\n");
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+}  // namespace

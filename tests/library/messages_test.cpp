@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "fixtures.hpp"
+#include "library/check.hpp"
+#include "library/library.hpp"
+
+namespace {
+
+using fixtures::program_data;
+
+library::Library with(std::initializer_list<std::pair<unsigned, unsigned>> slots) {
+    library::Library library;
+    for (auto [bank, number] : slots) {
+        library.absorb_sysex(fixtures::stored_dump(bank, number, program_data(bank * 128 + number),
+                                                   0, static_cast<uint8_t>(number)),
+                             "x");
+    }
+    return library;
+}
+
+TEST(LibraryMessages, StoredDumpsInSlotOrder) {
+    const library::Library library = with({{2, 127}, {0, 5}, {2, 0}, {2, 5}, {4, 1}});
+    struct Case {
+        std::optional<uint8_t> bank;
+        std::vector<std::pair<unsigned, unsigned>> slots;
+    };
+    const Case cases[] = {
+        {std::nullopt, {{0, 5}, {2, 0}, {2, 5}, {2, 127}, {4, 1}}},
+        {2, {{2, 0}, {2, 5}, {2, 127}}},
+        {1, {}},
+        {5, {}},
+        {255, {}},
+    };
+    for (const auto& c : cases) {
+        const auto messages = library.messages(7, c.bank);
+        ASSERT_EQ(messages.size(), c.slots.size());
+        for (size_t i = 0; i < messages.size(); i++) {
+            EXPECT_EQ(messages[i].size(), 2057u);
+            EXPECT_EQ(messages[i][2], 0x37);
+            auto dump = sysex::parse(messages[i]);
+            ASSERT_TRUE(dump);
+            EXPECT_TRUE(dump->stored);
+            EXPECT_EQ(dump->kind, 0);
+            EXPECT_EQ(dump->bank, c.slots[i].first);
+            EXPECT_EQ(dump->number, c.slots[i].second);
+            EXPECT_EQ(dump->extra, c.slots[i].second);
+            EXPECT_EQ(dump->data, program_data(c.slots[i].first * 128 + c.slots[i].second));
+        }
+    }
+}
+
+TEST(LibraryMessages, ReadBackFillsTheSameSlots) {
+    const library::Library library = with({{0, 0}, {3, 64}, {4, 127}});
+    fixtures::Bytes file;
+    for (const auto& message : library.messages(0, std::nullopt)) file.insert(file.end(), message.begin(), message.end());
+    library::Library again;
+    EXPECT_EQ(again.absorb_sysex(file, "again.syx").stored, 3u);
+    for (size_t i = 0; i < library::kSlots; i++) {
+        ASSERT_EQ(again.slots[i].has_value(), library.slots[i].has_value()) << i;
+        if (!again.slots[i]) continue;
+        EXPECT_EQ(again.slots[i]->data, library.slots[i]->data);
+        EXPECT_EQ(again.slots[i]->extra, library.slots[i]->extra);
+    }
+}
+
+TEST(CountValues, EveryValueFieldOfEveryOccupiedSlot) {
+    params::Field low;  // byte 100: documented 0 ... 99
+    low.off = 100;
+    low.bytes = 1;
+    low.hi = 7;
+    low.kind = "number";
+    low.max = 99;
+    params::Field choice = low;  // byte 101: only 0 and 1
+    choice.off = 101;
+    choice.kind = "choice";
+    choice.choices = {{"0", "Off"}, {"1", "On"}};
+    const params::Field* fields[] = {&low, &choice};
+
+    library::Library library;
+    EXPECT_EQ(library::count_values(library, fields).checked, 0u);
+
+    auto data = program_data(0);
+    data[100] = 50;
+    data[101] = 1;
+    auto outside = data;
+    outside[100] = 200;
+    outside[101] = 2;
+    library.absorb_sysex(fixtures::concat({fixtures::stored_dump(0, 0, data), fixtures::stored_dump(4, 9, outside),
+                                           fixtures::current_dump(outside)}),
+                         "x");
+    const auto counts = library::count_values(library, fields);
+    EXPECT_EQ(counts.checked, 4u);
+    EXPECT_EQ(counts.outside, 2u);
+}
+
+TEST(ValueFields, OnlyNumbersAndChoicesInOrder) {
+    params::Object object;
+    for (const char* kind : {"name", "number", "fixed", "choice", "array", "number"}) {
+        object.fields.emplace_back().kind = kind;
+        object.fields.back().off = static_cast<uint32_t>(object.fields.size());
+    }
+    object.fields.emplace_back();
+    const auto fields = library::value_fields(object);
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[0]->off, 2u);
+    EXPECT_EQ(fields[1]->off, 4u);
+    EXPECT_EQ(fields[2]->off, 6u);
+}
+
+}  // namespace
