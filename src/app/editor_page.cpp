@@ -8,18 +8,13 @@
 
 #include "app/app.hpp"
 #include "app/group_panel.hpp"
+#include "app/theme.hpp"
+#include "app/widgets.hpp"
 #include "params/editor_layout.hpp"
 
 namespace app {
 
 namespace {
-
-constexpr params::Colour kTabFill{38, 33, 26};
-constexpr params::Colour kTabBorder{62, 55, 44};
-constexpr params::Colour kTabText{241, 234, 217};
-constexpr params::Colour kSelectedTabText{28, 23, 16};
-constexpr params::Colour kSlotText{233, 194, 74};
-constexpr params::Colour kOriginText{120, 110, 95};
 
 constexpr size_t kNameLength = 24;
 
@@ -48,15 +43,12 @@ int name_edited(ImGuiInputTextCallbackData* data) {
 }
 
 bool tab_button(const params::EditorPage& page, bool selected) {
-    const params::Colour fill = selected ? page.colour : kTabFill;
-    ImGui::PushStyleColor(ImGuiCol_Button, colour_vec4(fill));
-    ImGui::PushStyleColor(ImGuiCol_Border, colour_vec4(selected ? page.colour : kTabBorder));
-    ImGui::PushStyleColor(ImGuiCol_Text, colour_vec4(selected ? kSelectedTabText : kTabText));
+    const ui::ButtonLook look =
+        selected ? ui::ButtonLook{colour_u32(page.colour), colour::text_on_accent, colour_u32(page.colour)}
+                 : ui::ButtonLook{colour::raised, colour::text_bright, colour::border};
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
-    const std::string label(page.name);
-    const bool clicked = ImGui::Button(label.c_str());
+    const bool clicked = ui::button(std::string(page.name).c_str(), look);
     ImGui::PopStyleVar();
-    ImGui::PopStyleColor(3);
     return clicked;
 }
 
@@ -109,31 +101,28 @@ void App::editor_header() {
                                  ? library::slot_name(selection.bank, selection.number)
                                  : "EDIT BUFFER";
     ImGui::AlignTextToFramePadding();
-    ImGui::PushStyleColor(ImGuiCol_Text, colour_vec4(kSlotText));
-    ImGui::TextUnformatted(slot.c_str());
-    ImGui::PopStyleColor();
+    ui::label(slot, colour::accent, fonts.slot_label);
 
     ImGui::SameLine();
     char name[kNameLength + 1] = {};
     const std::string current = program->name();
     std::memcpy(name, current.data(), std::min(current.size(), kNameLength));
     ImGui::SetNextItemWidth(330.0f);
+    ImGui::PushFont(fonts.large);
     ImGui::InputText("##name", name, sizeof name, ImGuiInputTextFlags_CallbackEdit, name_edited, this);
+    ImGui::PopFont();
+    ui::record(ui::Kind::TextField, "##name", name);
 
     ImGui::SameLine();
-    ImGui::PushStyleColor(ImGuiCol_Text, colour_vec4(kOriginText));
-    ImGui::TextUnformatted(("from " + program->origin).c_str());
-    ImGui::PopStyleColor();
+    ui::label("from " + program->origin, colour::text_faint);
 
     if (selection.is_stored() && unedited.contains({selection.bank, selection.number})) {
         ImGui::SameLine();
-        if (ImGui::Button("Revert")) revert_selected();
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Back to this Program as it was read.");
+        if (ui::button("Revert", true, "Back to this Program as it was read.")) revert_selected();
     }
 
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(180.0f);
-    ImGui::InputTextWithHint("##find", "Find a parameter\u2026", &parameter_search);
+    ui::text_field("##find", parameter_search, "Find a parameter\u2026", 180.0f);
 }
 
 void App::page_tabs() {

@@ -8,6 +8,7 @@
 
 #include <imgui_internal.h>
 
+#include "app/widgets.hpp"
 #include "params/display.hpp"
 
 namespace app {
@@ -48,7 +49,8 @@ float row_height() { return ImGui::GetFrameHeight(); }
 
 // ImGui's own text mode of a drag field cannot take "+12 dB" (it filters letters and reads
 // a leading "+" as "add"), so this is DragScalar with our reading of typed text.
-bool drag_field(const params::Field& field, int64_t& value, const params::DragRange& range) {
+bool drag_field(const params::Field& field, std::string_view label, int64_t& value,
+                const params::DragRange& range) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window->SkipItems) return false;
     ImGuiContext& g = *GImGui;
@@ -103,31 +105,42 @@ bool drag_field(const params::Field& field, int64_t& value, const params::DragRa
     }
     const std::string shown = field.format(value);
     ImGui::RenderTextClipped(frame.Min, frame.Max, shown.c_str(), nullptr, nullptr, ImVec2(0.5f, 0.5f));
+    ui::record_rect(ui::Kind::TextField, label, shown, frame.Min, frame.Max, hovered);
     return changed;
 }
 
-bool choice_widget(const params::Field& field, std::span<uint8_t> data, int64_t current) {
-    std::optional<int64_t> chosen;
-    ImGui::SetNextItemWidth(kWidgetWidth);
-    if (ImGui::BeginCombo("##choice", field.format(current).c_str())) {
-        int index = 0;
-        for (int64_t option : params::choice_order(field)) {
-            ImGui::PushID(index++);
-            if (ImGui::Selectable(field.format(option).c_str(), option == current)) chosen = option;
-            ImGui::PopID();
-        }
-        ImGui::EndCombo();
-    }
-    if (!chosen || *chosen == current) return false;
-    field.set(data, *chosen);
+bool choice_widget(const params::Field& field, std::string_view label, std::span<uint8_t> data,
+                   int64_t current) {
+    const std::vector<int64_t> options = params::choice_order(field);
+    std::vector<std::string> entries;
+    entries.reserve(options.size());
+    for (int64_t option : options) entries.push_back(field.format(option));
+    const auto selected = std::find(options.begin(), options.end(), current);
+    const int picked = ui::combo(("##" + std::string(label)).c_str(), field.format(current), kWidgetWidth,
+                                 entries, selected == options.end() ? -1 : static_cast<int>(selected - options.begin()));
+    if (picked < 0 || options[static_cast<size_t>(picked)] == current) return false;
+    field.set(data, options[static_cast<size_t>(picked)]);
     return true;
 }
 
-bool number_widget(const params::Field& field, std::span<uint8_t> data, int64_t current) {
+bool number_widget(const params::Field& field, std::string_view label, std::span<uint8_t> data,
+                   int64_t current) {
     int64_t value = current;
-    if (!drag_field(field, value, params::drag_range(field, current)) || value == current) return false;
+    if (!drag_field(field, label, value, params::drag_range(field, current)) || value == current) return false;
     field.set(data, params::writable_value(field, value));
     return true;
+}
+
+bool labelled_widget(const params::Field& field, std::string_view label, std::span<uint8_t> data) {
+    const int64_t current = field.get(data);
+    // Fields sharing a byte differ in their lowest bit.
+    ImGui::PushID(static_cast<int>(field.off));
+    ImGui::PushID(static_cast<int>(field.lo));
+    const bool wrote = field.kind == "choice" ? choice_widget(field, label, data, current)
+                                              : number_widget(field, label, data, current);
+    ImGui::PopID();
+    ImGui::PopID();
+    return wrote;
 }
 
 void field_row(const params::Field& field, std::span<uint8_t> data, bool& changed) {
@@ -135,19 +148,14 @@ void field_row(const params::Field& field, std::span<uint8_t> data, bool& change
     ImGui::Dummy(ImVec2(kLabelWidth, row_height()));
     const std::string label = params::field_label(field);
     const float label_width = ImGui::CalcTextSize(label.c_str()).x;
-    if (ImGui::IsItemHovered()) {
-        // A label cut at the column's edge is given whole above the value description.
-        if (label_width > kLabelWidth)
-            ImGui::SetTooltip("%s\n%s", label.c_str(), field.text.c_str());
-        else if (!field.text.empty())
-            ImGui::SetTooltip("%s", field.text.c_str());
-    }
+    // A label cut at the column's edge is given whole above the value description.
+    ui::tooltip(label_width > kLabelWidth ? label + "\n" + field.text : field.text);
     const ImVec4 clip(pos.x, pos.y, pos.x + kLabelWidth, pos.y + row_height());
     ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(),
                                         ImVec2(pos.x, pos.y + ImGui::GetStyle().FramePadding.y),
                                         colour_u32(kLabelText), label.c_str(), nullptr, 0.0f, &clip);
     ImGui::SameLine(0.0f, kGridSpacingX);
-    if (parameter_widget(field, data)) changed = true;
+    if (labelled_widget(field, label, data)) changed = true;
 }
 
 // The rows of the grid; rows outside the clipping rectangle are stepped over with spacers.
@@ -205,16 +213,12 @@ void group_panel(const params::ParamGroup& group, std::span<uint8_t> data, bool&
     const float bar_top = bar.y + (header - 14.0f) / 2;
     draw->AddRectFilled(ImVec2(bar.x, bar_top), ImVec2(bar.x + 4.0f, bar_top + 14.0f), colour_u32(group.colour), 2.0f);
     ImGui::SameLine();
-    ImGui::PushStyleColor(ImGuiCol_Text, colour_vec4(kTitleText));
-    ImGui::TextUnformatted(group.title.c_str());
-    ImGui::PopStyleColor();
+    ui::label(group.title, colour_u32(kTitleText));
 
     if (is_envelope(group)) envelope_graph(kPanelContentWidth, group.fields, data, group.colour);
     if (has_effect_type(group)) {
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kPanelContentWidth);
-        ImGui::PushStyleColor(ImGuiCol_Text, colour_vec4(kNoteText));
-        ImGui::TextUnformatted(kEffectNote);
-        ImGui::PopStyleColor();
+        ui::label(kEffectNote, colour_u32(kNoteText));
         ImGui::PopTextWrapPos();
     }
     field_grid(group, data, changed);
@@ -244,15 +248,7 @@ void envelope_graph(float width, std::span<const params::Field* const> fields,
 }
 
 bool parameter_widget(const params::Field& field, std::span<uint8_t> data) {
-    const int64_t current = field.get(data);
-    // Fields sharing a byte differ in their lowest bit.
-    ImGui::PushID(static_cast<int>(field.off));
-    ImGui::PushID(static_cast<int>(field.lo));
-    const bool wrote = field.kind == "choice" ? choice_widget(field, data, current)
-                                              : number_widget(field, data, current);
-    ImGui::PopID();
-    ImGui::PopID();
-    return wrote;
+    return labelled_widget(field, params::field_label(field), data);
 }
 
 }  // namespace app

@@ -1,0 +1,204 @@
+// The editor page in the headless window: edits, Revert, the name field, tabs and live sends.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "harness.hpp"
+#include "app/theme.hpp"
+#include "params/map.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const params::Field& program_field(std::string_view name) {
+    for (const params::Field& f : params::object("program").fields)
+        if (f.name == name && f.section == "ARPEGGIATOR") return f;
+    throw std::runtime_error("no arpeggiator field " + std::string(name));
+}
+
+size_t send_jobs(const std::vector<midi::Job>& jobs) {
+    return std::count_if(jobs.begin(), jobs.end(),
+                         [](const midi::Job& j) { return std::holds_alternative<midi::job::Send>(j); });
+}
+
+class EditorPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        library::Program program;
+        program.data.assign(1788, 0);
+        program.origin = "bank.syx";
+        program.set_name("Init Program");
+        velocity.set(program.data, 64);
+        original = program.data;
+        ui.app().library.slots[0] = program;
+        ui.app().selection = app::Selection::stored(0, 0);
+        ui.app().page = 4;  // ARPEGGIATOR
+        ui.app().live = true;
+        ui.frame(3);  // panels find their places in the first frames
+        ui.take_jobs();  // the start-up Connect
+    }
+
+    library::Program& program() { return *ui.app().library.slots[0]; }
+    int64_t velocity_value() { return velocity.get(ui.app().selected_program()->data); }
+
+    ImVec2 centre(std::string_view label) {
+        const ui::Item* item = ui.find(label);
+        EXPECT_NE(item, nullptr) << label;
+        if (!item) return ImVec2(-1000, -1000);
+        return ImVec2((item->min.x + item->max.x) / 2, (item->min.y + item->max.y) / 2);
+    }
+    // Presses the widget and drags it right, one step per frame, the clock moving on each time.
+    void drag(std::string_view label, float dx, int steps, app::Clock::duration per_step = 0ms) {
+        ImGuiIO& io = ImGui::GetIO();
+        const ImVec2 start = centre(label);
+        io.MousePos = start;
+        io.MouseDown[0] = true;
+        ui.frame();
+        for (int i = 1; i <= steps; i++) {
+            ui.clock += per_step;
+            io.MousePos = ImVec2(start.x + dx * i / steps, start.y);
+            ui.frame();
+        }
+        io.MouseDown[0] = false;
+        ui.frame();
+    }
+    // Double-clicks the drag field, types the text and clicks elsewhere.
+    void type_value(std::string_view label, const char* text) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = centre(label);
+        for (bool down : {true, false, true, false}) {
+            io.MouseDown[0] = down;
+            ui.frame();
+        }
+        io.AddInputCharactersUTF8(text);
+        ui.frame();
+        ui.click("Init Program");  // leaves the text for the name field; nothing typed there
+        ui.move_pointer_away();
+    }
+
+    harness::Ui ui;
+    const params::Field& velocity = program_field("Velocity");
+    std::vector<uint8_t> original;
+};
+
+TEST_F(EditorPage, DragAndTypedValueEditTheStoredProgramAndOfferRevert) {
+    EXPECT_FALSE(ui.item_exists("Revert"));
+    drag("Velocity", 60, 6);
+    EXPECT_GT(velocity_value(), 64);
+    EXPECT_TRUE(program().edited);
+    ASSERT_TRUE(ui.app().unedited.contains({0, 0}));
+    EXPECT_EQ(ui.app().unedited.at({0, 0}), original);
+    ui.frame();
+    EXPECT_TRUE(ui.item_exists("Revert"));
+    EXPECT_EQ(ui.hover("Revert"), "Back to this Program as it was read.");
+
+    type_value("Velocity", "+12 dB");
+    EXPECT_EQ(velocity_value(), 12);
+    // The recorded bytes stay those from before the first change.
+    EXPECT_EQ(ui.app().unedited.at({0, 0}), original);
+}
+
+TEST_F(EditorPage, RevertRestoresTheBytesAndSendsNothing) {
+    ui.app().connection = {{"M50 in", "M50 out"}};
+    drag("Velocity", 60, 6);
+    ASSERT_NE(program().data, original);
+    ui.app().live_due.reset();
+    ui.take_jobs();
+
+    ui.click("Revert");
+    EXPECT_EQ(program().data, original);
+    EXPECT_FALSE(program().edited);
+    EXPECT_FALSE(ui.app().unedited.contains({0, 0}));
+    ui.frame();
+    EXPECT_FALSE(ui.item_exists("Revert"));
+    EXPECT_FALSE(ui.app().live_due);
+    ui.clock += 1s;
+    ui.frame();
+    EXPECT_EQ(send_jobs(ui.take_jobs()), 0u);
+}
+
+TEST_F(EditorPage, NameFieldDropsATrailingSpaceButKeepsInnerOnes) {
+    ui.type("##name", "Pad ");
+    ui.frame();
+    EXPECT_EQ(ui.find("##name")->text, "Pad");
+    EXPECT_EQ(program().name(), "Pad");
+    EXPECT_TRUE(program().edited);
+    EXPECT_TRUE(ui.item_exists("Revert"));
+
+    ui.type("##name", "Soft Pad");
+    ui.frame();
+    EXPECT_EQ(ui.find("##name")->text, "Soft Pad");
+    EXPECT_EQ(program().name(), "Soft Pad");
+}
+
+TEST_F(EditorPage, EditBufferNeverOffersRevert) {
+    ui.app().edit_buffer = program();
+    ui.app().selection = app::Selection::edit_buffer();
+    ui.frame();
+    EXPECT_TRUE(ui.item_exists("EDIT BUFFER"));
+    drag("Velocity", 60, 6);
+    EXPECT_TRUE(ui.app().edit_buffer->edited);
+    EXPECT_GT(velocity.get(ui.app().edit_buffer->data), 64);
+    EXPECT_EQ(program().data, original);  // the stored slot is not the one edited
+    EXPECT_TRUE(ui.app().unedited.empty());
+    ui.frame();
+    EXPECT_FALSE(ui.item_exists("Revert"));
+}
+
+TEST_F(EditorPage, BurstOfChangesWhileLiveGivesOneSendAfterTheLast) {
+    ui.app().connection = {{"M50 in", "M50 out"}};
+    const app::Clock::time_point start = ui.clock;
+    drag("Velocity", 50, 5, 20ms);  // five changes, 20 ms apart
+    EXPECT_GT(velocity_value(), 64);
+    ASSERT_TRUE(ui.app().live_due);
+    EXPECT_EQ(*ui.app().live_due, start + 100ms + 140ms);
+    EXPECT_EQ(send_jobs(ui.take_jobs()), 0u);
+
+    ui.clock = start + 239ms;
+    ui.frame();
+    EXPECT_EQ(send_jobs(ui.take_jobs()), 0u);
+    ui.clock = start + 240ms;
+    ui.frame();
+    EXPECT_EQ(send_jobs(ui.take_jobs()), 1u);
+    ui.clock += 1s;
+    ui.frame();
+    EXPECT_EQ(send_jobs(ui.take_jobs()), 0u);
+}
+
+TEST_F(EditorPage, NothingIsScheduledWhileNotConnected) {
+    drag("Velocity", 50, 5, 20ms);
+    EXPECT_NE(velocity_value(), 64);
+    EXPECT_FALSE(ui.app().live_due);
+    ui.clock += 1s;
+    ui.frame();
+    EXPECT_EQ(send_jobs(ui.take_jobs()), 0u);
+}
+
+TEST_F(EditorPage, TabsShowTheSelectedPageOnlyWithoutSearch) {
+    EXPECT_EQ(ui.find("ARPEGGIATOR")->colour, app::colour::text_on_accent);
+    EXPECT_EQ(ui.find("COMMON")->colour, app::colour::text_bright);
+
+    ui.type("##find", "attack");
+    ui.frame();
+    EXPECT_EQ(ui.find("ARPEGGIATOR")->colour, app::colour::text_bright);
+    EXPECT_TRUE(ui.item_exists("OSC 1 \u00B7 AMP EG"));
+
+    ui.click("OSC 2");
+    EXPECT_EQ(ui.app().page, 2u);
+    EXPECT_TRUE(ui.app().parameter_search.empty());
+    ui.frame();
+    EXPECT_EQ(ui.find("OSC 2")->colour, app::colour::text_on_accent);
+    EXPECT_TRUE(ui.item_exists("PCM OSC 2 STORAGE"));
+}
+
+TEST_F(EditorPage, OnlyVisibleRowsAreDrawn) {
+    ui.app().page = 2;  // one group of 303 rows
+    ui.frame();
+    const size_t drawn = ui.items(ui::Kind::TextField).size() + ui.items(ui::Kind::Combo).size();
+    EXPECT_GT(drawn, 10u);
+    EXPECT_LT(drawn, 80u);
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The widgets of a group panel, driven through a headless toolkit context.
+#include "app/group_panel.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+namespace app {
+namespace {
+
+params::Field number_field(std::string name, uint32_t off, int64_t min, int64_t max) {
+    params::Field f;
+    f.off = off;
+    f.bytes = 1;
+    f.hi = 7;
+    f.name = std::move(name);
+    f.section = "ARPEGGIATOR";
+    f.kind = "number";
+    f.min = min;
+    f.max = max;
+    return f;
+}
+
+// One window over the whole display; the panel is drawn at its top left corner.
+class Panel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        context = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(800, 2000);
+        io.DeltaTime = 1.0f / 60;
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        ImGui::GetStyle().ItemSpacing = ImVec2(12, 12);
+        data.assign(1788, 0);
+    }
+    void TearDown() override { ImGui::DestroyContext(context); }
+
+    // One frame; returns whether the panel reported a change.
+    bool frame(const params::ParamGroup& group) {
+        bool changed = false;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+        ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+        top_left = ImGui::GetCursorScreenPos();
+        group_panel(group, data, changed);
+        ImGui::End();
+        ImGui::Render();
+        return changed;
+    }
+    // The centre of the widget of row `row` of a group without curve or note.
+    ImVec2 widget(size_t row) const {
+        const float frame_height = ImGui::GetFrameHeight();
+        const float header = std::max(14.0f, ImGui::GetTextLineHeight());
+        return ImVec2(top_left.x + 10 + 136 + 10 + 75,
+                      top_left.y + 10 + header + 12 + row * (frame_height + 4) + frame_height / 2);
+    }
+    void mouse(ImVec2 pos, bool down) {
+        ImGui::GetIO().MousePos = pos;
+        ImGui::GetIO().MouseDown[0] = down;
+    }
+    params::ParamGroup group_of(std::vector<const params::Field*> fields) {
+        return {"ARPEGGIATOR", {120, 214, 150}, std::move(fields)};
+    }
+    // Double-clicks the widget and types the text; returns whether any frame changed something.
+    bool type_into(const params::ParamGroup& group, size_t row, const char* text) {
+        bool changed = false;
+        for (bool down : {true, false, true, false}) {
+            mouse(widget(row), down);
+            changed |= frame(group);
+        }
+        ImGui::GetIO().AddInputCharactersUTF8(text);
+        changed |= frame(group);
+        mouse(ImVec2(700, 1900), true);  // click elsewhere to leave the text
+        changed |= frame(group);
+        mouse(ImVec2(700, 1900), false);
+        changed |= frame(group);
+        return changed;
+    }
+    // Presses the widget and drags it by dx points, a few points per frame.
+    bool drag(const params::ParamGroup& group, size_t row, float dx, int steps = 20) {
+        const ImVec2 start = widget(row);
+        mouse(start, true);
+        bool changed = frame(group);
+        for (int i = 1; i <= steps; i++) {
+            mouse(ImVec2(start.x + dx * i / steps, start.y), true);
+            changed |= frame(group);
+        }
+        mouse(ImVec2(start.x + dx, start.y), false);
+        changed |= frame(group);
+        return changed;
+    }
+
+    ImGuiContext* context = nullptr;
+    std::vector<uint8_t> data;
+    ImVec2 top_left;
+};
+
+TEST_F(Panel, TypedTextTakesItsFirstNumberWithinTheRange) {
+    const params::Field gain = number_field("Gain", 10, 0, 127);
+    const params::ParamGroup group = group_of({&gain});
+    frame(group);
+
+    data[10] = 3;
+    EXPECT_TRUE(type_into(group, 0, "+12 dB"));
+    EXPECT_EQ(data[10], 12);
+
+    EXPECT_FALSE(type_into(group, 0, "abc"));
+    EXPECT_EQ(data[10], 12);
+
+    data[10] = 3;
+    EXPECT_TRUE(type_into(group, 0, "-5"));
+    EXPECT_EQ(data[10], 0);
+}
+
+TEST_F(Panel, DraggingStopsAtTheLastNamedValue) {
+    params::Field velocity = number_field("Velocity", 20, 1, 129);
+    velocity.extra = {{"128", "Key"}, {"129", "Step"}};
+    const params::ParamGroup group = group_of({&velocity});
+    data[20] = 120;
+    frame(group);
+    EXPECT_TRUE(drag(group, 0, 400));
+    EXPECT_EQ(data[20], 129);
+    EXPECT_EQ(velocity.format(data[20]), "Step");
+}
+
+TEST_F(Panel, UndocumentedValueIsShownAndAnyChangeWritesAtMostMax) {
+    const params::Field level = number_field("Level", 30, 0, 127);
+    const params::ParamGroup group = group_of({&level});
+    data[30] = 200;
+    EXPECT_FALSE(frame(group));
+    EXPECT_EQ(data[30], 200);  // drawing alone changes nothing
+    EXPECT_TRUE(drag(group, 0, -6, 1));
+    EXPECT_EQ(data[30], 127);
+}
+
+TEST_F(Panel, ChoiceListOffersKeysInTextOrderAndFieldsSharingAByteStayApart) {
+    params::Field patch = number_field("Dkit Patch 1", 40, 0, 12);
+    patch.kind = "choice";
+    patch.hi = 3;
+    patch.choices = {{"0", "L/R"},  {"1", "IFX1"}, {"2", "IFX2"}, {"3", "IFX3"},
+                     {"4", "IFX4"}, {"5", "IFX5"}, {"12", "OFF"}};
+    params::Field toggle = number_field("On/Off", 40, 0, 1);
+    toggle.kind = "choice";
+    toggle.lo = toggle.hi = 6;
+    toggle.choices = {{"0", "Off"}, {"1", "On"}};
+    const params::ParamGroup group = group_of({&patch, &toggle});
+    frame(group);
+
+    // Open the first list; its options lie one below the other. Picking the third gives
+    // "OFF", since "12" sorts between "1" and "2".
+    mouse(widget(0), true);
+    frame(group);
+    mouse(widget(0), false);
+    frame(group);
+    frame(group);  // a new popup measures itself in its first frame
+    ImGuiWindow* popup = nullptr;
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+        if (window->Active && (window->Flags & ImGuiWindowFlags_Popup)) popup = window;
+    ASSERT_NE(popup, nullptr);
+    const float line = ImGui::GetTextLineHeight();
+    const float grid_spacing = 4;  // the list opens inside the grid, with its spacing
+    const ImVec2 third(popup->Pos.x + 20, popup->DC.CursorStartPos.y + 2 * (line + grid_spacing) + line / 2);
+    mouse(third, true);
+    frame(group);
+    mouse(third, false);
+    EXPECT_TRUE(frame(group));
+    EXPECT_EQ(data[40] & 0x0F, 12);
+    EXPECT_EQ(data[40] & 0x40, 0);  // the other field of the byte is untouched
+}
+
+}  // namespace
+}  // namespace app
