@@ -95,6 +95,9 @@ struct App {
 
     // Beyond the record itself: progress of a running bank read, for the status bar.
     std::optional<std::pair<size_t, size_t>> bank_progress;
+    // The name field's text while it is being edited, as typed: the Program's name
+    // drops trailing blanks, which would otherwise swallow a space before the next word.
+    std::optional<std::string> name_typed;
     // The window's fonts, loaded into the toolkit's atlas by App::create.
     Fonts fonts;
     // Where the widgets record what they drew; tests attach one, the window none.
@@ -144,6 +147,7 @@ struct App {
     // The editor page of the selected Program.
     void editor_page();
     void editor_header();
+    void name_field(const library::Program& program);
     void page_tabs();
 };
 

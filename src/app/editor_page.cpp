@@ -1,5 +1,5 @@
 #include <imgui.h>
-#include <imgui_stdlib.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstring>
@@ -23,23 +23,10 @@ void vertical_gap(float points) {
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y + points);
 }
 
-// Runs on every edit of the name field: the Program takes the text and the field shows
-// the Program's name at once, so what the Program drops (trailing blanks) disappears.
-int name_edited(ImGuiInputTextCallbackData* data) {
-    App& app = *static_cast<App*>(data->UserData);
-    library::Program* program = app.current_program_mut();
-    if (!program) return 0;
-    program->set_name(std::string_view(data->Buf, static_cast<size_t>(data->BufTextLen)));
-    app.schedule_live_send();
-    const std::string name = program->name();
-    if (name != std::string_view(data->Buf, static_cast<size_t>(data->BufTextLen))) {
-        const int cursor = data->CursorPos;
-        data->DeleteChars(0, data->BufTextLen);
-        data->InsertChars(0, name.c_str());
-        data->CursorPos = data->SelectionStart = data->SelectionEnd =
-            std::min(cursor, data->BufTextLen);
-    }
-    return 0;
+// Names hold printable ASCII only; anything else is refused as it is typed, so the
+// field never shows what the Program cannot keep.
+int name_character(ImGuiInputTextCallbackData* data) {
+    return data->EventChar < 0x20 || data->EventChar > 0x7E;
 }
 
 bool tab_button(const params::EditorPage& page, bool selected) {
@@ -104,14 +91,7 @@ void App::editor_header() {
     ui::label(slot, colour::accent, fonts.slot_label);
 
     ImGui::SameLine();
-    char name[kNameLength + 1] = {};
-    const std::string current = program->name();
-    std::memcpy(name, current.data(), std::min(current.size(), kNameLength));
-    ImGui::SetNextItemWidth(330.0f);
-    ImGui::PushFont(fonts.large);
-    ImGui::InputText("##name", name, sizeof name, ImGuiInputTextFlags_CallbackEdit, name_edited, this);
-    ImGui::PopFont();
-    ui::record(ui::Kind::TextField, "##name", name);
+    name_field(*program);
 
     ImGui::SameLine();
     ui::label("from " + program->origin, colour::text_faint);
@@ -123,6 +103,29 @@ void App::editor_header() {
 
     ImGui::SameLine();
     ui::text_field("##find", parameter_search, "Find a parameter\u2026", 180.0f);
+}
+
+void App::name_field(const library::Program& program) {
+    ImGui::SetNextItemWidth(330.0f);
+    ImGui::PushFont(fonts.large);
+    // One field per Program: choosing another one ends the edit instead of carrying its text over.
+    ImGui::PushID(selection.is_stored() ? 1 + selection.bank * 128 + selection.number : 0);
+    if (ImGui::GetActiveID() != ImGui::GetID("##name")) name_typed.reset();
+    char name[kNameLength + 1] = {};
+    const std::string shown = name_typed ? *name_typed : program.name();
+    std::memcpy(name, shown.data(), std::min(shown.size(), kNameLength));
+    const bool edited =
+        ImGui::InputText("##name", name, sizeof name, ImGuiInputTextFlags_CallbackCharFilter, name_character);
+    if (ImGui::IsItemActive()) name_typed = name;
+    ImGui::PopID();
+    ImGui::PopFont();
+    ui::record(ui::Kind::TextField, "##name", name);
+
+    if (!edited) return;
+    library::Program* target = current_program_mut();
+    if (!target) return;
+    target->set_name(name);
+    schedule_live_send();
 }
 
 void App::page_tabs() {

@@ -7,7 +7,7 @@
 #include "app/app.hpp"
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
-#include "params/editor_layout.hpp"
+#include "params/text.hpp"
 
 namespace app {
 

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -19,16 +20,26 @@ common::Error io_error(int number) {
     return common::Error{std::generic_category().message(number) + " (os error " + std::to_string(number) + ")"};
 }
 
+// Reads straight into the vector, sized from the file's length up front, so the bytes
+// are copied once; a stream that grows or a length that lies only costs more reads.
 common::Expected<std::vector<uint8_t>> read_file(const std::filesystem::path& path, const std::string& name) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return io_error(errno);
-    std::vector<uint8_t> bytes;
     struct stat status {};
+    size_t expected = 1 << 16;
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_size) <= kLargestFile)
-        bytes.reserve(static_cast<size_t>(status.st_size));
-    uint8_t chunk[1 << 16];
+        expected = static_cast<size_t>(status.st_size) + 1;  // one more, to see the end in the same pass
+    std::vector<uint8_t> bytes(expected);
+    size_t filled = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (filled == bytes.size()) {
+            if (bytes.size() > kLargestFile) {
+                ::close(fd);
+                return common::Error{name + " is too large to be an M50 file."};
+            }
+            bytes.resize(std::min(bytes.size() * 2, kLargestFile + 1));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             const int number = errno;
@@ -36,13 +47,10 @@ common::Expected<std::vector<uint8_t>> read_file(const std::filesystem::path& pa
             return io_error(number);
         }
         if (got == 0) break;
-        if (bytes.size() + static_cast<size_t>(got) > kLargestFile) {
-            ::close(fd);
-            return common::Error{name + " is too large to be an M50 file."};
-        }
-        bytes.insert(bytes.end(), chunk, chunk + got);
+        filled += static_cast<size_t>(got);
     }
     ::close(fd);
+    bytes.resize(filled);
     return bytes;
 }
 

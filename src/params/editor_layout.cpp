@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "params/display.hpp"
+#include "params/text.hpp"
 
 namespace params {
 
@@ -35,50 +36,6 @@ std::optional<unsigned> page_of(std::string_view section) {
         for (std::string_view s : editor_pages[i].sections)
             if (s == section) return i;
     return std::nullopt;
-}
-
-namespace {
-
-// Simple lower-case mapping of U+00C0 … U+017F; other code points map to themselves.
-char32_t lower_latin(char32_t c) {
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
-    if (c == 0x130) return U'i';
-    if (c == 0x178) return 0xFF;
-    const bool even_upper = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
-    const bool odd_upper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if ((even_upper && c % 2 == 0) || (odd_upper && c % 2 == 1)) return c + 1;
-    return c;
-}
-
-}  // namespace
-
-std::string lower_case(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); i++) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            out += (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + 32) : text[i];
-            continue;
-        }
-        // Two-byte sequences cover U+0080 … U+07FF, which holds all of Latin-1 and Extended-A.
-        const bool two_byte = (byte & 0xE0) == 0xC0 && i + 1 < text.size() &&
-                              (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80;
-        if (!two_byte) {
-            out += text[i];
-            continue;
-        }
-        const char32_t c = (char32_t(byte & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F);
-        const char32_t lower = lower_latin(c);
-        if (lower < 0x80) {
-            out += static_cast<char>(lower);
-        } else {
-            out += static_cast<char>(0xC0 | (lower >> 6));
-            out += static_cast<char>(0x80 | (lower & 0x3F));
-        }
-        i++;
-    }
-    return out;
 }
 
 std::string editor_group_title(const Field& field, bool searching) {

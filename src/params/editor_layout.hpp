@@ -39,10 +39,6 @@ struct ParamGroup {
     std::vector<const Field*> fields;  // document order
 };
 
-// Lower case for ASCII and the Latin letters of UTF-8 (Latin-1 and Latin Extended-A);
-// everything else is copied unchanged.
-std::string lower_case(std::string_view text);
-
 // The title a field's group gets on the page (searching: the page was left for a search).
 std::string editor_group_title(const Field& field, bool searching);
 

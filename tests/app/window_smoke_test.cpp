@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,10 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/child_process.hpp"
 #include "library/fixtures.hpp"
 #include "programs.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -29,21 +27,9 @@ using namespace std::chrono_literals;
 
 pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
             const fs::path& output = "/dev/null") {
-    std::vector<std::string> env_text(extra_env);
-    for (char** e = environ; *e; ++e) env_text.push_back(*e);
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& e : env_text) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return e2e::spawn_child(
+        args, {e2e::Redirect::to_file(STDOUT_FILENO, output), e2e::Redirect::copy_of(STDERR_FILENO, STDOUT_FILENO)},
+        extra_env);
 }
 
 // Exit status, or -1 when it did not end in time.

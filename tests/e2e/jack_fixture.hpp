@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,9 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.hpp"
 #include "midi/worker.hpp"
-
-extern char** environ;
 
 namespace e2e {
 
@@ -44,14 +42,6 @@ inline const char kPatchwell[] = PATCHWELL_BINARY_DIR "/src/patchwell";
 
 // Setting up is slow on a busy machine; these waits only bound a hang.
 inline constexpr auto kSetupWait = 60s;
-
-inline std::optional<std::string> find_program(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return fs::path(dir) / program;
-    return std::nullopt;
-}
 
 // A process this test started. Its standard output goes to a pipe when
 // captured, otherwise with standard error to `log`.
@@ -70,26 +60,18 @@ struct Child {
     bool spawn(const std::vector<std::string>& args, const fs::path& log, bool capture,
                const fs::path& out_file = {}) {
         seen.clear();
-        std::vector<char*> argv;
-        for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
         int pipe_fds[2] = {-1, -1};
         if (capture && pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (capture) posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
-        else if (!out_file.empty())
-            posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        else posix_spawn_file_actions_adddup2(&actions, 2, 1);
-        int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        std::vector<Redirect> redirects{Redirect::to_file(2, log, O_WRONLY | O_CREAT | O_APPEND)};
+        if (capture) redirects.push_back(Redirect::copy_of(1, pipe_fds[1]));
+        else if (!out_file.empty()) redirects.push_back(Redirect::to_file(1, out_file));
+        else redirects.push_back(Redirect::copy_of(1, 2));
+        pid = spawn_child(args, redirects);
         if (capture) {
             close(pipe_fds[1]);
             out = pipe_fds[0];
         }
-        if (failed) pid = -1;
-        return !failed;
+        return pid > 0;
     }
 
     // Reads the captured output until a line equal to `line` came, or the time is up.

@@ -78,6 +78,24 @@ protected:
         ui.move_pointer_away();
     }
 
+    // Types the text into the focused field one character per frame, as a person does.
+    void type_keys(std::string_view text) {
+        for (size_t i = 0; i < text.size();) {
+            size_t length = 1;
+            while (i + length < text.size() && (text[i + length] & 0xC0) == 0x80) length++;
+            ImGui::GetIO().AddInputCharactersUTF8(std::string(text.substr(i, length)).c_str());
+            ui.frame();
+            i += length;
+        }
+    }
+    void press_enter() {
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeysDown[ImGuiKey_Enter] = true;
+        ui.frame();
+        io.KeysDown[ImGuiKey_Enter] = false;
+        ui.frame();
+    }
+
     harness::Ui ui;
     const params::Field& velocity = program_field("Velocity");
     std::vector<uint8_t> original;
@@ -119,18 +137,56 @@ TEST_F(EditorPage, RevertRestoresTheBytesAndSendsNothing) {
     EXPECT_EQ(send_jobs(ui.take_jobs()), 0u);
 }
 
-TEST_F(EditorPage, NameFieldDropsATrailingSpaceButKeepsInnerOnes) {
-    ui.type("##name", "Pad ");
-    ui.frame();
-    EXPECT_EQ(ui.find("##name")->text, "Pad");
-    EXPECT_EQ(program().name(), "Pad");
+TEST_F(EditorPage, NameTypedKeyByKeyKeepsItsSpacesAndLosesATrailingOneOnceLeft) {
+    ui.type("##name", "");
+    type_keys("Soft Pad");
+    EXPECT_EQ(ui.find("##name")->text, "Soft Pad");
+    EXPECT_EQ(program().name(), "Soft Pad");
     EXPECT_TRUE(program().edited);
+    EXPECT_EQ(ui.app().unedited.at({0, 0}), original);
     EXPECT_TRUE(ui.item_exists("Revert"));
 
-    ui.type("##name", "Soft Pad");
+    type_keys(" ");
+    EXPECT_EQ(ui.find("##name")->text, "Soft Pad ");
+    EXPECT_EQ(program().name(), "Soft Pad");
+
+    press_enter();  // leaves the field
     ui.frame();
     EXPECT_EQ(ui.find("##name")->text, "Soft Pad");
     EXPECT_EQ(program().name(), "Soft Pad");
+}
+
+TEST_F(EditorPage, NameKeepsTwentyFourPrintableCharacters) {
+    ui.type("##name", "");
+    type_keys("Pad\u00E9\t 1234567890123456789012345");
+    EXPECT_EQ(ui.find("##name")->text, "Pad 12345678901234567890");
+    EXPECT_EQ(program().name(), "Pad 12345678901234567890");
+}
+
+TEST_F(EditorPage, ChoosingAnotherProgramEndsTheNameEdit) {
+    library::Program other = program();
+    other.set_name("Other");
+    other.edited = false;
+    ui.app().library.slots[1] = other;
+    ui.type("##name", "");
+    type_keys("Soft ");
+    ui.app().selection = app::Selection::stored(0, 1);
+    ui.frame();
+    EXPECT_EQ(ui.find("##name")->text, "Other");
+    type_keys("X");
+    EXPECT_EQ(ui.app().library.slots[1]->name(), "Other");
+    EXPECT_FALSE(ui.app().library.slots[1]->edited);
+    EXPECT_EQ(program().name(), "Soft");
+}
+
+TEST_F(EditorPage, NameEditWhileLiveIsSentOnce) {
+    ui.app().connection = {{"M50 in", "M50 out"}};
+    ui.type("##name", "");
+    type_keys("Bass");
+    ASSERT_TRUE(ui.app().live_due);
+    ui.clock += 1s;
+    ui.frame();
+    EXPECT_EQ(send_jobs(ui.take_jobs()), 1u);
 }
 
 TEST_F(EditorPage, EditBufferNeverOffersRevert) {

@@ -126,20 +126,6 @@ TEST_F(Gathering, SearchLowerCasesLatinLettersAndMayFindNothing) {
     EXPECT_TRUE(gather_groups(fields, 0, "no such parameter").empty());
 }
 
-TEST(LowerCase, LatinLettersOnly) {
-    struct Case {
-        std::string in, out;
-    } cases[] = {
-        {"AbC 12-Z", "abc 12-z"},
-        {"\xC3\x80\xC3\x9E\xC3\x97", "\xC3\xA0\xC3\xBE\xC3\x97"},  // À Þ stay letters, × stays
-        {"\xC4\x80\xC4\xB9\xC5\x8A\xC5\xB8\xC5\xBD", "\xC4\x81\xC4\xBA\xC5\x8B\xC3\xBF\xC5\xBE"},
-        {"\xC4\xB0", "i"},                      // İ
-        {"\xCE\xA9\xE2\x80\xA2", "\xCE\xA9\xE2\x80\xA2"},  // Ω and a bullet pass through
-        {"\xC3", "\xC3"},                       // a cut sequence is copied, not read past
-    };
-    for (const Case& c : cases) EXPECT_EQ(lower_case(c.in), c.out) << c.in;
-}
-
 ParamGroup group_of(std::string title, size_t count) {
     static const Field field;
     return {std::move(title), {}, std::vector<const Field*>(count, &field)};

@@ -93,6 +93,42 @@ TEST(CountValues, EveryValueFieldOfEveryOccupiedSlot) {
     EXPECT_EQ(counts.outside, 2u);
 }
 
+// The check reads the keys of "choices" and "extra" as numbers; its verdicts must be
+// those of Field::documented for every value a byte can hold.
+TEST(CountValues, AgreesWithDocumentedForEveryByteValue) {
+    params::Field choice;
+    choice.off = 100;
+    choice.bytes = 1;
+    choice.hi = 7;
+    choice.is_signed = true;
+    choice.kind = "choice";
+    choice.choices = {{"1", ""}, {"07", ""}, {"-3", ""}, {"+5", ""}, {"x", ""}, {"99999999999999999999", ""}};
+    params::Field number = choice;
+    number.is_signed = false;
+    number.kind = "number";
+    number.min = 10;
+    number.max = 20;
+    number.choices.clear();
+    number.extra = {{"0", ""}, {"030", ""}, {"200", ""}, {" 40", ""}};
+    params::Field text = number;
+    text.kind = "name";
+    const params::Field* fields[] = {&choice, &number, &text};
+
+    library::Library library;
+    size_t expected = 0;
+    for (size_t value = 0; value < 256; value++) {
+        library::Program& program = library.slots[value].emplace();
+        program.data = program_data(static_cast<unsigned>(value));
+        program.data[100] = static_cast<uint8_t>(value);
+        for (const params::Field* field : fields)
+            if (!field->documented(field->get(program.data))) expected++;
+    }
+    const library::CheckCounts counts = library::count_values(library, fields);
+    EXPECT_EQ(counts.checked, 3u * 256);
+    EXPECT_EQ(counts.outside, expected);
+    EXPECT_EQ(counts.outside, (256u - 2) + (256u - 11 - 2));  // -3 and 1; 0, 10 ... 20 and 200
+}
+
 TEST(ValueFields, OnlyNumbersAndChoicesInOrder) {
     params::Object object;
     for (const char* kind : {"name", "number", "fixed", "choice", "array", "number"}) {
