@@ -1,8 +1,8 @@
 // The window over JACK when the instrument sends what was not asked for.
 #include <gtest/gtest.h>
 
-#include "e2e/worker_over_jack.hpp"
 #include "harness.hpp"
+#include "worker_over_jack.hpp"
 
 namespace {
 
