@@ -40,11 +40,8 @@ std::filesystem::path store_file() {
     return folder.empty() ? folder : folder / "settings.json";
 }
 
-std::optional<Store> read_store(const std::filesystem::path& file) {
-    if (file.empty()) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    json document = json::parse(in, nullptr, false);
+std::optional<Store> parse_store(std::string_view text) {
+    json document = json::parse(text, nullptr, false);
     if (document.is_discarded() || !document.is_object()) return std::nullopt;
     Store store;
     if (auto settings = document.find("settings"); settings != document.end() && settings->is_object())
@@ -62,11 +59,16 @@ std::optional<Store> read_store(const std::filesystem::path& file) {
     return store;
 }
 
-common::Expected<bool> write_store(const std::filesystem::path& file, const Store& store) {
-    if (file.empty()) return common::Error{"no folder for the settings"};
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    if (error) return common::Error{error.message()};
+std::optional<Store> read_store(const std::filesystem::path& file) {
+    if (file.empty()) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return parse_store(text);
+}
+
+std::string store_text(const Store& store) {
     json document;
     document["settings"] = json::object();
     for (const auto& [key, value] : store.settings) document["settings"][key] = value;
@@ -77,7 +79,15 @@ common::Expected<bool> write_store(const std::filesystem::path& file, const Stor
                               {"height", store.window->height}};
     document["toolkit"] = store.toolkit_state;
     // Invalid UTF-8 (a port name, say) is replaced rather than refused.
-    const std::string text = document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+common::Expected<bool> write_store(const std::filesystem::path& file, const Store& store) {
+    if (file.empty()) return common::Error{"no folder for the settings"};
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error) return common::Error{error.message()};
+    const std::string text = store_text(store);
     return replace_file(file, std::vector<uint8_t>(text.begin(), text.end()));
 }
 

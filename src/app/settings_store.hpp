@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/app.hpp"
 #include "common/expected.hpp"
@@ -26,6 +27,11 @@ struct Store {
 // on macOS. Empty when there is no home folder.
 std::filesystem::path store_folder();
 std::filesystem::path store_file();
+
+// Nothing when the text is not a store document.
+std::optional<Store> parse_store(std::string_view text);
+// The document that write_store puts in the file.
+std::string store_text(const Store& store);
 
 // Nothing when the store is missing, unreadable or corrupt: the caller uses the defaults.
 std::optional<Store> read_store(const std::filesystem::path& file);

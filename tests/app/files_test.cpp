@@ -1,10 +1,17 @@
 // Opening and saving files through the toolbar, with the dialogs replaced.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "app/files.hpp"
+#include "app/settings_store.hpp"
 #include "harness.hpp"
 #include "library/fixtures.hpp"
 #include "programs.hpp"
@@ -68,9 +75,14 @@ TEST(Files, OpenErrorsAndCancelling) {
     w.ui.click("Open…");
     EXPECT_EQ(w.app().status, "Before");
 
-    w.open(w.folder / "missing.syx");
-    EXPECT_EQ(w.app().status_kind, StatusKind::Error);
-    EXPECT_FALSE(w.app().status.empty());
+    // Gone, or not a file any more, between the dialog and the read: the system's own words.
+    fs::create_directories(w.folder / "a folder.syx");
+    for (const char* name : {"missing.syx", "a folder.syx"}) {
+        w.open(w.folder / name);
+        EXPECT_EQ(w.app().status_kind, StatusKind::Error) << name;
+        EXPECT_FALSE(w.app().status.empty()) << name;
+        EXPECT_EQ(w.app().status.find("No M50 Programs"), std::string::npos) << w.app().status;
+    }
 
     w.app().dialogs.open = [](const app::FileFilter&) {
         return common::Expected<std::optional<fs::path>>(common::Error{"Install zenity."});
@@ -193,7 +205,9 @@ TEST(Files, FailedSaveKeepsTheOldFile) {
     const std::vector<uint8_t> old_bytes{1, 2, 3, 4, 5};
     w.files.write("old.syx", old_bytes);
     fs::create_directories(w.folder / "a folder");
-    for (const fs::path& target : {w.folder / "a folder", w.folder / "no such folder" / "x.syx"}) {
+    // As root every folder can be written, so the unwritable folder lies under a regular file.
+    for (const fs::path& target :
+         {w.folder / "a folder", w.folder / "no such folder" / "x.syx", w.folder / "old.syx" / "x.syx"}) {
         w.answer = target;
         w.ui.click("Save Program…");
         EXPECT_TRUE(w.app().status.starts_with("Could not save: ")) << w.app().status;
@@ -210,6 +224,55 @@ TEST(Files, FailedSaveKeepsTheOldFile) {
     w.ui.click("Save Program…");
     EXPECT_EQ(read_bytes(w.folder / "old.syx").size(), 2057u);
     EXPECT_EQ(std::distance(fs::directory_iterator(w.folder), fs::directory_iterator()), 2);
+}
+
+// Runs `write` in a child process that may write no more than `limit` bytes to a file,
+// as on a full disk; the text of its error, or "" when it succeeded.
+std::string with_file_size_limit(rlim_t limit, const std::function<common::Expected<bool>()>& write) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        const auto written = write();
+        const std::string text = written ? "" : written.error();
+        [[maybe_unused]] auto ignored = ::write(fds[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return text;
+}
+
+TEST(Files, AFullDiskKeepsTheOldFileAndTheOldSettings) {
+    fixtures::Folder folder;
+    const std::vector<uint8_t> old_bytes(1500, 0x42);
+    const fs::path old_file = folder.write("old.syx", old_bytes);
+    const std::string error = with_file_size_limit(1024, [&] {
+        return app::replace_file(old_file, std::vector<uint8_t>(2057, 0x11));
+    });
+    EXPECT_EQ(error, std::strerror(EFBIG));
+    EXPECT_EQ(read_bytes(old_file), old_bytes);
+
+    const fs::path store_file = folder.path / "settings.json";
+    app::Store store;
+    store.settings = {{"ch", "3"}};
+    ASSERT_TRUE(app::write_store(store_file, store));
+    const std::vector<uint8_t> old_store = read_bytes(store_file);
+    store.toolkit_state = std::string(4096, 'x');
+    EXPECT_FALSE(with_file_size_limit(1024, [&] { return app::write_store(store_file, store); }).empty());
+    EXPECT_EQ(read_bytes(store_file), old_store);
+    // Nothing is left beside them.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 2);
 }
 
 TEST(Files, M50allMovesTheSelectionToA000) {

@@ -19,7 +19,7 @@ Ui::Ui(Options options) {
 
     real_worker_ = options.real_worker;
     if (real_worker_) {
-        auto [job_sender, event_receiver] = midi::spawn_worker([] {});
+        auto [job_sender, event_receiver] = midi::spawn_worker([] {}, options.timings);
         app_.emplace(app::App::create(std::move(job_sender), std::move(event_receiver),
                                       options.settings, options.env,
                                       [] { return midi::list_ports(); }, app::Dialogs{}));

@@ -16,6 +16,7 @@
 #include "midi/job.hpp"
 #include "midi/ports.hpp"
 #include "midi/queue.hpp"
+#include "midi/worker.hpp"
 
 namespace harness {
 
@@ -26,6 +27,7 @@ struct Options {
     ImVec2 display = ImVec2(1440, 920);
     // The real MIDI worker and port list instead of the test's queue ends.
     bool real_worker = false;
+    midi::WorkerTimings timings;  // the real worker's waits
 
     static Options with_settings(app::Settings settings) {
         Options options;

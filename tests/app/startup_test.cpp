@@ -158,7 +158,10 @@ TEST(SettingsStore, RoundTripAndCorruptFiles) {
     // No temporary files are left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 
-    for (const char* text : {"", "{", "[1,2]", "\xff\xfe", "{\"settings\": 5}"}) {
+    const std::string truncated = app::store_text(store).substr(0, 40);
+    for (const std::string& text :
+         {std::string(), std::string("{"), std::string("[1,2]"), std::string("\xff\xfe\x00\x01", 4),
+          std::string("{\"settings\": 5}"), truncated}) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
         std::optional<app::Store> corrupt = app::read_store(file);
         if (corrupt) {

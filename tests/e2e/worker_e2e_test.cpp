@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "jack_fixture.hpp"
+#include "worker_over_jack.hpp"
 #include "midi/ports.hpp"
 #include "sysex/device.hpp"
 #include "sysex/sysex.hpp"
@@ -14,54 +15,8 @@
 namespace {
 
 using namespace midi;
+using namespace e2e;
 using sysex::Bytes;
-
-const std::string kNoReplyEnd =
-    ". Check that the M50's global MIDI channel matches, and that SysEx is enabled in Global > MIDI "
-    "(and that Memory Protect is off for writes).";
-
-template <class E>
-std::vector<E> all_of(const std::vector<Event>& events) {
-    std::vector<E> found;
-    for (const auto& event : events)
-        if (auto* e = std::get_if<E>(&event)) found.push_back(*e);
-    return found;
-}
-
-std::vector<std::string> progress_texts(const std::vector<Event>& events) {
-    std::vector<std::string> texts;
-    for (const auto& p : all_of<event::Progress>(events)) texts.push_back(p.text);
-    return texts;
-}
-
-std::vector<sysex::Dump> dumps(const std::vector<Event>& events) {
-    std::vector<sysex::Dump> found;
-    for (const auto& d : all_of<event::DumpReceived>(events)) {
-        auto dump = sysex::parse(d.message);
-        EXPECT_TRUE(dump.has_value());
-        if (dump) found.push_back(*dump);
-    }
-    return found;
-}
-
-// What the virtual M50 saved on exit.
-struct Saved {
-    Bytes edit_buffer;
-    std::map<int, Bytes> slots;  // bank * 128 + number
-};
-
-Saved read_saved(const e2e::fs::path& path) {
-    Saved saved;
-    const std::string text = e2e::read_text(path);
-    const Bytes bytes(text.begin(), text.end());
-    for (auto message : sysex::split(bytes)) {
-        auto dump = sysex::parse(message);
-        if (!dump) continue;
-        if (dump->stored) saved.slots[dump->bank * 128 + dump->number] = dump->data;
-        else saved.edit_buffer = dump->data;
-    }
-    return saved;
-}
 
 Bytes program_named(const std::string& name) {
     Bytes data(sysex::kProgramSize, 0);
@@ -74,46 +29,6 @@ Bytes program_named(const std::string& name) {
 Bytes current_dump_of(const Bytes& data) {
     return sysex::Dump{data, false, 0, 0, sysex::kProgramKind, 0}.to_message(0);
 }
-
-std::vector<Bytes> bank_requests(uint8_t bank) {
-    std::vector<Bytes> requests;
-    for (uint8_t n = 0; n < 128; ++n) requests.push_back(sysex::request_stored(0, 0, bank, n));
-    return requests;
-}
-
-class WorkerOverJack : public ::testing::Test {
-protected:
-    e2e::JackM50 jack;
-    std::optional<e2e::WorkerSession> worker;  // after `jack`: closes its ports first
-
-    void SetUp() override {
-        if (!e2e::find_program("jackd")) GTEST_SKIP() << "jackd is not installed";
-        if (auto error = jack.start()) FAIL() << *error;
-    }
-    void TearDown() override { worker.reset(); }
-
-    e2e::fs::path saved_file() const { return jack.dir / "memory.syx"; }
-
-    // Starts the virtual M50 (saving its memory on exit) and a connected worker.
-    event::Connected start(std::vector<std::string> options = {}, WorkerTimings timings = {}) {
-        options.push_back("--save");
-        options.push_back(saved_file());
-        if (auto error = jack.start_m50(options)) ADD_FAILURE() << *error;
-        worker.emplace(timings);
-        worker->post(job::Connect{});
-        auto events = worker->until([](const Event&) { return true; });
-        if (events.empty() || !std::holds_alternative<event::Connected>(events.back())) {
-            ADD_FAILURE() << "not connected";
-            return {};
-        }
-        return std::get<event::Connected>(events.back());
-    }
-
-    Saved stop_and_read_memory() {
-        EXPECT_EQ(jack.stop_m50(), 0);
-        return read_saved(saved_file());
-    }
-};
 
 TEST_F(WorkerOverJack, ConnectsToTheM50sPortsByNameOrAutomatically) {
     auto connected = start();

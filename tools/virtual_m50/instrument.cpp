@@ -46,6 +46,15 @@ std::vector<sysex::Bytes> Instrument::answer(sysex::Message m) {
             Program other{sysex::Bytes(100, 0x55), 0};
             out.push_back(dump_of(other, channel, true, bank, number, 1));
         }
+        if (options.inject_wrong) {
+            // The next bank's Program of the same number, and one cut short.
+            const uint8_t other_bank = static_cast<uint8_t>((bank + 1) % kBanks);
+            const size_t other = other_bank * kPerBank + number % kPerBank;
+            out.push_back(dump_of(memory.slots[other], channel, true, other_bank, number % kPerBank));
+            Program short_one{sysex::Bytes(memory.slots[other].data.begin(), memory.slots[other].data.begin() + 1000),
+                              0};
+            out.push_back(dump_of(short_one, channel, true, bank, number));
+        }
         if (function == sysex::kCurrentRequest) {
             out.push_back(dump_of(memory.edit_buffer, channel, false, 0, 0));
         } else if (!valid_slot(bank, number)) {
@@ -69,6 +78,17 @@ std::vector<sysex::Bytes> Instrument::answer(sysex::Message m) {
     }
     if (function == sysex::kModeChange) mode = kind & 0x07;
     return {};
+}
+
+std::vector<sysex::Bytes> Instrument::unsolicited(size_t count) const {
+    std::vector<sysex::Bytes> out;
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t slot = i % memory.slots.size();
+        out.push_back(dump_of(memory.slots[slot], options.channel, true, static_cast<uint8_t>(slot / kPerBank),
+                              static_cast<uint8_t>(slot % kPerBank)));
+    }
+    return out;
 }
 
 }  // namespace virtual_m50

@@ -15,6 +15,8 @@ struct Instrument {
 
     // The messages to send back, in order; none for anything not addressed to us.
     std::vector<sysex::Bytes> answer(sysex::Message message);
+    // Stored dumps of the memory's Programs in slot order, round and round.
+    std::vector<sysex::Bytes> unsolicited(size_t count) const;
 };
 
 }  // namespace virtual_m50

@@ -61,10 +61,27 @@ std::vector<Endpoint> open_endpoints(const std::string& name) {
     return endpoints;
 }
 
+// Before an answer: a stray end byte, a note, another maker's SysEx, a clock
+// byte, and an M50 message that never ends (the answer's F0 cuts it off).
+const std::vector<midi::Bytes> kJunk = {
+    {0xF7}, {0x90, 0x40, 0x7F}, {0xF0, 0x41, 0x10, 0x42, 0x12, 0x00, 0xF7}, {0xF8},
+    {0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x73, 0x00, 0x01}};
+
+// One more than the receiver keeps: its F7 falls at index 262,145.
+constexpr size_t kOversize = 0x40000 + 2;
+constexpr size_t kChunk = 4096;
+
 struct Stats {
     size_t answered = 0;
     Clock::duration busy{};
 };
+
+// RtMidi's JACK output holds 16 kB until the next cycle and refuses what does not
+// fit; a flood waits for room instead of losing messages.
+void send(Endpoint& endpoint, std::span<const uint8_t> bytes) {
+    const auto give_up = Clock::now() + 10s;
+    while (!endpoint.output->send(bytes) && Clock::now() < give_up) std::this_thread::sleep_for(1ms);
+}
 
 void send_paced(Endpoint& endpoint, const midi::Bytes& message, bool pace) {
     if (pace) {
@@ -72,7 +89,29 @@ void send_paced(Endpoint& endpoint, const midi::Bytes& message, bool pace) {
         endpoint.out_free = start + kByteTime * message.size();
         std::this_thread::sleep_until(endpoint.out_free);
     }
-    endpoint.output->send(message);
+    send(endpoint, message);
+    // JACK carries what fits in one cycle's buffer and RtMidi drops the rest: let a
+    // cycle (5.3 ms at 256 frames) pass after a dump before the next goes out.
+    if (!pace && message.size() > 256) std::this_thread::sleep_for(6ms);
+}
+
+// Sends a message in pieces with real-time bytes between them, as a busy cable delivers it.
+void send_cut_up(Endpoint& endpoint, const midi::Bytes& message) {
+    const size_t third = message.size() / 3;
+    const uint8_t clock[] = {0xF8}, sensing[] = {0xFE};
+    send(endpoint, std::span(message).first(third));
+    send(endpoint, clock);
+    send(endpoint, std::span(message).subspan(third, third));
+    send(endpoint, sensing);
+    send(endpoint, std::span(message).subspan(2 * third));
+}
+
+void send_oversize(Endpoint& endpoint) {
+    midi::Bytes message(kOversize, 0x11);
+    message.front() = 0xF0;
+    message.back() = 0xF7;
+    for (size_t at = 0; at < message.size(); at += kChunk)
+        send(endpoint, std::span(message).subspan(at, std::min(kChunk, message.size() - at)));
 }
 
 void serve(virtual_m50::Instrument& instrument, Endpoint& endpoint, const midi::Bytes& message,
@@ -91,8 +130,17 @@ void serve(virtual_m50::Instrument& instrument, Endpoint& endpoint, const midi::
     for (const auto& answer : answers) {
         if (options.noise)
             for (const auto& noise : kNoise) send_paced(endpoint, noise, options.pace);
-        send_paced(endpoint, answer, options.pace);
+        if (options.oversize) send_oversize(endpoint);
+        if (options.junk) {
+            for (const auto& junk : kJunk) send_paced(endpoint, junk, options.pace);
+            send_cut_up(endpoint, answer);
+        } else {
+            send_paced(endpoint, answer, options.pace);
+        }
     }
+    if (stats.answered == 0 && options.flood > 0)
+        for (const auto& dump : instrument.unsolicited(static_cast<size_t>(options.flood)))
+            send_paced(endpoint, dump, options.pace);
     ++stats.answered;
     stats.busy += Clock::now() - begin;
 }
@@ -131,7 +179,7 @@ int main(int argc, char** argv) {
     // With one endpoint the wait ends the moment a message arrives; with
     // several each gets a short turn.
     const auto wait = endpoints.size() == 1 ? 50ms : 2ms;
-    while (!stop_requested) {
+    while (!stop_requested && (options->quit_after == 0 || stats.answered < static_cast<size_t>(options->quit_after))) {
         for (auto& endpoint : endpoints) {
             midi::Bytes message;
             if (endpoint.incoming.take_for(message, wait) == midi::Take::Item)

@@ -7,7 +7,8 @@ namespace virtual_m50 {
 const char kUsage[] =
     "usage: patchwell_virtual_m50 [--name NAME] [--channel 1-16] [--load FILE.syx] [--save FILE.syx]\n"
     "       [--latency MS] [--silent] [--ignore-every N] [--pace] [--protect]\n"
-    "       [--inject-reply CODE] [--inject-other-kind] [--noise]\n";
+    "       [--inject-reply CODE] [--inject-other-kind] [--inject-wrong] [--noise] [--junk] [--oversize]\n"
+    "       [--flood N] [--quit-after N]\n";
 
 namespace {
 
@@ -37,6 +38,9 @@ common::Expected<Options> parse_options(const std::vector<std::string>& args) {
         else if (arg == "--protect") options.protect = true;
         else if (arg == "--inject-other-kind") options.inject_other_kind = true;
         else if (arg == "--noise") options.noise = true;
+        else if (arg == "--junk") options.junk = true;
+        else if (arg == "--oversize") options.oversize = true;
+        else if (arg == "--inject-wrong") options.inject_wrong = true;
         else if (arg == "--name" || arg == "--load" || arg == "--save") {
             if (!has_value) return bad();
             (arg == "--name" ? options.name : arg == "--load" ? options.load : options.save) = args[++i];
@@ -52,6 +56,10 @@ common::Expected<Options> parse_options(const std::vector<std::string>& args) {
             auto v = value_in(1, 1000000);
             if (!v) return bad();
             options.ignore_every = *v;
+        } else if (arg == "--flood" || arg == "--quit-after") {
+            auto v = value_in(1, 1000000);
+            if (!v) return bad();
+            (arg == "--flood" ? options.flood : options.quit_after) = *v;
         } else if (arg == "--inject-reply") {
             auto v = value_in(0, 127);
             if (!v) return bad();

@@ -22,6 +22,11 @@ struct Options {
     std::optional<uint8_t> inject_reply;  // a result reply with this code before each answer
     bool inject_other_kind = false;   // a stored dump of object kind 1 before each answer
     bool noise = false;               // notes, controllers, clock and active sensing around answers
+    bool junk = false;                // stray bytes and broken or foreign SysEx before answers, answers cut up
+    bool oversize = false;            // a SysEx message over the receiver's limit before each answer
+    bool inject_wrong = false;        // a dump for another bank and one of the wrong length before each answer
+    int flood = 0;                    // this many unsolicited dumps after the first answer
+    int quit_after = 0;               // ends after answering this many requests
 };
 
 extern const char kUsage[];
