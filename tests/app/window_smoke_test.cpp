@@ -75,7 +75,14 @@ struct VirtualDisplay {
             name = ":" + std::to_string(number);
             pid = spawn({"Xvfb", name, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, {});
             const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            if (pid > 0 && wait_until([&] { return fs::exists(socket); }, 10s)) return;
+            // The socket appears before the server answers; ask it something before use.
+            const fs::path probe = fs::temp_directory_path() / ("xprobe-" + std::to_string(number));
+            if (pid > 0 && wait_until([&] { return fs::exists(socket); }, 10s) &&
+                wait_until([&] { return run({"xdotool", "getdisplaygeometry"}, {"DISPLAY=" + name}, probe) == 0; },
+                           10s)) {
+                fs::remove(probe);
+                return;
+            }
             stop();
         }
     }
