@@ -108,7 +108,9 @@ TEST(WindowSmoke, OpensThemedWithTheFirstProgramAndSavesSettingsOnClose) {
     const fs::path config = folder.path / "config";
     const std::vector<std::string> env{"DISPLAY=" + display.name, "HOME=" + folder.path.string(),
                                        "XDG_CONFIG_HOME=" + config.string(),
-                                       "M50_PRELOAD=" + preload.string()};
+                                       "M50_PRELOAD=" + preload.string(),
+                                       // The GL driver's own leaks are not the window's to answer for.
+                                       "ASAN_OPTIONS=detect_leaks=0"};
     const fs::path log = folder.path / "patchwell.log";
     const pid_t app = spawn({std::string(PATCHWELL_BINARY_DIR) + "/src/patchwell"}, env, log);
     ASSERT_GT(app, 0);
