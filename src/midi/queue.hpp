@@ -46,6 +46,13 @@ public:
         return true;
     }
 
+    // True once nobody will take what is pushed.
+    bool receiver_gone() const {
+        if (!state_) return true;
+        std::lock_guard lock(state_->mutex);
+        return !state_->receiver_alive;
+    }
+
     explicit operator bool() const { return state_ != nullptr; }
 
 private:

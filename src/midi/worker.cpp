@@ -33,10 +33,13 @@ struct Worker {
     WorkerTimings timings;
     Link link;
 
+    // No wake once the window has dropped its end: it may be gone by then.
     void post(Event event) {
-        events.push(std::move(event));
-        if (wake) wake();
+        if (events.push(std::move(event)) && wake) wake();
     }
+
+    // Nobody is left to see the results, so jobs still queued or under way stop.
+    bool abandoned() const { return events.receiver_gone(); }
 
     void handle_incoming(const Bytes& message) {
         if (sysex::parse(message)) {
@@ -80,7 +83,7 @@ struct Worker {
                 case Take::Empty: break;
                 case Take::Closed: return false;
             }
-            if (timed_out()) return false;
+            if (timed_out() || abandoned()) return false;
         }
     }
 
@@ -94,7 +97,7 @@ struct Worker {
     void run(const job::RequestMany& job) {
         const size_t total = job.messages.size();
         size_t read = 0;
-        for (size_t j = 0; j < total; ++j) {
+        for (size_t j = 0; j < total && !abandoned(); ++j) {
             post(event::Progress{"Reading " + job.label + "\u2026 " + std::to_string(j + 1) + " / " +
                                  std::to_string(total)});
             const bool first = j == 0;
@@ -122,6 +125,10 @@ struct Worker {
     void loop() {
         for (;;) {
             Job job;
+            if (abandoned()) {
+                close_ports(link);
+                return;
+            }
             switch (jobs.take_for(job, kJobWait)) {
                 case Take::Item: std::visit([&](const auto& j) { run(j); }, job); break;
                 case Take::Empty: break;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "midi/worker.hpp"
@@ -88,6 +89,19 @@ TEST(Worker, SendWithoutConnectionFailsAndJobsRunInOrder) {
     run.jobs.push(job::Send{0, {{0xF0, 0xF7}, {0xF0, 0xF7}}});
     EXPECT_EQ(run.next(3), (std::vector<std::string>{"Failed " + kNotConnected, "Sent 0",
                                                      "Failed " + kNotConnected}));
+}
+
+TEST(Worker, EndsWithoutWakingOnceTheWindowHasDroppedItsEnd) {
+    WorkerRun run;
+    run.events = Receiver<Event>();
+    // Queued work is dropped: the worker ends, and its job queue refuses more.
+    bool refused = false;
+    for (int i = 0; i < 6000 && !refused; ++i) {
+        refused = !run.jobs.push(job::Send{0, {{0xF0, 0xF7}}});
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(run.wakes.load(), 0);
 }
 
 struct ScopedEnv {

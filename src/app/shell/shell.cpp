@@ -10,9 +10,13 @@
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <pthread.h>
 
@@ -69,6 +73,20 @@ struct CloseSignals {
         if (!waiter.joinable()) return;
         if (!received) pthread_kill(waiter.native_handle(), SIGTERM);
         waiter.join();
+    }
+};
+
+struct WindowWake {
+    std::mutex mutex;
+    bool open = true;
+
+    void post() {
+        std::lock_guard lock(mutex);
+        if (open) glfwPostEmptyEvent();
+    }
+    void close() {
+        std::lock_guard lock(mutex);
+        open = false;
     }
 };
 
@@ -147,10 +165,23 @@ int run_window() {
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     ImGui_ImplOpenGL3_Init("#version 150");
 
+    // The worker can outlive the window by a moment; it must not wake a closed display.
+    auto wake = std::make_shared<WindowWake>();
+    std::pair<midi::Sender<midi::Job>, midi::Receiver<midi::Event>> worker;
+    try {
+        worker = midi::spawn_worker([wake] { wake->post(); });
+    } catch (const std::runtime_error& e) {
+        std::cerr << "Error: " << e.what() << "\n";
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplGlfw_Shutdown();
+        ImGui::DestroyContext();
+        glfwDestroyWindow(window);
+        glfwTerminate();
+        return 1;
+    }
     signals.start();
-    auto [jobs, events] = midi::spawn_worker([] { glfwPostEmptyEvent(); });
     std::optional<App> app;
-    app.emplace(App::create(std::move(jobs), std::move(events), stored ? std::optional(store.settings) : std::nullopt,
+    app.emplace(App::create(std::move(worker.first), std::move(worker.second), stored ? std::optional(store.settings) : std::nullopt,
                             Environment::from_process(), [] { return midi::list_ports(); },
                             native_dialogs(native_window(window))));
 
@@ -181,6 +212,7 @@ int run_window() {
 
     write_settings(*app, window, store);
     app.reset();  // closes the job queue; the worker closes the ports and ends
+    wake->close();
     signals.stop();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
