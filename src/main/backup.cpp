@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "common/expected.hpp"
 #include "main/commands.hpp"
@@ -94,7 +96,10 @@ struct Backup {
     midi::Receiver<midi::Event> events;
     std::array<std::optional<sysex::Bytes>, kBanks * kPerBank> slots;
     uint8_t channel = 0;
+    std::optional<uint8_t> only_bank;
     std::ostream& err;
+
+    bool wanted(size_t bank) const { return !only_bank || *only_bank == bank; }
 
     // The next event; nothing once the worker is gone.
     std::optional<midi::Event> next() {
@@ -111,7 +116,7 @@ struct Backup {
     void file(const sysex::Bytes& message) {
         auto dump = sysex::parse(message);
         if (!dump || !dump->stored || dump->kind != sysex::kProgramKind || dump->bank >= kBanks ||
-            dump->number >= kPerBank || dump->data.size() != sysex::kProgramSize)
+            dump->number >= kPerBank || dump->data.size() != sysex::kProgramSize || !wanted(dump->bank))
             return;
         slots[dump->bank * kPerBank + dump->number] = dump->to_message(channel);
     }
@@ -150,8 +155,14 @@ int backup(const Args& args, std::ostream&, std::ostream& err) {
         err << options.error() << "\n" << kUsage;
         return 2;
     }
-    auto [jobs, events] = midi::spawn_worker({});
-    Backup run{std::move(jobs), std::move(events), {}, options->channel, err};
+    std::pair<midi::Sender<midi::Job>, midi::Receiver<midi::Event>> worker;
+    try {
+        worker = midi::spawn_worker({});
+    } catch (const std::runtime_error& e) {
+        err << "Error: " << e.what() << "\n";
+        return 1;
+    }
+    Backup run{std::move(worker.first), std::move(worker.second), {}, options->channel, options->bank, err};
 
     run.jobs.push(midi::job::Connect{options->input, options->output});
     auto connected = run.next();
@@ -167,9 +178,10 @@ int backup(const Args& args, std::ostream&, std::ostream& err) {
     err << "Connected: " << ports.input << " -> " << ports.output << "\n";
 
     size_t wanted = 0;
+    for (uint8_t bank = 0; bank < kBanks; ++bank)
+        if (run.wanted(bank)) wanted += kPerBank;
     for (uint8_t bank = 0; bank < kBanks; ++bank) {
-        if (options->bank && *options->bank != bank) continue;
-        wanted += kPerBank;
+        if (!run.wanted(bank)) continue;
         auto read = run.read_bank(bank);
         // Every slot of every bank holds a Program, so a bank without one
         // means the M50 stopped answering.
@@ -189,7 +201,7 @@ int backup(const Args& args, std::ostream&, std::ostream& err) {
         return 1;
     }
     err << "Saved " << messages.size() << " Programs to " << options->file << ".\n";
-    return messages.size() >= wanted ? 0 : 3;
+    return messages.size() == wanted ? 0 : 3;
 }
 
 }  // namespace cli

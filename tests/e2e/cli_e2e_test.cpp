@@ -116,6 +116,18 @@ TEST_F(CommandLineOverJack, PartialBackupIsSavedWithItsOwnStatus) {
     EXPECT_EQ(stored_dumps(backup()).size(), 127u);
 }
 
+TEST_F(CommandLineOverJack, DumpsOfOtherBanksNeitherFillTheBackupNorHideAMissingProgram) {
+    // Every answer comes after bank B's Program of the same number and a short dump; the
+    // worker takes the first Program dump as the answer, so some of bank A's arrive too late.
+    start_m50({"--ignore-every", "100", "--inject-wrong"});
+    auto result = patchwell({"--backup", backup(), "--bank", "A"});
+    EXPECT_EQ(result.status, 3) << result.err;
+    auto saved = stored_dumps(backup());
+    EXPECT_GT(saved.size(), 0u);
+    EXPECT_LT(saved.size(), 128u);
+    for (const auto& dump : saved) EXPECT_EQ(dump.bank, 0) << int(dump.number);
+}
+
 TEST_F(CommandLineOverJack, MissingOrSilentM50LeavesTheFileAlone) {
     {
         std::ofstream old(backup());
