@@ -82,9 +82,10 @@ common::Expected<Outcome> run(const std::string& program, const std::vector<std:
     }
     ::close(pipe_ends[0]);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    pid_t waited = 0;
+    while ((waited = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
     }
-    if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+    if (waited == child && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
     return outcome;
 }
 

@@ -1,5 +1,6 @@
 // Opening .syx and .M50all files into the library, saving Programs as .syx files.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -11,6 +12,7 @@
 
 #include "app/app.hpp"
 #include "app/files.hpp"
+#include "common/io_error.hpp"
 
 namespace app {
 
@@ -25,7 +27,24 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-std::string error_text(int error) { return std::generic_category().message(error); }
+std::string error_text(int error) { return common::io_error_text(error); }
+
+// The process's file-creation mask, read without changing it: other threads may create
+// files meanwhile.
+mode_t creation_mask() {
+#if defined(__linux__)
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found) return static_cast<mode_t>(mask);
+    }
+#endif
+    return 022;
+}
 
 }  // namespace
 
@@ -55,9 +74,7 @@ common::Expected<bool> replace_file(const std::filesystem::path& target,
     if (::stat(destination.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         mode = old.st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = 0666 & ~creation_mask();
     }
     if (::fchmod(fd, mode) != 0) return fail(errno);
     size_t written = 0;

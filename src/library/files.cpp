@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "common/io_error.hpp"
 #include "common/utf8.hpp"
 #include "library/library.hpp"
 
@@ -16,9 +17,7 @@ namespace {
 // No M50 file comes near this; it keeps a device or an endless stream from eating memory.
 constexpr size_t kLargestFile = 256 << 20;
 
-common::Error io_error(int number) {
-    return common::Error{std::generic_category().message(number) + " (os error " + std::to_string(number) + ")"};
-}
+common::Error io_error(int number) { return common::Error{common::io_error_text(number)}; }
 
 // Reads straight into the vector, sized from the file's length up front, so the bytes
 // are copied once; a stream that grows or a length that lies only costs more reads.

@@ -1,5 +1,7 @@
 // Opening and saving files through the toolbar, with the dialogs replaced.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -226,6 +228,22 @@ TEST(Files, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(w.folder), fs::directory_iterator()), 2);
 }
 
+TEST(Files, ReplacedFileKeepsItsModeAndANewOneTakesTheCreationMask) {
+    fixtures::Folder folder;
+    const fs::path old_file = folder.write("old.syx", {1, 2, 3});
+    fs::permissions(old_file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const mode_t previous = ::umask(027);
+    const bool replaced = bool(app::replace_file(old_file, {4, 5}));
+    const bool created = bool(app::replace_file(folder.path / "new.syx", {6}));
+    ::umask(previous);
+    ASSERT_TRUE(replaced && created);
+    EXPECT_EQ(fs::status(old_file).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(folder.path / "new.syx").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(read_bytes(old_file), (std::vector<uint8_t>{4, 5}));
+}
+
 // Runs `write` in a child process that may write no more than `limit` bytes to a file,
 // as on a full disk; the text of its error, or "" when it succeeded.
 std::string with_file_size_limit(rlim_t limit, const std::function<common::Expected<bool>()>& write) {
@@ -260,7 +278,7 @@ TEST(Files, AFullDiskKeepsTheOldFileAndTheOldSettings) {
     const std::string error = with_file_size_limit(1024, [&] {
         return app::replace_file(old_file, std::vector<uint8_t>(2057, 0x11));
     });
-    EXPECT_EQ(error, std::strerror(EFBIG));
+    EXPECT_EQ(error, std::string(std::strerror(EFBIG)) + " (os error " + std::to_string(EFBIG) + ")");
     EXPECT_EQ(read_bytes(old_file), old_bytes);
 
     const fs::path store_file = folder.path / "settings.json";
