@@ -98,6 +98,8 @@ struct App {
     // The name field's text while it is being edited, as typed: the Program's name
     // drops trailing blanks, which would otherwise swallow a space before the next word.
     std::optional<std::string> name_typed;
+    // Set when a read replaced the selected Program, so an edit of its name ends.
+    bool name_edit_ended = false;
     // The window's fonts, loaded into the toolkit's atlas by App::create.
     Fonts fonts;
     // Where the widgets record what they drew; tests attach one, the window none.

@@ -110,6 +110,10 @@ void App::name_field(const library::Program& program) {
     ImGui::PushFont(fonts.large);
     // One field per Program: choosing another one ends the edit instead of carrying its text over.
     ImGui::PushID(selection.is_stored() ? 1 + selection.bank * 128 + selection.number : 0);
+    // A Program read from the M50 replaced the one being named: the typed text must not
+    // overwrite the new name.
+    if (name_edit_ended && ImGui::GetActiveID() == ImGui::GetID("##name")) ImGui::ClearActiveID();
+    name_edit_ended = false;
     if (ImGui::GetActiveID() != ImGui::GetID("##name")) name_typed.reset();
     char name[kNameLength + 1] = {};
     const std::string shown = name_typed ? *name_typed : program.name();

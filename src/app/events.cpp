@@ -81,12 +81,14 @@ void App::absorb_received(const std::vector<uint8_t>& message) {
         // A dump the library did not file (another kind or length, a bank past E) must not
         // throw away the revert bytes of a slot it never touched.
         if (summary.stored == 0) return;
+        if (selection == Selection::stored(bank, number)) name_edit_ended = true;
         unedited.erase({bank, number});
         set_status("Read " + library::slot_name(bank, number), StatusKind::Success);
     } else if (summary.edit_buffer) {
         set_status("Read the edit buffer: " + summary.edit_buffer->name(), StatusKind::Success);
         edit_buffer = std::move(summary.edit_buffer);
         selection = Selection::edit_buffer();
+        name_edit_ended = true;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "harness.hpp"
 #include "app/theme.hpp"
 #include "params/map.hpp"
+#include "sysex/sysex.hpp"
 
 namespace {
 
@@ -177,6 +178,19 @@ TEST_F(EditorPage, ChoosingAnotherProgramEndsTheNameEdit) {
     EXPECT_EQ(ui.app().library.slots[1]->name(), "Other");
     EXPECT_FALSE(ui.app().library.slots[1]->edited);
     EXPECT_EQ(program().name(), "Soft");
+}
+
+TEST_F(EditorPage, AProgramReadFromTheM50EndsTheNameEditOfTheOneItReplaces) {
+    library::Program fresh = program();
+    fresh.set_name("From M50");
+    ui.type("##name", "");
+    type_keys("Soft ");
+    ui.post(midi::event::DumpReceived{sysex::Dump{fresh.data, true, 0, 0, 0, 0}.to_message(0)});
+    ui.frame();
+    EXPECT_EQ(ui.find("##name")->text, "From M50");
+    type_keys("X");
+    EXPECT_EQ(program().name(), "From M50");
+    EXPECT_FALSE(program().edited);
 }
 
 TEST_F(EditorPage, NameEditWhileLiveIsSentOnce) {
