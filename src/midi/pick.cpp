@@ -26,6 +26,21 @@ bool is_own_client(std::string_view client, std::string_view own) {
                        [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// ALSA ends a port's name with its "client:port" address, which changes when the device is
+// plugged in again or the machine restarts.
+std::string_view without_address(std::string_view name) {
+    const size_t space = name.rfind(' ');
+    if (space == std::string_view::npos) return name;
+    const std::string_view address = name.substr(space + 1);
+    const size_t colon = address.find(':');
+    auto digits = [](std::string_view text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (colon == std::string_view::npos || !digits(address.substr(0, colon)) || !digits(address.substr(colon + 1)))
+        return name;
+    return name.substr(0, space);
+}
+
 }  // namespace
 
 bool is_own_port(std::string_view name) {
@@ -39,6 +54,11 @@ std::optional<std::string> pick_port(const std::vector<std::string>& names,
                                      const std::optional<std::string>& wanted) {
     for (const auto& name : names) {
         if (wanted ? name == *wanted : names_m50(name)) return name;
+    }
+    // The chosen port under its new address, when the address is all that changed.
+    if (wanted && without_address(*wanted) != *wanted) {
+        for (const auto& name : names)
+            if (without_address(name) == without_address(*wanted)) return name;
     }
     return std::nullopt;
 }

@@ -33,6 +33,11 @@ TEST(PickPort, AutomaticAndChosenNames) {
         {"chosen name is case-sensitive", {"M50 A"}, "m50 a", {}},
         {"chosen name gone: no fallback", {"M50 A"}, "M50 B", {}},
         {"empty chosen name matches only an empty name", {"M50 A"}, "", {}},
+        {"ALSA address changed", {"M50:M50 MIDI 1 28:0"}, "M50:M50 MIDI 1 24:0", "M50:M50 MIDI 1 28:0"},
+        {"ALSA address kept wins over a moved twin",
+         {"M50:M50 MIDI 1 28:0", "M50:M50 MIDI 1 24:0"}, "M50:M50 MIDI 1 24:0", "M50:M50 MIDI 1 24:0"},
+        {"ALSA port name differs", {"M50:M50 MIDI 2 24:1"}, "M50:M50 MIDI 1 24:0", {}},
+        {"no address: no fallback", {"M50 A 24:0"}, "M50 A", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
