@@ -309,10 +309,9 @@ private:
             return read_real(value, reals_->back());
         default: break;
         }
-        // An unknown member is skipped; null stands for an absent optional member.
+        // An unknown member is skipped. Null means absent only where the member's type
+        // allows it (read_optional); elsewhere it is a wrong type.
         if (top.member < 0) return true;
-        const bool required = required_of(top.shape) & (1u << top.member);
-        if (value.type == Scalar::Null && !required) return true;
         switch (top.shape) {
         case Shape::Root: return wrong_type("an object", value.type);
         case Shape::Layout:

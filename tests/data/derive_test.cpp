@@ -106,7 +106,8 @@ TEST(ParamsGenDerive, KorgValueColumns) {
 
 TEST(ParamsGenDerive, MalformedColumnsAreRejectedWithTheText) {
     for (const char* text : {"", "0:Off, On", "0:Off, 0:On", "X~~7F : a~~b", "00~~7F : 0~~127, 80",
-                             "1:A, 2:B, 3~~9", "00~~7F : 9~~1", "0:a, 1:b, 2:c ~~ 3:d, 4:e"}) {
+                             "1:A, 2:B, 3~~9", "00~~7F : 9~~1", "0:a, 1:b, 2:c ~~ 3:d, 4:e",
+                             "--1:Off, 0:On", "00~~7F : +-5~~127"}) {
         SCOPED_TRACE(text);
         auto got = params_gen::derive(text, 1);
         ASSERT_FALSE(got.ok());

@@ -19,7 +19,7 @@ constexpr const char* kComplete = R"({
          "shown": [-18, 18.5], "decimals": 2, "unit": "db", "zero": "Off", "text": "-1:Off",
          "copy": 3, "para": "2,0D,00", "outer": 1},
         {"off": 89, "bytes": 1, "lo": 6, "hi": 6, "name": "On/Off", "kind": null, "show": null,
-         "zero": null, "copy": null, "choices": null, "min": null}
+         "zero": null, "copy": null}
       ],
       "effects": [{"off": 24, "len": 64, "name": "2,0E,?? Insert Effect 1", "section": "INSERT EFFECT 1",
                    "para": "x"}, {"off": 100, "len": 64, "name": "plain"}]
@@ -118,6 +118,9 @@ TEST(ParseMap, RejectsFaultsWithTheirPlace) {
         {with_field(R"("off": -1, "bytes": 1, "lo": 0, "hi": 7, "name": "N")"), "/fields/0/off"},
         {with_field(R"("off": 4294967296, "bytes": 1, "lo": 0, "hi": 7, "name": "N")"), "/fields/0/off"},
         {with_field(kField + R"(, "min": 1.5)"), "/fields/0/min"},
+        {with_field(kField + R"(, "min": null)"), "but is null at /objects/program/fields/0/min"},
+        {with_field(kField + R"(, "choices": null)"), "but is null at /objects/program/fields/0/choices"},
+        {with_field(kField + R"(, "unit": null)"), "but is null at /objects/program/fields/0/unit"},
         {with_field(kField + R"(, "max": 9223372036854775808)"), "/fields/0/max"},
         {with_field(kField + R"(, "signed": 1)"), "/fields/0/signed"},
         {with_field(kField + R"(, "kind": 3)"), "/fields/0/kind"},

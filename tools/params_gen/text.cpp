@@ -29,7 +29,8 @@ std::optional<int64_t> parse_int(std::string_view text, int base) {
         negative = text[0] == '-';
         text.remove_prefix(1);
     }
-    if (text.empty()) return std::nullopt;
+    // from_chars takes a minus of its own, which would let "--5" through.
+    if (text.empty() || text[0] == '+' || text[0] == '-') return std::nullopt;
     int64_t value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
