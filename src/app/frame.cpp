@@ -25,8 +25,12 @@ void begin_panel(const char* name, ImVec2 padding, ImU32 background, ImGuiWindow
     ImGui::PopStyleVar(3);
 }
 
+// Panel edges lie outside the panel's own clip rectangle, which is inset by its padding.
 void line(ImVec2 from, ImVec2 to) {
-    ImGui::GetWindowDrawList()->AddLine(from, to, colour::border, 1.0f);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->PushClipRectFullScreen();
+    draw->AddLine(from, to, colour::border, 1.0f);
+    draw->PopClipRect();
 }
 
 }  // namespace

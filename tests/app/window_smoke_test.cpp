@@ -73,7 +73,9 @@ struct VirtualDisplay {
                 fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
                 continue;
             name = ":" + std::to_string(number);
-            pid = spawn({"Xvfb", name, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, {});
+            // -noreset: by default the server resets when its last client leaves, and
+            // refuses connections meanwhile, which the probe below would cause.
+            pid = spawn({"Xvfb", name, "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset"}, {});
             const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(number);
             // The socket appears before the server answers; ask it something before use.
             const fs::path probe = fs::temp_directory_path() / ("xprobe-" + std::to_string(number));
