@@ -118,8 +118,10 @@ void App::name_field(const library::Program& program) {
     char name[kNameLength + 1] = {};
     const std::string shown = name_typed ? *name_typed : program.name();
     std::memcpy(name, shown.data(), std::min(shown.size(), kNameLength));
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, colour::text_field);
     const bool edited =
         ImGui::InputText("##name", name, sizeof name, ImGuiInputTextFlags_CallbackCharFilter, name_character);
+    ImGui::PopStyleColor();
     if (ImGui::IsItemActive()) name_typed = name;
     ImGui::PopID();
     ImGui::PopFont();

@@ -110,7 +110,9 @@ bool checkbox(const char* label, bool& value, std::string_view hover_text) {
 bool text_field(const char* label, std::string& text, std::string_view hint, float width) {
     ImGui::SetNextItemWidth(width);
     std::string hint_text(hint);
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, app::colour::text_field);
     bool changed = ImGui::InputTextWithHint(label, hint_text.c_str(), &text);
+    ImGui::PopStyleColor();
     record(Kind::TextField, label, text);
     return changed;
 }

@@ -37,7 +37,7 @@ void App::write_dialog() {
                         false);
     }
     ui::label("This sends the Program to the M50's edit buffer, then stores it at:",
-              colour::text_bright);
+              colour::text_muted);
 
     std::vector<std::string> banks;
     for (char letter = 'A'; letter <= 'E'; ++letter) banks.push_back(std::string("Bank ") + letter);
