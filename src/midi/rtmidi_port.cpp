@@ -171,6 +171,15 @@ OutputPort::OutputPort(RtMidi::Api api, const std::string& client) : api_(api), 
     midi_.setErrorCallback(record_error, &errors_);
 }
 
+// RtMidi's JACK output frees its buffers before it closes its client, while JACK's
+// process thread may still be reading them. With the port closed first and a few
+// cycles gone by, that thread has stopped looking at them.
+OutputPort::~OutputPort() {
+    if (api_ != RtMidi::UNIX_JACK || !port_open_) return;
+    attempt(errors_, [&] { midi_.closePort(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
 common::Expected<std::unique_ptr<OutputPort>> OutputPort::open_client_on(RtMidi::Api api,
                                                                          const std::string& client) {
     std::unique_ptr<OutputPort> port;
@@ -191,12 +200,14 @@ std::optional<unsigned> OutputPort::find(const std::string& name) {
 }
 
 std::optional<std::string> OutputPort::open(unsigned index, const std::string& port_name) {
+    port_open_ = true;  // a failure may still leave a port behind
     bool ok = attempt(errors_, [&] { midi_.openPort(index, port_name); });
     if (ok && midi_.isPortOpen()) return std::nullopt;
     return std::string("error creating MIDI output port");
 }
 
 std::optional<std::string> OutputPort::open_virtual(const std::string& port_name) {
+    port_open_ = true;  // a failure may still leave a port behind
     if (attempt(errors_, [&] { midi_.openVirtualPort(port_name); })) return std::nullopt;
     return errors_.text;
 }

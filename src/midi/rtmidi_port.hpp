@@ -63,6 +63,7 @@ class OutputPort {
 public:
     static common::Expected<std::unique_ptr<OutputPort>> open_client_on(RtMidi::Api api,
                                                                         const std::string& client);
+    ~OutputPort();
 
     RtMidi::Api api() const { return api_; }
     std::vector<std::string> names();
@@ -77,6 +78,7 @@ private:
 
     RtMidi::Api api_;
     MidiErrors errors_;
+    bool port_open_ = false;
     RtMidiOut midi_;
 };
 
