@@ -23,10 +23,12 @@ TEST(WindowOverJack, FilesDumpsForOtherSlotsByTheirOwnAddressAndDropsTheWrongOne
     ASSERT_TRUE(ui->frames_until([&] { return app.connection.has_value(); }, 60s)) << app.status;
 
     ui->click("Get bank A");
-    ASSERT_TRUE(ui->frames_until([&] { return app.status.ends_with(" of 128 Programs."); }, 300s)) << app.status;
-    EXPECT_EQ(app.status, "Read 128 of 128 Programs.");
-    // A dump of kind 0 answers a request whatever its slot, so bank B's dumps let the
-    // read run ahead of bank A's; those come in later, each filed where it belongs.
+    // The progress bar goes once the read has ended. The status line may already show a
+    // later dump by then: a dump of kind 0 answers a request whatever its slot, so bank
+    // B's dumps let the read run ahead of bank A's, which come in later, each filed
+    // where it belongs.
+    ASSERT_TRUE(ui->frames_until([&] { return app.bank_progress.has_value(); }, 60s)) << app.status;
+    ASSERT_TRUE(ui->frames_until([&] { return !app.bank_progress.has_value(); }, 300s)) << app.status;
     auto bank_a_full = [&] {
         for (uint8_t n = 0; n < 128; ++n)
             if (!app.library.at(0, n)) return false;
