@@ -126,16 +126,24 @@ TEST(WindowSmoke, OpensThemedWithTheFirstProgramAndSavesSettingsOnClose) {
         20s);
     EXPECT_TRUE(opened) << read_text(log);
 
-    // Top panel, side panel, and the selected row of A000 beside its name.
-    std::this_thread::sleep_for(1500ms);
+    // Top panel, side panel, and the selected row of A000 beside its name, once the
+    // first frames are on the screen (a slow build takes a while to draw them).
+    const std::string expected = "srgb(21,18,14) srgb(28,24,19) srgb(79,67,33)";
     const fs::path shot = folder.path / "shot.png";
-    EXPECT_EQ(run({"import", "-window", "root", shot.string()}, env, folder.path / "import.log"), 0);
     const fs::path pixels = folder.path / "pixels.txt";
-    EXPECT_EQ(run({"convert", shot.string(), "-format",
-                   "%[pixel:p{5,5}] %[pixel:p{100,600}] %[pixel:p{200,175}]", "info:"},
-                  env, pixels),
-              0);
-    EXPECT_EQ(read_text(pixels), "srgb(21,18,14) srgb(28,24,19) srgb(79,67,33)");
+    std::string colours;
+    wait_until(
+        [&] {
+            if (run({"import", "-window", "root", shot.string()}, env, folder.path / "import.log") != 0 ||
+                run({"convert", shot.string(), "-format",
+                     "%[pixel:p{5,5}] %[pixel:p{100,600}] %[pixel:p{200,175}]", "info:"},
+                    env, pixels) != 0)
+                return false;
+            colours = read_text(pixels);
+            return colours == expected;
+        },
+        30s);
+    EXPECT_EQ(colours, expected);
 
     kill(app, SIGTERM);
     EXPECT_EQ(wait_for_exit(app, 10s), 0) << read_text(log);
