@@ -16,14 +16,16 @@ bool names_m50(const std::string& name) {
     return lower.find("m50") != std::string::npos;
 }
 
+bool all_digits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // JACK makes a second client of the same name unique as "Patchwell-01".
 bool is_own_client(std::string_view client, std::string_view own) {
     if (client.substr(0, own.size()) != own) return false;
     std::string_view rest = client.substr(own.size());
     if (rest.empty()) return true;
-    if (rest.size() < 2 || rest[0] != '-') return false;
-    return std::all_of(rest.begin() + 1, rest.end(),
-                       [](char c) { return c >= '0' && c <= '9'; });
+    return rest[0] == '-' && all_digits(rest.substr(1));
 }
 
 // ALSA ends a port's name with its "client:port" address, which changes when the device is
@@ -33,10 +35,8 @@ std::string_view without_address(std::string_view name) {
     if (space == std::string_view::npos) return name;
     const std::string_view address = name.substr(space + 1);
     const size_t colon = address.find(':');
-    auto digits = [](std::string_view text) {
-        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (colon == std::string_view::npos || !digits(address.substr(0, colon)) || !digits(address.substr(colon + 1)))
+    if (colon == std::string_view::npos || !all_digits(address.substr(0, colon)) ||
+        !all_digits(address.substr(colon + 1)))
         return name;
     return name.substr(0, space);
 }
