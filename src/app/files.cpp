@@ -1,6 +1,5 @@
 // Opening .syx and .M50all files into the library, saving Programs as .syx files.
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -29,23 +28,6 @@ std::string trimmed(const std::string& text) {
 
 std::string error_text(int error) { return common::io_error_text(error); }
 
-// The process's file-creation mask, read without changing it: other threads may create
-// files meanwhile.
-mode_t creation_mask() {
-#if defined(__linux__)
-    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        unsigned mask = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, status))
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
-        std::fclose(status);
-        if (found) return static_cast<mode_t>(mask);
-    }
-#endif
-    return 022;
-}
-
 }  // namespace
 
 common::Expected<bool> replace_file(const std::filesystem::path& target,
@@ -60,8 +42,16 @@ common::Expected<bool> replace_file(const std::filesystem::path& target,
     }
     std::filesystem::path folder = destination.parent_path();
     if (folder.empty()) folder = ".";
-    std::string temporary = (folder / ("." + destination.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(temporary.data());
+    // Created with 0666 so that the kernel applies the creation mask, as for any new file.
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = (folder / ("." + destination.filename().string() + "." + std::to_string(::getpid()) + "." +
+                               std::to_string(attempt)))
+                        .string();
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) return common::Error{error_text(errno)};
 
     auto fail = [&](int error) -> common::Expected<bool> {
@@ -70,13 +60,8 @@ common::Expected<bool> replace_file(const std::filesystem::path& target,
         return common::Error{error_text(error)};
     };
     struct stat old {};
-    mode_t mode = 0;
-    if (::stat(destination.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode = 0666 & ~creation_mask();
-    }
-    if (::fchmod(fd, mode) != 0) return fail(errno);
+    if (::stat(destination.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0)
+        return fail(errno);
     size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);

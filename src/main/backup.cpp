@@ -177,9 +177,7 @@ int backup(const Args& args, std::ostream&, std::ostream& err) {
     const auto& ports = std::get<midi::event::Connected>(*connected);
     err << "Connected: " << ports.input << " -> " << ports.output << "\n";
 
-    size_t wanted = 0;
-    for (uint8_t bank = 0; bank < kBanks; ++bank)
-        if (run.wanted(bank)) wanted += kPerBank;
+    const size_t wanted = (options->bank ? 1 : kBanks) * kPerBank;
     for (uint8_t bank = 0; bank < kBanks; ++bank) {
         if (!run.wanted(bank)) continue;
         auto read = run.read_bank(bank);

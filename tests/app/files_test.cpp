@@ -1,9 +1,8 @@
 // Opening and saving files through the toolbar, with the dialogs replaced.
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -115,6 +115,14 @@ void render(GLFWwindow* window) {
     glfwSwapBuffers(window);
 }
 
+void close_window(GLFWwindow* window) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+    glfwDestroyWindow(window);
+    glfwTerminate();
+}
+
 }  // namespace
 
 int run_window() {
@@ -172,11 +180,7 @@ int run_window() {
         worker = midi::spawn_worker([wake] { wake->post(); });
     } catch (const std::runtime_error& e) {
         std::cerr << "Error: " << e.what() << "\n";
-        ImGui_ImplOpenGL3_Shutdown();
-        ImGui_ImplGlfw_Shutdown();
-        ImGui::DestroyContext();
-        glfwDestroyWindow(window);
-        glfwTerminate();
+        close_window(window);
         return 1;
     }
     signals.start();
@@ -214,11 +218,7 @@ int run_window() {
     app.reset();  // closes the job queue; the worker closes the ports and ends
     wake->close();
     signals.stop();
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplGlfw_Shutdown();
-    ImGui::DestroyContext();
-    glfwDestroyWindow(window);
-    glfwTerminate();
+    close_window(window);
     return 0;
 }
 
