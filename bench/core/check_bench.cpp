@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../../tests/library/fixtures.hpp"
 #include "library/check.hpp"
 #include "library/library.hpp"
 #include "params/map.hpp"
@@ -18,16 +19,7 @@ extern char** environ;
 
 namespace {
 
-constexpr size_t kM50allSize = 3902758;
-constexpr size_t kM50allPrograms = 0x19AC20;
-
-std::vector<uint8_t> m50all_file() {
-    std::vector<uint8_t> file(kM50allSize, 0);
-    std::memcpy(file.data(), "tra ", 4);
-    std::memcpy(file.data() + 16, "KM50", 4);
-    for (size_t i = kM50allPrograms; i < file.size(); i++) file[i] = static_cast<uint8_t>(i * 31);
-    return file;
-}
+using fixtures::m50all_file;
 
 // 640 Programs against the 934 value fields of a full-size program object.
 void BM_CountFullLibrary(benchmark::State& state) {

@@ -10,7 +10,7 @@
 #include "app/group_panel.hpp"
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
-#include "params/editor_layout.hpp"
+#include "layout/editor_layout.hpp"
 
 namespace app {
 
@@ -29,7 +29,7 @@ int name_character(ImGuiInputTextCallbackData* data) {
     return data->EventChar < 0x20 || data->EventChar > 0x7E;
 }
 
-bool tab_button(const params::EditorPage& page, bool selected) {
+bool tab_button(const layout::EditorPage& page, bool selected) {
     const ui::ButtonLook look =
         selected ? ui::ButtonLook{colour_u32(page.colour), colour::text_on_accent, colour_u32(page.colour)}
                  : ui::ButtonLook{colour::raised, colour::text_bright, colour::border};
@@ -54,17 +54,17 @@ void App::editor_page() {
     std::vector<uint8_t> data = program->data;
     bool changed = false;
 
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(params::kColumnGap, params::kColumnGap));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(layout::kColumnGap, layout::kColumnGap));
     // A scroll bar that is always there keeps the column count from flipping as it comes and goes.
     if (ImGui::BeginChild("##groups", ImVec2(0, 0), false, ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
-        const std::vector<params::ParamGroup> groups =
-            params::gather_groups(params::object("program").fields, page, parameter_search);
-        const std::vector<params::GroupColumn> columns =
-            params::pack_columns(groups, params::column_count(ImGui::GetContentRegionAvail().x));
+        const std::vector<layout::ParamGroup> groups =
+            layout::gather_groups(params::object("program").fields, page, parameter_search);
+        const std::vector<layout::GroupColumn> columns =
+            layout::pack_columns(groups, layout::column_count(ImGui::GetContentRegionAvail().x));
         const ImVec2 origin = ImGui::GetCursorScreenPos();
         for (size_t c = 0; c < columns.size(); c++) {
             ImGui::SetCursorScreenPos(
-                ImVec2(origin.x + c * (params::kColumnWidth + params::kColumnGap), origin.y));
+                ImVec2(origin.x + c * (layout::kColumnWidth + layout::kColumnGap), origin.y));
             ImGui::BeginGroup();
             for (size_t index : columns[c].groups) group_panel(groups[index], data, changed);
             ImGui::EndGroup();
@@ -135,9 +135,9 @@ void App::name_field(const library::Program& program) {
 }
 
 void App::page_tabs() {
-    for (unsigned i = 0; i < params::editor_pages.size(); i++) {
+    for (unsigned i = 0; i < layout::editor_pages.size(); i++) {
         if (i > 0) ImGui::SameLine();
-        if (tab_button(params::editor_pages[i], i == page && parameter_search.empty())) {
+        if (tab_button(layout::editor_pages[i], i == page && parameter_search.empty())) {
             page = i;
             parameter_search.clear();
         }

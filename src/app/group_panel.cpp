@@ -9,18 +9,21 @@
 #include <imgui_internal.h>
 
 #include "app/widgets.hpp"
-#include "params/display.hpp"
+#include "layout/titles.hpp"
 
 namespace app {
 
 namespace {
 
-constexpr params::Colour kPanelFill{38, 33, 26};
-constexpr params::Colour kPanelBorder{62, 55, 44};
-constexpr params::Colour kTitleText{241, 234, 217};
-constexpr params::Colour kLabelText{168, 156, 134};
-constexpr params::Colour kNoteText{120, 110, 95};
-constexpr params::Colour kEnvelopeFill{28, 24, 19};
+using layout::palette::raised, layout::palette::border, layout::palette::text_bright,
+    layout::palette::text_muted, layout::palette::text_faint, layout::palette::panel;
+
+constexpr layout::Colour kPanelFill = raised;
+constexpr layout::Colour kPanelBorder = border;
+constexpr layout::Colour kTitleText = text_bright;
+constexpr layout::Colour kLabelText = text_muted;
+constexpr layout::Colour kNoteText = text_faint;
+constexpr layout::Colour kEnvelopeFill = panel;
 
 constexpr float kWidgetWidth = 150.0f;
 constexpr float kGridSpacingX = 10.0f, kGridSpacingY = 4.0f;
@@ -31,17 +34,17 @@ static_assert(kLabelWidth >= 110.0f);
 constexpr const char* kEffectNote =
     "The effect's own parameters (64 bytes, laid out in Korg's MIDIFX list) are not editable here yet.";
 
-bool is_envelope(const params::ParamGroup& group) {
+bool is_envelope(const layout::ParamGroup& group) {
     return group.title.size() > 2 && std::string_view(group.title).ends_with(" EG");
 }
 
-bool has_effect_type(const params::ParamGroup& group) {
+bool has_effect_type(const layout::ParamGroup& group) {
     return std::any_of(group.fields.begin(), group.fields.end(),
-                       [](const params::Field* f) { return f->show == "effect"; });
+                       [](const params::Field* f) { return f->show == params::Show::Effect; });
 }
 
-bool draws_envelope(const params::ParamGroup& group, std::span<const uint8_t> data) {
-    return is_envelope(group) && params::envelope_curve(group.fields, data, {}, kPanelContentWidth);
+bool draws_envelope(const layout::ParamGroup& group, std::span<const uint8_t> data) {
+    return is_envelope(group) && layout::envelope_curve(group.fields, data, {}, kPanelContentWidth);
 }
 
 float header_height() { return std::max(14.0f, ImGui::GetTextLineHeight()); }
@@ -82,7 +85,7 @@ bool drag_field(const params::Field& field, std::string_view label, int64_t& val
         std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
         if (!ImGui::TempInputText(frame, id, "##drag", text, sizeof text, ImGuiInputTextFlags_AutoSelectAll))
             return false;
-        const std::optional<int64_t> typed = params::typed_value(text, range);
+        const std::optional<int64_t> typed = field.typed_value(text, value);
         if (!typed || *typed == value) return false;
         value = *typed;
         ImGui::MarkItemEdited(id);
@@ -111,7 +114,7 @@ bool drag_field(const params::Field& field, std::string_view label, int64_t& val
 
 bool choice_widget(const params::Field& field, std::string_view label, std::span<uint8_t> data,
                    int64_t current) {
-    const std::vector<int64_t> options = params::choice_order(field);
+    const std::vector<int64_t> options = field.choice_order();
     std::vector<std::string> entries;
     entries.reserve(options.size());
     for (int64_t option : options) entries.push_back(field.format(option));
@@ -126,8 +129,8 @@ bool choice_widget(const params::Field& field, std::string_view label, std::span
 bool number_widget(const params::Field& field, std::string_view label, std::span<uint8_t> data,
                    int64_t current) {
     int64_t value = current;
-    if (!drag_field(field, label, value, params::drag_range(field, current)) || value == current) return false;
-    field.set(data, params::writable_value(field, value));
+    if (!drag_field(field, label, value, field.drag_range(current)) || value == current) return false;
+    field.set(data, field.writable(value));
     return true;
 }
 
@@ -136,7 +139,7 @@ bool labelled_widget(const params::Field& field, std::string_view label, std::sp
     // Fields sharing a byte differ in their lowest bit.
     ImGui::PushID(static_cast<int>(field.off));
     ImGui::PushID(static_cast<int>(field.lo));
-    const bool wrote = field.kind == "choice" ? choice_widget(field, label, data, current)
+    const bool wrote = field.kind == params::Kind::Choice ? choice_widget(field, label, data, current)
                                               : number_widget(field, label, data, current);
     ImGui::PopID();
     ImGui::PopID();
@@ -146,7 +149,7 @@ bool labelled_widget(const params::Field& field, std::string_view label, std::sp
 void field_row(const params::Field& field, std::span<uint8_t> data, bool& changed) {
     const ImVec2 pos = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(kLabelWidth, row_height()));
-    const std::string label = params::field_label(field);
+    const std::string label = layout::field_label(field);
     const float label_width = ImGui::CalcTextSize(label.c_str()).x;
     // A label cut at the column's edge is given whole above the value description.
     ui::tooltip(label_width > kLabelWidth ? label + "\n" + field.text : field.text);
@@ -159,7 +162,7 @@ void field_row(const params::Field& field, std::span<uint8_t> data, bool& change
 }
 
 // The rows of the grid; rows outside the clipping rectangle are stepped over with spacers.
-void field_grid(const params::ParamGroup& group, std::span<uint8_t> data, bool& changed) {
+void field_grid(const layout::ParamGroup& group, std::span<uint8_t> data, bool& changed) {
     ImGui::PushID(group.title.c_str());
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(kGridSpacingX, kGridSpacingY));
     const size_t count = group.fields.size();
@@ -180,10 +183,10 @@ void field_grid(const params::ParamGroup& group, std::span<uint8_t> data, bool& 
 
 }  // namespace
 
-float group_panel_height(const params::ParamGroup& group, std::span<const uint8_t> data) {
+float group_panel_height(const layout::ParamGroup& group, std::span<const uint8_t> data) {
     const float spacing = ImGui::GetStyle().ItemSpacing.y;
     float height = kPanelMargin + header_height();
-    if (draws_envelope(group, data)) height += spacing + params::kEnvelopeHeight;
+    if (draws_envelope(group, data)) height += spacing + layout::kEnvelopeHeight;
     if (has_effect_type(group))
         height += spacing + ImGui::CalcTextSize(kEffectNote, nullptr, false, kPanelContentWidth).y;
     if (!group.fields.empty()) {
@@ -193,7 +196,7 @@ float group_panel_height(const params::ParamGroup& group, std::span<const uint8_
     return height + kPanelMargin;
 }
 
-void group_panel(const params::ParamGroup& group, std::span<uint8_t> data, bool& changed) {
+void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, bool& changed) {
     const ImVec2 start = ImGui::GetCursorScreenPos();
     const ImVec2 size(kPanelWidth, group_panel_height(group, data));
     if (!ImGui::IsRectVisible(size)) {
@@ -230,13 +233,13 @@ void group_panel(const params::ParamGroup& group, std::span<uint8_t> data, bool&
 }
 
 void envelope_graph(float width, std::span<const params::Field* const> fields,
-                    std::span<const uint8_t> data, params::Colour colour) {
+                    std::span<const uint8_t> data, layout::Colour colour) {
     const ImVec2 pos = ImGui::GetCursorScreenPos();
-    const std::optional<params::EnvelopeCurve> curve = params::envelope_curve(fields, data, {pos.x, pos.y}, width);
+    const std::optional<layout::EnvelopeCurve> curve = layout::envelope_curve(fields, data, {pos.x, pos.y}, width);
     if (!curve) return;
-    ImGui::Dummy(ImVec2(width, params::kEnvelopeHeight));
+    ImGui::Dummy(ImVec2(width, layout::kEnvelopeHeight));
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddRectFilled(pos, ImVec2(pos.x + width, pos.y + params::kEnvelopeHeight), colour_u32(kEnvelopeFill), 6.0f);
+    draw->AddRectFilled(pos, ImVec2(pos.x + width, pos.y + layout::kEnvelopeHeight), colour_u32(kEnvelopeFill), 6.0f);
     if (curve->two_sided) {
         const auto y = static_cast<float>(curve->baseline);
         draw->AddLine(ImVec2(pos.x, y), ImVec2(pos.x + width, y), colour_u32(kPanelBorder), 1.0f);
@@ -248,7 +251,7 @@ void envelope_graph(float width, std::span<const params::Field* const> fields,
 }
 
 bool parameter_widget(const params::Field& field, std::span<uint8_t> data) {
-    return labelled_widget(field, params::field_label(field), data);
+    return labelled_widget(field, layout::field_label(field), data);
 }
 
 }  // namespace app

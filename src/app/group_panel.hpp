@@ -6,30 +6,31 @@
 
 #include <imgui.h>
 
-#include "params/editor_layout.hpp"
+#include "app/theme.hpp"
+#include "layout/editor_layout.hpp"
 
 namespace app {
 
-inline constexpr float kPanelWidth = params::kColumnWidth;  // 318
+inline constexpr float kPanelWidth = layout::kColumnWidth;  // 318
 inline constexpr float kPanelMargin = 10.0f;
 inline constexpr float kPanelContentWidth = kPanelWidth - 2 * kPanelMargin;  // 296
 
-inline ImU32 colour_u32(params::Colour c) { return IM_COL32(c.r, c.g, c.b, 255); }
-inline ImVec4 colour_vec4(params::Colour c) {
+inline ImU32 colour_u32(layout::Colour c) { return colour::u32(c); }
+inline ImVec4 colour_vec4(layout::Colour c) {
     return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f);
 }
 
 // The panel's height as drawn with the current style; the page lays panels out by it,
 // so groups scrolled out of view cost no widget work.
-float group_panel_height(const params::ParamGroup& group, std::span<const uint8_t> data);
+float group_panel_height(const layout::ParamGroup& group, std::span<const uint8_t> data);
 
 // Draws the panel at the cursor, 318 points wide. Sets `changed` when a widget wrote a
 // value into `data` (the page's working copy of the Program's bytes).
-void group_panel(const params::ParamGroup& group, std::span<uint8_t> data, bool& changed);
+void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, bool& changed);
 
 // The curve of an envelope group across `width` points; nothing when its times are missing.
 void envelope_graph(float width, std::span<const params::Field* const> fields,
-                    std::span<const uint8_t> data, params::Colour colour);
+                    std::span<const uint8_t> data, layout::Colour colour);
 
 // The field's drop-down list or drag field; true when it wrote a new value into `data`.
 bool parameter_widget(const params::Field& field, std::span<uint8_t> data);

@@ -5,7 +5,7 @@
 #include "library/check.hpp"
 #include "library/library.hpp"
 #include "main/commands.hpp"
-#include "params/display.hpp"
+#include "layout/titles.hpp"
 
 namespace cli {
 
@@ -82,7 +82,7 @@ int print(const Args& args, std::ostream& out, std::ostream& err) {
     };
     std::vector<Row> rows;
     for (const params::Field* field : library::value_fields(params::object("program")))
-        rows.push_back({field, params::group_title(*field) + '\t' + params::field_label(*field) + '\t'});
+        rows.push_back({field, layout::group_title(*field) + '\t' + layout::field_label(*field) + '\t'});
     for (const auto& target : targets) {
         for (const Row& row : rows) {
             const int64_t value = row.field->get(target.program->data);

@@ -19,39 +19,32 @@ std::string fixed(double x, uint32_t decimals) {
     return text;
 }
 
-const std::string* entry(const std::map<std::string, std::string>& names, const std::string& key) {
-    auto found = names.find(key);
-    return found == names.end() ? nullptr : &found->second;
-}
-
 }  // namespace
 
 std::string Field::format(int64_t value) const {
-    const std::string key = decimal(value);
-    if (auto name = entry(choices, key)) return *name;
-    if (auto name = entry(extra, key)) return *name;
-    if (!documented(value)) return key + " (undocumented)";
-    if (value == min && zero) return *zero;
-    if (show) {
-        if (*show == "note" && value >= 0) return note_name(value);
-        if (*show == "effect") return effect_name(value);
-        if (*show == "labels" && ends.size() == 2) {
-            if (value == min) return ends[0];
-            if (value == max) return ends[1];
-        }
+    if (auto name = name_of(choices, value)) return *name;
+    if (auto name = name_of(extra, value)) return *name;
+    if (!documented(value)) return decimal(value) + " (undocumented)";
+    if (value == min && min_text) return *min_text;
+    if (show == Show::Note && value >= 0) return note_name(value);
+    if (show == Show::Effect) return effect_name(value);
+    if (show == Show::Labels && end_texts) {
+        if (value == min) return end_texts->lowest;
+        if (value == max) return end_texts->highest;
     }
-    if (shown.size() == 2 && min < max) {
+    const int64_t from = scale && scale->from ? *scale->from : min;
+    if (scale && from < max) {
         // In doubles throughout, so extreme stored values cannot overflow.
-        const double x = shown[0] + ((static_cast<double>(value) - static_cast<double>(min)) /
-                                     (static_cast<double>(max) - static_cast<double>(min))) *
-                                        (shown[1] - shown[0]);
-        std::string text = fixed(x, decimals);
-        if (x > 0 && shown[0] < 0) text.insert(0, "+");
-        if (!unit.empty()) text += " " + unit;
+        const double x = scale->at_min + ((static_cast<double>(value) - static_cast<double>(from)) /
+                                          (static_cast<double>(max) - static_cast<double>(from))) *
+                                             (scale->at_max - scale->at_min);
+        std::string text = fixed(x, scale->decimals);
+        if (x > 0 && scale->at_min < 0) text.insert(0, "+");
+        if (!scale->unit.empty()) text += " " + scale->unit;
         return text;
     }
-    if (value > 0 && is_signed) return "+" + key;
-    return key;
+    if (value > 0 && is_signed) return "+" + decimal(value);
+    return decimal(value);
 }
 
 std::string note_name(int64_t note) {
@@ -69,7 +62,7 @@ std::string effect_name(int64_t type) {
     std::string number = decimal(type);
     const size_t sign = type < 0 ? 1 : 0;
     if (number.size() < 3) number.insert(sign, 3 - number.size(), '0');
-    if (auto name = entry(map().effect_names, decimal(type))) return number + " " + *name;
+    if (auto name = name_of(map().effect_names, type)) return number + " " + *name;
     return number;
 }
 

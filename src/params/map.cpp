@@ -33,11 +33,6 @@ uint32_t width(const Field& field) {
     return static_cast<uint32_t>(std::min<uint64_t>(uint64_t(field.hi) - field.lo + 1, 64 - field.lo));
 }
 
-// Compared by hand: these run for every value of every Program in the check.
-bool kind_is(const std::optional<std::string>& kind, std::string_view word) {
-    return kind && kind->size() == word.size() && std::equal(word.begin(), word.end(), kind->begin());
-}
-
 uint64_t low_mask(uint32_t bits) {
     return bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
 }
@@ -67,18 +62,62 @@ std::string decimal(int64_t value) {
     return std::string(text, end);
 }
 
-bool Field::is_value() const {
-    return kind_is(kind, "number") || kind_is(kind, "choice");
+const std::string* name_of(const ValueNames& names, int64_t value) {
+    auto found = std::lower_bound(names.begin(), names.end(), value,
+                                  [](const ValueName& name, int64_t v) { return name.value < v; });
+    return found != names.end() && found->value == value ? &found->text : nullptr;
 }
 
+namespace {
+
+// A value field's reading worked out once: where its bits lie and which values are
+// documented. Field::get and Field::documented go through it, and the check of a library
+// keeps one per field for all its objects.
+struct Reading {
+    uint32_t off = 0;
+    uint32_t bytes = 0;
+    uint32_t shift = 0;
+    uint32_t width = 0;  // 0: no bits to read
+    uint64_t mask = 0;
+    bool is_signed = false;
+    Kind kind = Kind::None;
+    int64_t min = 0, max = 0;
+    const ValueNames* listed = nullptr;  // choices, or a number's extra values
+
+    explicit Reading(const Field& field)
+        : off(field.off), bytes(field.bytes), shift(field.lo), width(params::width(field)), mask(low_mask(width)),
+          is_signed(field.is_signed), kind(field.kind), min(field.min), max(field.max),
+          listed(field.kind == Kind::Choice ? &field.choices : &field.extra) {}
+
+    int64_t get(std::span<const uint8_t> data) const {
+        if (width == 0) return 0;
+        uint64_t bits = 0;
+        // A field outside the data reads as 0; wider fields keep their last eight bytes.
+        if (off <= data.size() && bytes <= data.size() - off) {
+            const uint8_t* at = data.data() + off;
+            if (bytes == 1) bits = at[0];
+            else
+                for (uint32_t i = 0; i < bytes; i++) bits = (bits << 8) | at[i];
+        }
+        const uint64_t raw = (bits >> shift) & mask;
+        // Sign-extend by filling the bits above the value with ones.
+        if (is_signed && (raw >> (width - 1)) & 1) return static_cast<int64_t>(raw | ~mask);
+        return static_cast<int64_t>(raw);
+    }
+
+    bool documented(int64_t value) const {
+        switch (kind) {
+        case Kind::Choice: return name_of(*listed, value) != nullptr;
+        case Kind::Number: return (min <= value && value <= max) || (!listed->empty() && name_of(*listed, value));
+        default: return true;
+        }
+    }
+};
+
+}  // namespace
+
 int64_t Field::get(std::span<const uint8_t> data) const {
-    const uint32_t w = width(*this);
-    if (w == 0) return 0;
-    const uint64_t mask = low_mask(w);
-    const uint64_t raw = (read_bits(*this, data) >> lo) & mask;
-    // Sign-extend by filling the bits above the value with ones.
-    if (is_signed && (raw >> (w - 1)) & 1) return static_cast<int64_t>(raw | ~mask);
-    return static_cast<int64_t>(raw);
+    return Reading(*this).get(data);
 }
 
 void Field::set(std::span<uint8_t> data, int64_t value) const {
@@ -103,10 +142,21 @@ void Field::set(std::span<uint8_t> data, int64_t value) const {
     }
 }
 
+
 bool Field::documented(int64_t value) const {
-    if (kind_is(kind, "choice")) return choices.contains(decimal(value));
-    if (kind_is(kind, "number")) return (min <= value && value <= max) || extra.contains(decimal(value));
-    return true;
+    return Reading(*this).documented(value);
+}
+
+size_t count_undocumented(std::span<const Field* const> fields, std::span<const std::span<const uint8_t>> objects) {
+    // Object by object: each object's bytes are read in order while the small readings
+    // stay in the nearest cache.
+    std::vector<Reading> readings;
+    readings.reserve(fields.size());
+    for (const Field* field : fields) readings.emplace_back(*field);
+    size_t count = 0;
+    for (std::span<const uint8_t> data : objects)
+        for (const Reading& reading : readings) count += reading.documented(reading.get(data)) ? 0 : 1;
+    return count;
 }
 
 }  // namespace params

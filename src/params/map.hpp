@@ -1,5 +1,6 @@
 #pragma once
-// The parameter map: where every M50 parameter lives in an object's bytes.
+// The parameter map: where every M50 parameter lives in an object's bytes, and the rules
+// of its values that every caller shares.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -9,8 +10,44 @@
 #include <vector>
 
 #include "common/expected.hpp"
+#include "params/members.hpp"
 
 namespace params {
+
+struct ValueName {
+    int64_t value = 0;
+    std::string text;
+    bool operator==(const ValueName&) const = default;
+};
+// Sorted by value, each value once.
+using ValueNames = std::vector<ValueName>;
+
+// The name of a value; nothing when it has none.
+const std::string* name_of(const ValueNames& names, int64_t value);
+
+// The texts of the lowest and the highest value ("ends").
+struct EndTexts {
+    std::string lowest;
+    std::string highest;
+    bool operator==(const EndTexts&) const = default;
+};
+
+// A number shown on a linear scale: `from` (min, or "start" when a named value leads)
+// shows as at_min, max as at_max ("shown", "decimals", "unit").
+struct Scale {
+    double at_min = 0.0;
+    double at_max = 0.0;
+    uint32_t decimals = 0;
+    std::string unit;
+    std::optional<int64_t> from;
+    bool operator==(const Scale&) const = default;
+};
+
+// The drag field of a number field holding a value.
+struct DragRange {
+    int64_t low = 0, high = 0;
+    double speed = 0.05;  // per point of pointer travel
+};
 
 struct Field {
     uint32_t off = 0;
@@ -20,31 +57,48 @@ struct Field {
     std::string name;
     std::string section;
     std::string sub;
-    std::optional<std::string> kind;
+    Kind kind = Kind::None;
     int64_t min = 0;
     int64_t max = 0;
-    bool is_signed = false;  // "signed" in the document
-    std::map<std::string, std::string> choices;
-    std::map<std::string, std::string> extra;
-    std::optional<std::string> show;
-    std::vector<std::string> ends;
-    std::vector<double> shown;
-    uint32_t decimals = 0;
-    std::string unit;
-    std::optional<std::string> zero;
+    bool is_signed = false;
+    ValueNames choices;  // the values of a choice field
+    ValueNames extra;    // named values of a number field, often beyond min … max
+    Show show = Show::Plain;
+    std::optional<EndTexts> end_texts;
+    std::optional<Scale> scale;
+    std::optional<std::string> min_text;  // shown for min ("zero")
     std::string text;
     std::optional<uint32_t> copy;
 
-    // Kind "number" or "choice": the only fields read and written through the codec.
-    bool is_value() const;
+    // Number or Choice: the only fields read and written through the codec.
+    bool is_value() const { return kind == Kind::Number || kind == Kind::Choice; }
 
     int64_t get(std::span<const uint8_t> data) const;
     void set(std::span<uint8_t> data, int64_t value) const;
+    // A named choice, a number inside min … max or a named extra; any value of other kinds.
     bool documented(int64_t value) const;
 
     // Display text of a value (display.cpp).
     std::string format(int64_t value) const;
+
+    // Editing (values.cpp). The drag field spans min … max and the current value.
+    DragRange drag_range(int64_t current) const;
+    // Typed text read as a number, brought into the drag range and made whole; nothing
+    // when the text holds no number.
+    std::optional<int64_t> typed_value(std::string_view text, int64_t current) const;
+    // What may be written: min … the larger of max and the largest extra value.
+    int64_t writable(int64_t value) const;
+    // The values of a choice field in the order of their keys as text ("12" before "2").
+    std::vector<int64_t> choice_order() const;
 };
+
+// How many values of these fields in these objects are not documented: the check of a
+// whole library in one pass.
+size_t count_undocumented(std::span<const Field* const> fields, std::span<const std::span<const uint8_t>> objects);
+
+// Typed input: trimmed, leading "+"s dropped, the first word read as a real number.
+// Nothing when there is no number.
+std::optional<double> read_typed_number(std::string_view text);
 
 struct Effect {
     uint32_t off = 0;
@@ -61,7 +115,7 @@ struct Object {
 
 struct Map {
     std::map<std::string, Object> objects;
-    std::map<std::string, std::string> effect_names;
+    ValueNames effect_names;
 };
 
 // Parses a map document; the error text starts with "params.json".

@@ -1,7 +1,9 @@
-// Reads the map document in one pass, straight into the Map, so that no JSON tree
-// is built and every fault can be named with its place in the document.
-#include <nlohmann/json.hpp>
+// Reads the map document with simdjson's On-Demand parser straight into the Map, so that
+// no JSON tree is built and every fault is named with its place in the document.
+#include <simdjson.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -14,394 +16,472 @@ namespace params {
 
 namespace {
 
-using json = nlohmann::json;
-
-enum class Shape : uint8_t { Root, Objects, Layout, Fields, Field, Effects, Effect, Names, Texts, Reals, Skip };
-
-constexpr std::string_view kRootMembers[] = {"objects", "effect_names"};
-constexpr std::string_view kLayoutMembers[] = {"size", "fields", "effects"};
-constexpr std::string_view kFieldMembers[] = {
-    "off",     "bytes", "lo",   "hi",    "name",     "section", "sub",  "kind", "min",  "max", "signed",
-    "choices", "extra", "show", "ends",  "shown",    "decimals", "unit", "zero", "text", "copy"};
-constexpr std::string_view kEffectMembers[] = {"off", "len", "name", "section"};
+namespace od = simdjson::ondemand;
 
 // More fields than the largest object has (the combination's 1870).
 constexpr size_t kFieldsReserved = 2048;
 
-// Members that must be present, as bits of the member indices above.
-constexpr uint32_t kRootRequired = 1u << 0;
-constexpr uint32_t kLayoutRequired = (1u << 1) | (1u << 2);
-constexpr uint32_t kFieldRequired = 0x1F;  // off, bytes, lo, hi, name
-constexpr uint32_t kEffectRequired = 0x07;  // off, len, name
+// Where a value lies: a chain up to the document, spelled as a JSON pointer only for an error.
+struct Place {
+    const Place* parent = nullptr;
+    std::string_view key;
+    size_t index = 0;
+    bool element = false;
 
-enum FieldMember { kOff, kBytes, kLo, kHi, kName, kSection, kSub, kKind, kMin, kMax, kSigned, kChoices,
-                   kExtra, kShow, kEnds, kShown, kDecimals, kUnit, kZero, kText, kCopy };
-
-std::span<const std::string_view> members_of(Shape shape) {
-    switch (shape) {
-    case Shape::Root: return kRootMembers;
-    case Shape::Layout: return kLayoutMembers;
-    case Shape::Field: return kFieldMembers;
-    case Shape::Effect: return kEffectMembers;
-    default: return {};
-    }
-}
-
-uint32_t required_of(Shape shape) {
-    switch (shape) {
-    case Shape::Root: return kRootRequired;
-    case Shape::Layout: return kLayoutRequired;
-    case Shape::Field: return kFieldRequired;
-    case Shape::Effect: return kEffectRequired;
-    default: return 0;
-    }
-}
-
-bool is_array(Shape shape) {
-    return shape == Shape::Fields || shape == Shape::Effects || shape == Shape::Texts || shape == Shape::Reals;
-}
-
-// One scalar as the reader delivers it.
-struct Scalar {
-    enum Type { Null, Bool, Integer, Unsigned, Real, Text } type;
-    int64_t integer = 0;
-    uint64_t unsigned_ = 0;
-    double real = 0;
-    bool boolean = false;
-    std::string* text = nullptr;
+    Place member(std::string_view name) const { return {this, name, 0, false}; }
+    Place at(size_t i) const { return {this, {}, i, true}; }
 };
 
-const char* type_name(Scalar::Type type) {
-    switch (type) {
-    case Scalar::Null: return "null";
-    case Scalar::Bool: return "a boolean";
-    case Scalar::Integer:
-    case Scalar::Unsigned: return "an integer";
-    case Scalar::Real: return "a real number";
-    case Scalar::Text: return "a text";
+void spell(const Place* place, std::string& out) {
+    if (!place || !place->parent) return;
+    spell(place->parent, out);
+    out += '/';
+    if (place->element) {
+        out += std::to_string(place->index);
+        return;
     }
-    return "";
+    for (char c : place->key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
 }
 
-struct Frame {
-    Shape shape = Shape::Skip;
-    bool array = false;     // for skipped containers
-    size_t count = 0;       // arrays: elements begun so far
-    int member = -1;        // objects: index of the current member in the schema, -1 when skipped
-    uint32_t seen = 0;      // objects: schema members met so far
-    std::string current;    // objects: the current member's name
-    std::vector<std::string> others;  // objects: names met that the schema does not know
-};
+std::string pointer(const Place& place) {
+    std::string out;
+    spell(&place, out);
+    return out.empty() ? "the top level" : out;
+}
+
+constexpr std::array<std::string_view, kFieldMembers.size()> kFieldWords = [] {
+    std::array<std::string_view, kFieldMembers.size()> words{};
+    for (size_t i = 0; i < words.size(); i++) words[i] = kFieldMembers[i].word;
+    return words;
+}();
+constexpr uint32_t kFieldRequired = [] {
+    uint32_t bits = 0;
+    for (size_t i = 0; i < kFieldMembers.size(); i++)
+        if (kFieldMembers[i].required) bits |= 1u << i;
+    return bits;
+}();
+static_assert(kFieldMembers.size() <= 32);
 
 class Reader {
 public:
-    Map map;
-    std::string error;
+    explicit Reader(std::string_view text) : text_(text) {}
 
-    bool null() { return scalar({Scalar::Null}); }
-    bool boolean(bool value) { return scalar({.type = Scalar::Bool, .boolean = value}); }
-    bool number_integer(int64_t value) { return scalar({.type = Scalar::Integer, .integer = value}); }
-    bool number_unsigned(uint64_t value) { return scalar({.type = Scalar::Unsigned, .unsigned_ = value}); }
-    bool number_float(double value, const std::string&) { return scalar({.type = Scalar::Real, .real = value}); }
-    bool string(std::string& value) { return scalar({.type = Scalar::Text, .text = &value}); }
-    bool binary(json::binary_t&) { return fail("binary data is not allowed", true); }
-
-    bool start_object(size_t) { return open(false); }
-    bool start_array(size_t) { return open(true); }
-    bool end_array() { return close(); }
-
-    bool key(std::string& name) {
-        Frame& top = stack_.back();
-        top.current = name;
-        top.member = -1;
-        switch (top.shape) {
-        case Shape::Skip: return true;
-        case Shape::Objects: {
-            auto [it, inserted] = map.objects.try_emplace(name);
-            if (!inserted) return repeated(name);
-            layout_ = &it->second;
-            return true;
-        }
-        case Shape::Names: {
-            auto [it, inserted] = names_->try_emplace(name);
-            if (!inserted) return repeated(name);
-            name_text_ = &it->second;
-            return true;
-        }
-        default: break;
-        }
-        const auto members = members_of(top.shape);
-        for (size_t i = 0; i < members.size(); i++) {
-            if (members[i].size() != name.size() || members[i][0] != name[0] || members[i] != name) continue;
-            if (top.seen & (1u << i)) return repeated(name);
-            top.seen |= 1u << i;
-            top.member = static_cast<int>(i);
-            return true;
-        }
-        for (const auto& other : top.others)
-            if (other == name) return repeated(name);
-        top.others.push_back(name);
-        return true;
-    }
-
-    bool end_object() {
-        const Frame& top = stack_.back();
-        const uint32_t missing = required_of(top.shape) & ~top.seen;
-        if (missing) {
-            const auto members = members_of(top.shape);
-            for (size_t i = 0; i < members.size(); i++)
-                if (missing & (1u << i))
-                    return fail("required member \"" + std::string(members[i]) + "\" is missing", false);
-        }
-        return close();
-    }
-
-    bool parse_error(size_t, const std::string&, const json::exception& fault) {
-        error = std::string("params.json: ") + fault.what();
-        return false;
+    common::Expected<Map> read() {
+        const simdjson::padded_string padded(text_);
+        od::parser parser;
+        od::document doc;
+        if (auto fault = parser.iterate(padded).get(doc)) return syntax(fault, nullptr), done();
+        document_ = &doc;
+        const Place top;
+        od::json_type type;
+        if (auto fault = doc.type().get(type)) return syntax(fault), done();
+        if (type != od::json_type::object) return fail(top, "the document must be an object"), done();
+        od::object root;
+        if (auto fault = doc.get_object().get(root)) return syntax(fault), done();
+        if (!read_root(root, top)) return done();
+        // Anything but blanks after the document is left at a place of its own.
+        const char* after = nullptr;
+        if (doc.current_location().get(after) == simdjson::SUCCESS) return syntax(simdjson::TRAILING_CONTENT, after), done();
+        return std::move(map_);
     }
 
 private:
-    std::vector<Frame> stack_;
-    Object* layout_ = nullptr;
-    Field* field_ = nullptr;
-    Effect* effect_ = nullptr;
-    std::map<std::string, std::string>* names_ = nullptr;
-    std::string* name_text_ = nullptr;
-    std::vector<std::string>* texts_ = nullptr;
-    std::vector<double>* reals_ = nullptr;
+    std::string_view text_;
+    od::document* document_ = nullptr;
+    Map map_;
+    std::string error_;
 
-    // The place of the current value as a JSON pointer; with_current adds the member
-    // or element being read to the place of the innermost container.
-    std::string place(bool with_current) const {
-        std::string path;
-        const size_t depth = with_current ? stack_.size() : stack_.size() - 1;
-        for (size_t i = 0; i < depth; i++) {
-            const Frame& frame = stack_[i];
-            path += '/';
-            if (frame.array || is_array(frame.shape)) {
-                path += std::to_string(frame.count - 1);
-                continue;
-            }
-            for (char c : frame.current) {
-                if (c == '~') path += "~0";
-                else if (c == '/') path += "~1";
-                else path += c;
-            }
-        }
-        return path.empty() ? "the top level" : path;
-    }
+    common::Expected<Map> done() { return common::Error{std::move(error_)}; }
 
-    bool fail(const std::string& description, bool with_current) {
-        error = "params.json: " + description + " at " + place(with_current);
+    bool fail(const Place& place, const std::string& description) {
+        error_ = "params.json: " + description + " at " + pointer(place);
         return false;
     }
 
-    bool repeated(const std::string& name) {
-        return fail("member \"" + name + "\" appears more than once", false);
-    }
-
-    bool wrong_type(const char* expected, Scalar::Type found) {
-        return fail(std::string("type must be ") + expected + ", but is " + type_name(found), true);
-    }
-
-    // Counts the element an array is about to receive.
-    void begin_element() {
-        Frame& top = stack_.back();
-        if (top.array || is_array(top.shape)) top.count++;
-    }
-
-    bool read_u32(const Scalar& value, uint32_t& out) {
-        if (value.type == Scalar::Integer ||
-            (value.type == Scalar::Unsigned && value.unsigned_ > std::numeric_limits<uint32_t>::max()))
-            return fail("number is out of range for an unsigned 32-bit integer", true);
-        if (value.type != Scalar::Unsigned) return wrong_type("an unsigned integer", value.type);
-        out = static_cast<uint32_t>(value.unsigned_);
-        return true;
-    }
-
-    bool read_i64(const Scalar& value, int64_t& out) {
-        if (value.type == Scalar::Integer) {
-            out = value.integer;
-            return true;
-        }
-        if (value.type != Scalar::Unsigned) return wrong_type("an integer", value.type);
-        if (value.unsigned_ > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-            return fail("number is out of range for a signed 64-bit integer", true);
-        out = static_cast<int64_t>(value.unsigned_);
-        return true;
-    }
-
-    bool read_text(const Scalar& value, std::string& out) {
-        if (value.type != Scalar::Text) return wrong_type("a text", value.type);
-        // A copy, not a move: the reader keeps its buffer's capacity for the next text.
-        out.assign(*value.text);
-        return true;
-    }
-
-    bool read_real(const Scalar& value, double& out) {
-        if (value.type == Scalar::Real) out = value.real;
-        else if (value.type == Scalar::Integer) out = static_cast<double>(value.integer);
-        else if (value.type == Scalar::Unsigned) out = static_cast<double>(value.unsigned_);
-        else return wrong_type("a number", value.type);
-        return true;
-    }
-
-    template <class T>
-    bool read_optional(const Scalar& value, std::optional<T>& out) {
-        T read{};
-        if (value.type == Scalar::Null) return true;
-        if constexpr (std::is_same_v<T, std::string>) {
-            if (!read_text(value, read)) return false;
-        } else {
-            if (!read_u32(value, read)) return false;
-        }
-        out = std::move(read);
-        return true;
-    }
-
-    bool field_scalar(int member, const Scalar& value) {
-        Field& f = *field_;
-        switch (member) {
-        case kOff: return read_u32(value, f.off);
-        case kBytes: return read_u32(value, f.bytes);
-        case kLo: return read_u32(value, f.lo);
-        case kHi: return read_u32(value, f.hi);
-        case kName: return read_text(value, f.name);
-        case kSection: return read_text(value, f.section);
-        case kSub: return read_text(value, f.sub);
-        case kKind: return read_optional(value, f.kind);
-        case kMin: return read_i64(value, f.min);
-        case kMax: return read_i64(value, f.max);
-        case kSigned:
-            if (value.type != Scalar::Bool) return wrong_type("a boolean", value.type);
-            f.is_signed = value.boolean;
-            return true;
-        case kChoices:
-        case kExtra: return wrong_type("an object", value.type);
-        case kShow: return read_optional(value, f.show);
-        case kEnds: return wrong_type("an array of texts", value.type);
-        case kShown: return wrong_type("an array of numbers", value.type);
-        case kDecimals: return read_u32(value, f.decimals);
-        case kUnit: return read_text(value, f.unit);
-        case kZero: return read_optional(value, f.zero);
-        case kText: return read_text(value, f.text);
-        case kCopy: return read_optional(value, f.copy);
-        }
-        return true;
-    }
-
-    bool scalar(const Scalar& value) {
-        if (stack_.empty()) return fail("the document must be an object", true);
-        begin_element();
-        Frame& top = stack_.back();
-        switch (top.shape) {
-        case Shape::Skip: return true;
-        case Shape::Fields:
-        case Shape::Effects:
-        case Shape::Objects: return wrong_type("an object", value.type);
-        case Shape::Names: return read_text(value, *name_text_);
-        case Shape::Texts:
-            texts_->emplace_back();
-            return read_text(value, texts_->back());
-        case Shape::Reals:
-            reals_->emplace_back();
-            return read_real(value, reals_->back());
-        default: break;
-        }
-        // An unknown member is skipped. Null means absent only where the member's type
-        // allows it (read_optional); elsewhere it is a wrong type.
-        if (top.member < 0) return true;
-        switch (top.shape) {
-        case Shape::Root: return wrong_type("an object", value.type);
-        case Shape::Layout:
-            if (top.member == 0) return read_optional(value, layout_->size);
-            return wrong_type("an array", value.type);
-        case Shape::Field: return field_scalar(top.member, value);
-        case Shape::Effect:
-            switch (top.member) {
-            case 0: return read_u32(value, effect_->off);
-            case 1: return read_u32(value, effect_->len);
-            case 2: return read_text(value, effect_->name);
-            default: return read_text(value, effect_->section);
+    // A fault of the JSON itself, placed by line and column.
+    bool syntax(simdjson::error_code fault) {
+        const char* at = nullptr;
+        if (document_ && document_->current_location().get(at) != simdjson::SUCCESS) at = nullptr;
+        // The parser checks the end of a document before reading it: a last word that does
+        // not close the top-level object is content after it, not an early end.
+        if (fault == simdjson::INCOMPLETE_ARRAY_OR_OBJECT) {
+            const size_t last = text_.find_last_not_of(" \t\r\n");
+            if (last != std::string_view::npos && text_[last] != '}') {
+                const size_t word = text_.find_last_of(" \t\r\n{}[]:,\"", last);
+                return syntax(simdjson::TRAILING_CONTENT, text_.data() + (word == std::string_view::npos ? 0 : word + 1));
             }
-        default: return true;
         }
+        return syntax(fault, at);
+    }
+    bool syntax(simdjson::error_code fault, const char* at) {
+        const size_t offset = at && at >= text_.data() && at <= text_.data() + text_.size()
+                                  ? static_cast<size_t>(at - text_.data())
+                                  : text_.size();
+        size_t line = 1, column = 1;
+        for (size_t i = 0; i < offset; i++) {
+            if (text_[i] == '\n') line++, column = 1;
+            else column++;
+        }
+        error_ = std::string("params.json: ") + simdjson::error_message(fault) + " at line " +
+                 std::to_string(line) + ", column " + std::to_string(column);
+        return false;
     }
 
-    // The shape a container takes at the current place, or a fault.
-    bool open(bool array) {
-        if (stack_.empty()) {
-            if (array) return fail("the document must be an object", true);
-            stack_.emplace_back().shape = Shape::Root;
-            return true;
+    // The found type, as the wrong-type message names it.
+    bool type_of(od::value& value, std::string& name) {
+        od::json_type type;
+        if (auto fault = value.type().get(type)) return syntax(fault);
+        switch (type) {
+        case od::json_type::array: name = "an array"; break;
+        case od::json_type::object: name = "an object"; break;
+        case od::json_type::string: name = "a text"; break;
+        case od::json_type::boolean: name = "a boolean"; break;
+        case od::json_type::null: name = "null"; break;
+        case od::json_type::number: {
+            od::number_type number;
+            if (auto fault = value.get_number_type().get(number)) return syntax(fault);
+            name = number == od::number_type::floating_point_number ? "a real number" : "an integer";
+            break;
         }
-        begin_element();
-        const Frame& top = stack_.back();
-        Shape next = Shape::Skip;
-        const char* expected = nullptr;
-        switch (top.shape) {
-        case Shape::Skip: break;
-        case Shape::Root:
-            if (top.member == 0) next = Shape::Objects;
-            if (top.member == 1) {
-                next = Shape::Names;
-                names_ = &map.effect_names;
-            }
-            expected = "an object";
-            break;
-        case Shape::Objects: next = Shape::Layout, expected = "an object"; break;
-        case Shape::Layout:
-            if (top.member == 0) expected = "an unsigned integer";
-            // Room for the largest object up front: growing would move and touch every field twice.
-            if (top.member == 1) next = Shape::Fields, expected = "an array", layout_->fields.reserve(kFieldsReserved);
-            if (top.member == 2) next = Shape::Effects, expected = "an array";
-            break;
-        case Shape::Fields:
-            next = Shape::Field, expected = "an object";
-            field_ = &layout_->fields.emplace_back();
-            break;
-        case Shape::Effects:
-            next = Shape::Effect, expected = "an object";
-            effect_ = &layout_->effects.emplace_back();
-            break;
-        case Shape::Field:
-            switch (top.member) {
-            case -1: break;
-            case kChoices: next = Shape::Names, expected = "an object", names_ = &field_->choices; break;
-            case kExtra: next = Shape::Names, expected = "an object", names_ = &field_->extra; break;
-            case kEnds: next = Shape::Texts, expected = "an array of texts", texts_ = &field_->ends; break;
-            case kShown: next = Shape::Reals, expected = "an array of numbers", reals_ = &field_->shown; break;
-            default: expected = "a scalar"; break;
-            }
-            break;
-        case Shape::Effect:
-            if (top.member >= 0) expected = "a scalar";
-            break;
-        case Shape::Names: expected = "a text"; break;
-        case Shape::Texts: expected = "a text"; break;
-        case Shape::Reals: expected = "a number"; break;
         }
-        const bool skipped = top.shape == Shape::Skip || (top.member < 0 && !is_array(top.shape) &&
-                                                          top.shape != Shape::Objects && top.shape != Shape::Names);
-        if (!skipped && expected) {
-            const bool wants_array = next == Shape::Fields || next == Shape::Effects || next == Shape::Texts ||
-                                     next == Shape::Reals;
-            if (next == Shape::Skip || wants_array != array)
-                return fail(std::string("type must be ") + expected + ", but is " +
-                                (array ? "an array" : "an object"),
-                            true);
-        } else {
-            next = Shape::Skip;
-        }
-        Frame& frame = stack_.emplace_back();
-        frame.shape = next;
-        frame.array = next == Shape::Skip && array;
         return true;
     }
 
-    bool close() {
-        stack_.pop_back();
+    bool wrong_type(od::value& value, const Place& place, const char* expected) {
+        std::string found;
+        if (!type_of(value, found)) return false;
+        return fail(place, std::string("type must be ") + expected + ", but is " + found);
+    }
+
+    bool is_type(od::value& value, od::json_type wanted, bool& yes) {
+        od::json_type type;
+        if (auto fault = value.type().get(type)) return syntax(fault);
+        yes = type == wanted;
+        return true;
+    }
+
+    // True when the value is null, which it consumes.
+    bool null(od::value& value, bool& yes) { return is_type(value, od::json_type::null, yes); }
+
+    bool read_i64(od::value& value, const Place& place, int64_t& out) {
+        bool number = false;
+        if (!is_type(value, od::json_type::number, number)) return false;
+        if (!number) return wrong_type(value, place, "an integer");
+        od::number_type type;
+        if (auto fault = value.get_number_type().get(type)) return syntax(fault);
+        if (type == od::number_type::floating_point_number) return wrong_type(value, place, "an integer");
+        if (type == od::number_type::unsigned_integer)
+            return fail(place, "number is out of range for a signed 64-bit integer");
+        if (auto fault = value.get_int64().get(out)) return syntax(fault);
+        return true;
+    }
+
+    bool read_u32(od::value& value, const Place& place, uint32_t& out) {
+        bool number = false;
+        if (!is_type(value, od::json_type::number, number)) return false;
+        if (!number) return wrong_type(value, place, "an unsigned integer");
+        od::number_type type;
+        if (auto fault = value.get_number_type().get(type)) return syntax(fault);
+        if (type == od::number_type::floating_point_number) return wrong_type(value, place, "an unsigned integer");
+        int64_t read = 0;
+        if (type == od::number_type::unsigned_integer || value.get_int64().get(read) != simdjson::SUCCESS ||
+            read < 0 || read > std::numeric_limits<uint32_t>::max())
+            return fail(place, "number is out of range for an unsigned 32-bit integer");
+        out = static_cast<uint32_t>(read);
+        return true;
+    }
+
+    bool read_optional_u32(od::value& value, const Place& place, std::optional<uint32_t>& out) {
+        bool is_null = false;
+        if (!null(value, is_null)) return false;
+        if (is_null) return true;
+        uint32_t read = 0;
+        if (!read_u32(value, place, read)) return false;
+        out = read;
+        return true;
+    }
+
+    bool read_text(od::value& value, const Place& place, std::string_view& out) {
+        bool text = false;
+        if (!is_type(value, od::json_type::string, text)) return false;
+        if (!text) return wrong_type(value, place, "a text");
+        if (auto fault = value.get_string().get(out)) return syntax(fault);
+        return true;
+    }
+
+    bool read_text(od::value& value, const Place& place, std::string& out) {
+        std::string_view read;
+        if (!read_text(value, place, read)) return false;
+        out.assign(read);
+        return true;
+    }
+
+    bool read_optional_text(od::value& value, const Place& place, std::optional<std::string>& out) {
+        bool is_null = false;
+        if (!null(value, is_null)) return false;
+        if (is_null) return true;
+        return read_text(value, place, out.emplace());
+    }
+
+    bool read_real(od::value& value, const Place& place, double& out) {
+        bool number = false;
+        if (!is_type(value, od::json_type::number, number)) return false;
+        if (!number) return wrong_type(value, place, "a number");
+        if (auto fault = value.get_double().get(out)) return syntax(fault);
+        return true;
+    }
+
+    bool read_bool(od::value& value, const Place& place, bool& out) {
+        bool boolean = false;
+        if (!is_type(value, od::json_type::boolean, boolean)) return false;
+        if (!boolean) return wrong_type(value, place, "a boolean");
+        if (auto fault = value.get_bool().get(out)) return syntax(fault);
+        return true;
+    }
+
+    bool open_object(od::value& value, const Place& place, od::object& out) {
+        bool object = false;
+        if (!is_type(value, od::json_type::object, object)) return false;
+        if (!object) return wrong_type(value, place, "an object");
+        if (auto fault = value.get_object().get(out)) return syntax(fault);
+        return true;
+    }
+
+    bool open_array(od::value& value, const Place& place, od::array& out, const char* expected) {
+        bool array = false;
+        if (!is_type(value, od::json_type::array, array)) return false;
+        if (!array) return wrong_type(value, place, expected);
+        if (auto fault = value.get_array().get(out)) return syntax(fault);
+        return true;
+    }
+
+    // Calls visit(key, value, place) for each member, keeping members unique: known words
+    // by their bit, others by name. visit gets the index of a known word, or -1.
+    template <class Visit>
+    bool members(od::object& object, const Place& place, std::span<const std::string_view> words,
+                 uint32_t required, Visit&& visit) {
+        uint32_t seen = 0;
+        std::vector<std::string_view> others;
+        for (auto entry : object) {
+            od::field field;
+            if (auto fault = std::move(entry).get(field)) return syntax(fault);
+            std::string_view key;
+            if (auto fault = field.unescaped_key().get(key)) return syntax(fault);
+            int index = -1;
+            for (size_t i = 0; i < words.size(); i++)
+                if (words[i] == key) index = static_cast<int>(i);
+            if (index >= 0) {
+                if (seen & (1u << index)) return repeated(place, key);
+                seen |= 1u << index;
+            } else {
+                if (std::find(others.begin(), others.end(), key) != others.end()) return repeated(place, key);
+                others.push_back(key);
+            }
+            od::value value = field.value();
+            if (!visit(index, key, value, place.member(key))) return false;
+        }
+        if (const uint32_t missing = required & ~seen) {
+            for (size_t i = 0; i < words.size(); i++)
+                if (missing & (1u << i))
+                    return fail(place, "required member \"" + std::string(words[i]) + "\" is missing");
+        }
+        return true;
+    }
+
+    bool repeated(const Place& place, std::string_view key) {
+        return fail(place, "member \"" + std::string(key) + "\" appears more than once");
+    }
+
+    template <class Visit>
+    bool elements(od::array& array, const Place& place, Visit&& visit) {
+        size_t index = 0;
+        for (auto entry : array) {
+            od::value value;
+            if (auto fault = std::move(entry).get(value)) return syntax(fault);
+            if (!visit(value, place.at(index))) return false;
+            index++;
+        }
+        return true;
+    }
+
+    // An object of decimal keys and texts, sorted by value.
+    bool read_names(od::value& value, const Place& place, ValueNames& out) {
+        od::object object;
+        if (!open_object(value, place, object)) return false;
+        for (auto entry : object) {
+            od::field field;
+            if (auto fault = std::move(entry).get(field)) return syntax(fault);
+            std::string_view key;
+            if (auto fault = field.unescaped_key().get(key)) return syntax(fault);
+            const Place at = place.member(key);
+            int64_t number = 0;
+            const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), number);
+            if (error != std::errc() || end != key.data() + key.size() || decimal(number) != key)
+                return fail(at, "a key must be the plain decimal text of an integer");
+            od::value text = field.value();
+            ValueName& name = out.emplace_back();
+            name.value = number;
+            if (!read_text(text, at, name.text)) return false;
+        }
+        std::stable_sort(out.begin(), out.end(), [](const ValueName& a, const ValueName& b) { return a.value < b.value; });
+        const auto twice = std::adjacent_find(out.begin(), out.end(),
+                                              [](const ValueName& a, const ValueName& b) { return a.value == b.value; });
+        if (twice != out.end()) return repeated(place, decimal(twice->value));
+        return true;
+    }
+
+    bool read_root(od::object& root, const Place& place) {
+        return members(root, place, kRootWords, kRootRequired, [&](int index, std::string_view, od::value& value, const Place& at) {
+            if (index == 0) return read_objects(value, at);
+            if (index == 1) return read_names(value, at, map_.effect_names);
+            return true;
+        });
+    }
+
+    bool read_objects(od::value& value, const Place& place) {
+        od::object objects;
+        if (!open_object(value, place, objects)) return false;
+        for (auto entry : objects) {
+            od::field field;
+            if (auto fault = std::move(entry).get(field)) return syntax(fault);
+            std::string_view key;
+            if (auto fault = field.unescaped_key().get(key)) return syntax(fault);
+            auto [it, inserted] = map_.objects.try_emplace(std::string(key));
+            if (!inserted) return repeated(place, key);
+            od::value layout = field.value();
+            if (!read_layout(layout, place.member(key), it->second)) return false;
+        }
+        return true;
+    }
+
+    bool read_layout(od::value& value, const Place& place, Object& object) {
+        od::object members_of;
+        if (!open_object(value, place, members_of)) return false;
+        return members(members_of, place, kObjectWords, kObjectRequired,
+                       [&](int index, std::string_view, od::value& member, const Place& at) {
+                           if (index == 0) return read_optional_u32(member, at, object.size);
+                           if (index == 1) return read_fields(member, at, object.fields);
+                           if (index == 2) return read_effects(member, at, object.effects);
+                           return true;
+                       });
+    }
+
+    bool read_fields(od::value& value, const Place& place, std::vector<Field>& fields) {
+        od::array array;
+        if (!open_array(value, place, array, "an array")) return false;
+        // Room for the largest object up front: growing would move every field read so far.
+        fields.reserve(kFieldsReserved);
+        return elements(array, place, [&](od::value& element, const Place& at) {
+            return read_field(element, at, fields.emplace_back());
+        });
+    }
+
+    bool read_effects(od::value& value, const Place& place, std::vector<Effect>& effects) {
+        od::array array;
+        if (!open_array(value, place, array, "an array")) return false;
+        return elements(array, place, [&](od::value& element, const Place& at) {
+            od::object object;
+            if (!open_object(element, at, object)) return false;
+            Effect& effect = effects.emplace_back();
+            return members(object, at, kEffectWords, kEffectRequired,
+                           [&](int index, std::string_view, od::value& member, const Place& in) {
+                               switch (index) {
+                               case 0: return read_u32(member, in, effect.off);
+                               case 1: return read_u32(member, in, effect.len);
+                               case 2: return read_text(member, in, effect.name);
+                               case 3: return read_text(member, in, effect.section);
+                               default: return true;
+                               }
+                           });
+        });
+    }
+
+    template <class Word>
+    bool read_word(od::value& value, const Place& place, Word& out,
+                   std::optional<Word> (*from_word)(std::string_view), std::span<const std::string_view> words) {
+        bool is_null = false;
+        if (!null(value, is_null)) return false;
+        if (is_null) return true;
+        std::string_view text;
+        if (!read_text(value, place, text)) return false;
+        const std::optional<Word> word = from_word(text);
+        if (!word) {
+            std::string known;
+            for (size_t i = 1; i < words.size(); i++) known += (i > 1 ? ", " : "") + std::string(words[i]);
+            return fail(place, "\"" + std::string(text) + "\" is not one of " + known);
+        }
+        out = *word;
+        return true;
+    }
+
+    bool read_ends(od::value& value, const Place& place, std::optional<EndTexts>& out) {
+        od::array array;
+        if (!open_array(value, place, array, "an array of texts")) return false;
+        std::vector<std::string> texts;
+        if (!elements(array, place, [&](od::value& element, const Place& at) {
+                return read_text(element, at, texts.emplace_back());
+            }))
+            return false;
+        if (texts.size() != 2) return fail(place, "the ends must be two texts");
+        out = EndTexts{std::move(texts[0]), std::move(texts[1])};
+        return true;
+    }
+
+    bool read_shown(od::value& value, const Place& place, std::vector<double>& out) {
+        od::array array;
+        if (!open_array(value, place, array, "an array of numbers")) return false;
+        if (!elements(array, place, [&](od::value& element, const Place& at) {
+                return read_real(element, at, out.emplace_back());
+            }))
+            return false;
+        if (out.size() != 2) return fail(place, "the shown ends must be two numbers");
+        return true;
+    }
+
+    bool read_field(od::value& value, const Place& place, Field& f) {
+        od::object object;
+        if (!open_object(value, place, object)) return false;
+        std::vector<double> shown;
+        uint32_t decimals = 0;
+        std::string unit;
+        std::optional<int64_t> start;
+        const bool read = members(object, place, kFieldWords, kFieldRequired,
+                                  [&](int index, std::string_view, od::value& member, const Place& at) {
+            if (index < 0) return true;
+            switch (static_cast<Member>(index)) {
+            case Member::Off: return read_u32(member, at, f.off);
+            case Member::Bytes: return read_u32(member, at, f.bytes);
+            case Member::Lo: return read_u32(member, at, f.lo);
+            case Member::Hi: return read_u32(member, at, f.hi);
+            case Member::Name: return read_text(member, at, f.name);
+            case Member::Section: return read_text(member, at, f.section);
+            case Member::Sub: return read_text(member, at, f.sub);
+            case Member::Kind: return read_word(member, at, f.kind, kind_from_word, kKindWords);
+            case Member::Min: return read_i64(member, at, f.min);
+            case Member::Max: return read_i64(member, at, f.max);
+            case Member::Signed: return read_bool(member, at, f.is_signed);
+            case Member::Choices: return read_names(member, at, f.choices);
+            case Member::Extra: return read_names(member, at, f.extra);
+            case Member::Show: return read_word(member, at, f.show, show_from_word, kShowWords);
+            case Member::Ends: return read_ends(member, at, f.end_texts);
+            case Member::Shown: return read_shown(member, at, shown);
+            case Member::Decimals: return read_u32(member, at, decimals);
+            case Member::Unit: return read_text(member, at, unit);
+            case Member::Zero: return read_optional_text(member, at, f.min_text);
+            case Member::Text: return read_text(member, at, f.text);
+            case Member::Copy: return read_optional_u32(member, at, f.copy);
+            case Member::Start: return read_i64(member, at, start.emplace());
+            case Member::Para:
+            case Member::Outer: return true;
+            }
+            return true;
+        });
+        if (!read) return false;
+        if (shown.size() == 2) f.scale = Scale{shown[0], shown[1], decimals, std::move(unit), start};
         return true;
     }
 };
@@ -409,13 +489,7 @@ private:
 }  // namespace
 
 common::Expected<Map> parse_map(std::string_view text) {
-    Reader reader;
-    const bool ok = json::sax_parse(text, &reader);
-    if (!ok || !reader.error.empty()) {
-        if (reader.error.empty()) reader.error = "params.json: the document could not be read";
-        return common::Error{std::move(reader.error)};
-    }
-    return std::move(reader.map);
+    return Reader(text).read();
 }
 
 }  // namespace params

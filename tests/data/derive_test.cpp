@@ -57,9 +57,18 @@ const Case cases[] = {
          d.zero = "Off";
      })},
     {"00~~7F : 0:C-1 ~~ 127:G9", 1, with(number(0, 127), [](Derived& d) { d.show = "note"; })},
+    // A leading named value: the scale and the end texts start at the next value.
     {"F9F~~7530 : 3999:MIDI, 4000:40.00~~24000:300.00", 2, with(number(3999, 24000), [](Derived& d) {
+         d.zero = "MIDI";
+         d.ends = {"40.00", "300.00"};
+         d.shown = {40.0, 300.0};
+         d.decimals = 2;
+         d.start = 4000;
+     })},
+    {"00~~7F : 0:Random, 1:L001 ~~ 127:R127", 1, with(number(0, 127), [](Derived& d) {
+         d.zero = "Random";
          d.show = "labels";
-         d.ends = {"MIDI, 4000:40.00", "300.00"};
+         d.ends = {"L001", "R127"};
      })},
     {"01~~E6 : 1:0.02~~230:20.00Hz", 1, with(number(1, 230), [](Derived& d) {
          d.show = "labels";
@@ -101,6 +110,23 @@ TEST(ParamsGenDerive, KorgValueColumns) {
         EXPECT_EQ(got->decimals, c.want.decimals);
         EXPECT_EQ(got->unit, c.want.unit);
         EXPECT_EQ(got->zero, c.want.zero);
+        EXPECT_EQ(got->start, c.want.start);
+    }
+}
+
+// "!" on a row: the printed decimal top of LFO BPM (24000) contradicts its hex range
+// (F9F~~7530, 3999 … 30000); the hex ends hold and the printed texts stay.
+TEST(ParamsGenDerive, HexEndsWhereTheDecimalEndContradictsThem) {
+    auto bpm = params_gen::derive("F9F~~7530 : 3999:MIDI, 4000:40.00~~24000:300.00", 2, true);
+    ASSERT_TRUE(bpm.ok()) << bpm.error();
+    EXPECT_EQ(bpm->min, 3999);
+    EXPECT_EQ(bpm->max, 30000);
+    EXPECT_EQ(bpm->ends, (std::vector<std::string>{"40.00", "300.00"}));
+
+    for (const char* text : {"FA0~~7530 : 4000:40.00~~30000:300.00", "0:Off, 1:On"}) {
+        auto agreeing = params_gen::derive(text, 2, true);
+        ASSERT_FALSE(agreeing.ok()) << text;
+        EXPECT_NE(agreeing.error().find("\"!\""), std::string::npos) << agreeing.error();
     }
 }
 

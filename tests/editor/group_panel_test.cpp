@@ -15,7 +15,7 @@ params::Field number_field(std::string name, uint32_t off, int64_t min, int64_t 
     f.hi = 7;
     f.name = std::move(name);
     f.section = "ARPEGGIATOR";
-    f.kind = "number";
+    f.kind = params::Kind::Number;
     f.min = min;
     f.max = max;
     return f;
@@ -39,7 +39,7 @@ protected:
     void TearDown() override { ImGui::DestroyContext(context); }
 
     // One frame; returns whether the panel reported a change.
-    bool frame(const params::ParamGroup& group) {
+    bool frame(const layout::ParamGroup& group) {
         bool changed = false;
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -62,11 +62,11 @@ protected:
         ImGui::GetIO().MousePos = pos;
         ImGui::GetIO().MouseDown[0] = down;
     }
-    params::ParamGroup group_of(std::vector<const params::Field*> fields) {
+    layout::ParamGroup group_of(std::vector<const params::Field*> fields) {
         return {"ARPEGGIATOR", {120, 214, 150}, std::move(fields)};
     }
     // Double-clicks the widget and types the text; returns whether any frame changed something.
-    bool type_into(const params::ParamGroup& group, size_t row, const char* text) {
+    bool type_into(const layout::ParamGroup& group, size_t row, const char* text) {
         bool changed = false;
         for (bool down : {true, false, true, false}) {
             mouse(widget(row), down);
@@ -81,7 +81,7 @@ protected:
         return changed;
     }
     // Presses the widget and drags it by dx points, a few points per frame.
-    bool drag(const params::ParamGroup& group, size_t row, float dx, int steps = 20) {
+    bool drag(const layout::ParamGroup& group, size_t row, float dx, int steps = 20) {
         const ImVec2 start = widget(row);
         mouse(start, true);
         bool changed = frame(group);
@@ -101,7 +101,7 @@ protected:
 
 TEST_F(Panel, TypedTextTakesItsFirstNumberWithinTheRange) {
     const params::Field gain = number_field("Gain", 10, 0, 127);
-    const params::ParamGroup group = group_of({&gain});
+    const layout::ParamGroup group = group_of({&gain});
     frame(group);
 
     data[10] = 3;
@@ -118,8 +118,8 @@ TEST_F(Panel, TypedTextTakesItsFirstNumberWithinTheRange) {
 
 TEST_F(Panel, DraggingStopsAtTheLastNamedValue) {
     params::Field velocity = number_field("Velocity", 20, 1, 129);
-    velocity.extra = {{"128", "Key"}, {"129", "Step"}};
-    const params::ParamGroup group = group_of({&velocity});
+    velocity.extra = {{128, "Key"}, {129, "Step"}};
+    const layout::ParamGroup group = group_of({&velocity});
     data[20] = 120;
     frame(group);
     EXPECT_TRUE(drag(group, 0, 400));
@@ -129,7 +129,7 @@ TEST_F(Panel, DraggingStopsAtTheLastNamedValue) {
 
 TEST_F(Panel, UndocumentedValueIsShownAndAnyChangeWritesAtMostMax) {
     const params::Field level = number_field("Level", 30, 0, 127);
-    const params::ParamGroup group = group_of({&level});
+    const layout::ParamGroup group = group_of({&level});
     data[30] = 200;
     EXPECT_FALSE(frame(group));
     EXPECT_EQ(data[30], 200);  // drawing alone changes nothing
@@ -139,15 +139,15 @@ TEST_F(Panel, UndocumentedValueIsShownAndAnyChangeWritesAtMostMax) {
 
 TEST_F(Panel, ChoiceListOffersKeysInTextOrderAndFieldsSharingAByteStayApart) {
     params::Field patch = number_field("Dkit Patch 1", 40, 0, 12);
-    patch.kind = "choice";
+    patch.kind = params::Kind::Choice;
     patch.hi = 3;
-    patch.choices = {{"0", "L/R"},  {"1", "IFX1"}, {"2", "IFX2"}, {"3", "IFX3"},
-                     {"4", "IFX4"}, {"5", "IFX5"}, {"12", "OFF"}};
+    patch.choices = {{0, "L/R"},  {1, "IFX1"}, {2, "IFX2"}, {3, "IFX3"},
+                     {4, "IFX4"}, {5, "IFX5"}, {12, "OFF"}};
     params::Field toggle = number_field("On/Off", 40, 0, 1);
-    toggle.kind = "choice";
+    toggle.kind = params::Kind::Choice;
     toggle.lo = toggle.hi = 6;
-    toggle.choices = {{"0", "Off"}, {"1", "On"}};
-    const params::ParamGroup group = group_of({&patch, &toggle});
+    toggle.choices = {{0, "Off"}, {1, "On"}};
+    const layout::ParamGroup group = group_of({&patch, &toggle});
     frame(group);
 
     // Open the first list; its options lie one below the other. Picking the third gives

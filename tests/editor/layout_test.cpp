@@ -1,17 +1,19 @@
 // Pages, groups, columns, envelope curve and typed input of the editor page.
-#include "params/editor_layout.hpp"
+#include "layout/editor_layout.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace params {
+namespace layout {
 namespace {
+
+using params::Kind;
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 Field make_field(std::string name, std::string section, std::string sub = {}, uint32_t off = 0,
-                 std::string kind = "number") {
+                 Kind kind = Kind::Number) {
     Field f;
     f.off = off;
     f.bytes = 1;
@@ -19,7 +21,7 @@ Field make_field(std::string name, std::string section, std::string sub = {}, ui
     f.name = std::move(name);
     f.section = std::move(section);
     f.sub = std::move(sub);
-    f.kind = std::move(kind);
+    f.kind = kind;
     f.max = 127;
     return f;
 }
@@ -59,12 +61,12 @@ class Gathering : public ::testing::Test {
 protected:
     void SetUp() override {
         fields = {
-            make_field("Name", "", "", 0, "name"),
+            make_field("Name", "", "", 0, Kind::Name),
             make_field("Effect Type", "INSERT EFFECT 1", "", 88),
-            make_field("Channel", "INSERT EFFECT 1", "", 89, "fixed"),
-            make_field("On/Off", "INSERT EFFECT 1", "", 89, "choice"),
+            make_field("Channel", "INSERT EFFECT 1", "", 89, Kind::Fixed),
+            make_field("On/Off", "INSERT EFFECT 1", "", 89, Kind::Choice),
             make_field("Effect Type", "INSERT EFFECT 2", "", 164),
-            make_field("On/Off", "INSERT EFFECT 2", "INSERT EFFECT 2", 165, "choice"),
+            make_field("On/Off", "INSERT EFFECT 2", "INSERT EFFECT 2", 165, Kind::Choice),
             make_field("Effect Type", "MASTER EFFECT", "", 460),
             make_field("Chain", "MASTER EFFECT", "", 471),
             make_field("Effect Type", "MASTER EFFECT", "", 472),
@@ -251,62 +253,5 @@ TEST(EnvelopeCurve, ZeroTimesStackOnOneLineAndMissingTimesDrawNothing) {
     EXPECT_FALSE(partial.curve());
 }
 
-TEST(TypedInput, ReadsTheFirstWordAsANumber) {
-    struct Case {
-        const char* text;
-        std::optional<double> number;
-    } cases[] = {
-        {"+12 dB", 12},  {"  ++7.5  ", 7.5}, {"-5", -5},      {"1e2", 100},
-        {"12dB", {}},    {"abc", {}},        {"", {}},        {"   ", {}},
-        {"+ 12", {}},    {"nan", {}},        {"--5", {}},     {"0.25\t9", 0.25},
-    };
-    for (const Case& c : cases) EXPECT_EQ(read_typed_number(c.text), c.number) << '"' << c.text << '"';
-}
-
-TEST(DragField, RangeSpeedTypedValuesAndWriteLimit) {
-    Field level = make_field("Level", "PROGRAM COMMON");
-    const DragRange holding_3 = drag_range(level, 3);
-    EXPECT_EQ(holding_3.low, 0);
-    EXPECT_EQ(holding_3.high, 127);
-    EXPECT_DOUBLE_EQ(holding_3.speed, 127.0 / 300.0);
-    EXPECT_EQ(typed_value("+12 dB", holding_3), 12);
-    EXPECT_EQ(typed_value("abc", holding_3), std::nullopt);
-    EXPECT_EQ(typed_value("-5", holding_3), 0);
-    EXPECT_EQ(typed_value("7.5", holding_3), 8);
-    EXPECT_EQ(typed_value("1e300", holding_3), 127);
-
-    // An undocumented 200 widens the range; a write still stops at max.
-    const DragRange holding_200 = drag_range(level, 200);
-    EXPECT_EQ(holding_200.high, 200);
-    EXPECT_EQ(writable_value(level, 200), 127);
-    EXPECT_EQ(writable_value(level, -4), 0);
-
-    Field velocity = make_field("Velocity", "ARPEGGIATOR");
-    velocity.min = 1;
-    velocity.extra = {{"128", "Key"}, {"129", "Step"}, {"many", "ignored"}};
-    EXPECT_EQ(writable_value(velocity, 129), 129);
-    EXPECT_EQ(writable_value(velocity, 130), 129);
-    EXPECT_EQ(writable_value(velocity, 0), 1);
-
-    Field toggle = make_field("On/Off", "INSERT EFFECT 1");
-    toggle.max = 1;
-    EXPECT_DOUBLE_EQ(drag_range(toggle, 0).speed, 0.05);
-    Field signed_field = make_field("Pan", "PROGRAM COMMON");
-    signed_field.min = -10;
-    signed_field.max = 10;
-    EXPECT_EQ(typed_value("-7.5", drag_range(signed_field, 0)), -8);
-}
-
-TEST(ChoiceOrder, KeysInTextOrderSkippingNonIntegers) {
-    Field patch = make_field("Dkit Patch 1", "DRUM TRACK", "", 0, "choice");
-    patch.choices = {{"0", "L/R"},  {"1", "IFX1"}, {"2", "IFX2"}, {"3", "IFX3"},
-                     {"4", "IFX4"}, {"5", "IFX5"}, {"12", "OFF"}};
-    EXPECT_THAT(choice_order(patch), ElementsAreArray({0, 1, 12, 2, 3, 4, 5}));
-
-    Field odd = make_field("Odd", "DRUM TRACK", "", 0, "choice");
-    odd.choices = {{"-1", "Off"}, {"1.5", "half"}, {"x", "x"}, {"", "empty"}, {"7", "Seven"}};
-    EXPECT_THAT(choice_order(odd), ElementsAreArray({-1, 7}));
-}
-
 }  // namespace
-}  // namespace params
+}  // namespace layout

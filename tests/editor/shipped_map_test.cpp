@@ -4,10 +4,13 @@
 
 #include <algorithm>
 
-#include "params/editor_layout.hpp"
+#include "layout/editor_layout.hpp"
+#include "layout/titles.hpp"
 
-namespace params {
+namespace layout {
 namespace {
+
+using params::object;
 
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAreArray;
@@ -83,5 +86,71 @@ TEST(ShippedSearch, AttackToneAdjustAndTrackEq) {
     EXPECT_TRUE(contains(titles(groups(5)), "TRACK EQ"));
 }
 
+TEST(ShippedPages, Osc1GroupsInOrder) {
+    EXPECT_THAT(titles(groups(1)),
+                ElementsAre("MULTISAMPLE 1", "MULTISAMPLE 2", "MULTISAMPLE 3", "MULTISAMPLE 4",
+                            "VELOCITY CONTROL MS 1", "VELOCITY CONTROL MS 2", "VELOCITY CONTROL MS 3",
+                            "VELOCITY CONTROL", "LFO 1", "LFO 2", "PITCH", "FILTER", "FILTER BLOCK 1",
+                            "FILTER BLOCK 2", "FILTER EG", "FILTER KEY TRACK", "DRIVE", "AMP", "AMP EG",
+                            "AMP KEY TRACK", "OUTPUT", "AMS MIXER 1", "AMS MIXER 2"));
+}
+
+const ParamGroup& find_group(const std::vector<ParamGroup>& list, std::string_view title) {
+    static const ParamGroup none;
+    for (const ParamGroup& g : list)
+        if (g.title == title) return g;
+    ADD_FAILURE() << "no group " << title;
+    return none;
+}
+
+const params::Field* named(const ParamGroup& group, std::string_view name) {
+    for (const params::Field* f : group.fields)
+        if (f->name == name && !f->copy) return f;
+    return nullptr;
+}
+
+// The curve of an envelope group is drawn from these fields, found by name.
+TEST(ShippedPages, EnvelopesHaveTheFieldsTheirCurveNeeds) {
+    const std::vector<ParamGroup> common = groups(0), osc1 = groups(1);
+    const ParamGroup& pitch = find_group(common, "PITCH EG");
+    const ParamGroup& filter = find_group(osc1, "FILTER EG");
+    const ParamGroup& amp = find_group(osc1, "AMP EG");
+    for (const ParamGroup* g : {&pitch, &filter, &amp})
+        for (const char* name : {"Attack Time", "Decay Time", "Slope Time", "Release Time", "Start Level",
+                                 "Attack Level", "Break Level"})
+            EXPECT_NE(named(*g, name), nullptr) << g->title << " lacks " << name;
+    EXPECT_EQ(named(pitch, "Sustain Level"), nullptr);
+    for (const char* level : {"Start Level", "Attack Level", "Break Level", "Release Level"}) {
+        ASSERT_NE(named(pitch, level), nullptr) << level;
+        EXPECT_EQ(named(pitch, level)->min, -99) << level;
+        EXPECT_EQ(named(pitch, level)->max, 99) << level;
+    }
+    EXPECT_NE(named(filter, "Sustain Level"), nullptr);
+    EXPECT_NE(named(amp, "Sustain Level"), nullptr);
+    EXPECT_EQ(named(amp, "Release Level"), nullptr);
+    ASSERT_NE(named(amp, "Start Level"), nullptr);
+    EXPECT_EQ(named(amp, "Start Level")->min, 0);
+}
+
+const params::Field& program_field(const std::string& name, uint32_t off) {
+    for (const auto& field : object("program").fields)
+        if (field.name == name && field.off == off) return field;
+    ADD_FAILURE() << "no program field " << name << " at " << off;
+    static const params::Field none;
+    return none;
+}
+
+TEST(ShippedTitles, CopiesAndRanges) {
+    const auto& assign = program_field("Assign", 868);
+    EXPECT_EQ(group_title(assign), "TONE ADJUST SLIDER 2");
+    EXPECT_EQ(field_label(assign), "Assign");
+    EXPECT_EQ(group_title(program_field("Effect Type", 88)), "INSERT EFFECT 1");
+    for (const auto& field : object("program").fields) {
+        if (field.sub == "CHORD TRIGGER SWITCH 1" && field.name == "Notes 1 Note" && field.copy == 3u) {
+            EXPECT_EQ(field_label(field), "Notes 4 Note");
+        }
+    }
+}
+
 }  // namespace
-}  // namespace params
+}  // namespace layout

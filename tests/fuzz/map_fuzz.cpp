@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "params/display.hpp"
+#include "layout/titles.hpp"
 #include "params/map.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
@@ -20,8 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             field.set(data, value);
             field.set(data, field.max);
             field.format(field.min);
-            params::group_title(field);
-            params::field_label(field);
+            field.format(value);
+            field.writable(field.typed_value("+12.5 dB", value).value_or(value));
+            field.choice_order();
+            layout::group_title(field);
+            layout::field_label(field);
         }
     }
     return 0;

@@ -17,7 +17,7 @@ params::Field bits(uint32_t bytes, uint32_t lo, uint32_t hi, bool is_signed = fa
     field.lo = lo;
     field.hi = hi;
     field.is_signed = is_signed;
-    field.kind = "number";
+    field.kind = params::Kind::Number;
     return field;
 }
 
@@ -107,29 +107,24 @@ TEST(FieldDocumented, ByKind) {
     EXPECT_FALSE(velocity.documented(130));
 
     auto fixed = rows::number(0, 0);
-    fixed.kind = "fixed";
+    fixed.kind = params::Kind::Fixed;
     auto kindless = rows::number(0, 0);
-    kindless.kind.reset();
-    auto other_case = rows::number(0, 0);
-    other_case.kind = "Number";
+    kindless.kind = params::Kind::None;
     for (int64_t value : {std::numeric_limits<int64_t>::min(), int64_t(-1), int64_t(5)}) {
         EXPECT_TRUE(fixed.documented(value));
         EXPECT_TRUE(kindless.documented(value));
-        EXPECT_TRUE(other_case.documented(value));
     }
 }
 
 TEST(FieldIsValue, OnlyNumberAndChoice) {
     auto field = rows::number(0, 1);
     EXPECT_TRUE(field.is_value());
-    field.kind = "choice";
+    field.kind = params::Kind::Choice;
     EXPECT_TRUE(field.is_value());
-    for (const char* kind : {"name", "fixed", "array", "NUMBER"}) {
+    for (auto kind : {params::Kind::Name, params::Kind::Fixed, params::Kind::Array, params::Kind::None}) {
         field.kind = kind;
-        EXPECT_FALSE(field.is_value()) << kind;
+        EXPECT_FALSE(field.is_value()) << params::kind_word(kind);
     }
-    field.kind.reset();
-    EXPECT_FALSE(field.is_value());
 }
 
 TEST(Decimal, PlainText) {

@@ -45,59 +45,46 @@ TEST(FieldFormat, DisplayTable) {
 TEST(FieldFormat, RuleOrder) {
     // A named state wins over everything, even outside min ... max.
     auto named = rows::chord_note();
-    named.extra = {{"200", "Far"}};
+    named.extra = {{200, "Far"}};
     EXPECT_EQ(named.format(200), "Far");
 
     // A negative note falls through to the plain number with its sign.
     auto note = rows::number(-5, 127);
     note.is_signed = true;
-    note.show = "note";
+    note.show = params::Show::Note;
     EXPECT_EQ(note.format(-3), "-3");
     EXPECT_EQ(note.format(0), "C-1");
 
-    // Labels need exactly two ends; at an inner value the scale applies.
+    // Labels need their ends; at an inner value the scale applies.
     auto labels = rows::number(0, 10);
-    labels.show = "labels";
-    labels.ends = {"low", "mid", "high"};
+    labels.show = params::Show::Labels;
     EXPECT_EQ(labels.format(0), "0");
-    labels.ends = {"low", "high"};
-    labels.shown = {0.0, 1.0};
-    labels.decimals = 1;
+    labels.end_texts = params::EndTexts{"low", "high"};
+    labels.scale = params::Scale{0.0, 1.0, 1, "", {}};
     EXPECT_EQ(labels.format(10), "high");
     EXPECT_EQ(labels.format(5), "0.5");
 
-    // An unknown show text is ignored.
-    auto odd = rows::number(0, 10);
-    odd.show = "colour";
-    EXPECT_EQ(odd.format(4), "4");
-
-    // No scale when min is not below max, and none without exactly two numbers.
+    // No scale when min is not below max.
     auto flat = rows::number(5, 5);
-    flat.shown = {0.0, 1.0};
+    flat.scale = params::Scale{0.0, 1.0, 0, "", {}};
     EXPECT_EQ(flat.format(5), "5");
-    auto three = rows::number(0, 10);
-    three.shown = {0.0, 1.0, 2.0};
-    EXPECT_EQ(three.format(5), "5");
 }
 
 TEST(FieldFormat, ScaleRoundsCorrectlyAndSurvivesExtremes) {
     auto scale = rows::number(0, 3);
-    scale.shown = {0.0, 1.0};
-    scale.decimals = 0;
+    scale.scale = params::Scale{0.0, 1.0, 0, "", {}};
     EXPECT_EQ(scale.format(1), "0");  // 0.333...
     EXPECT_EQ(scale.format(2), "1");  // 0.666...
-    scale.decimals = 3;
+    scale.scale->decimals = 3;
     EXPECT_EQ(scale.format(2), "0.667");
 
     auto wide = rows::number(std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
-    wide.shown = {-1.0, 1.0};
-    wide.decimals = 1;
+    wide.scale = params::Scale{-1.0, 1.0, 1, "", {}};
     EXPECT_EQ(wide.format(std::numeric_limits<int64_t>::max()), "+1.0");
     EXPECT_EQ(wide.format(std::numeric_limits<int64_t>::min()), "-1.0");
 
     auto many = rows::number(0, 1);
-    many.shown = {0.0, 1.0};
-    many.decimals = 4000000000u;
+    many.scale = params::Scale{0.0, 1.0, 4000000000u, "", {}};
     EXPECT_EQ(many.format(1).substr(0, 4), "1.00");
 }
 

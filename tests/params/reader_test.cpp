@@ -41,7 +41,7 @@ TEST(ParseMap, ReadsEveryMemberAndSkipsTheRest) {
 
     const params::Field& name = program.fields[0];
     EXPECT_EQ(name.bytes, 24u);
-    EXPECT_EQ(name.kind, "name");
+    EXPECT_EQ(name.kind, params::Kind::Name);
     EXPECT_TRUE(name.section.empty());
     EXPECT_FALSE(name.copy);
 
@@ -54,22 +54,21 @@ TEST(ParseMap, ReadsEveryMemberAndSkipsTheRest) {
     EXPECT_EQ(note.min, -1);
     EXPECT_EQ(note.max, 127);
     EXPECT_TRUE(note.is_signed);
+    EXPECT_EQ(note.kind, params::Kind::Number);
     EXPECT_TRUE(note.choices.empty());
-    EXPECT_EQ(note.extra.begin()->first, "12");  // keys ordered as text
-    EXPECT_EQ(note.extra.at("128"), "Key");
-    EXPECT_EQ(note.show, "note");
-    EXPECT_EQ(note.ends, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(note.shown, (std::vector<double>{-18.0, 18.5}));
-    EXPECT_EQ(note.decimals, 2u);
-    EXPECT_EQ(note.unit, "db");
-    EXPECT_EQ(note.zero, "Off");
+    EXPECT_EQ(note.extra, (params::ValueNames{{12, "Twelve"}, {128, "Key"}}));  // by value
+    EXPECT_EQ(note.show, params::Show::Note);
+    EXPECT_EQ(note.end_texts, (params::EndTexts{"a", "b"}));
+    EXPECT_EQ(note.scale, (params::Scale{-18.0, 18.5, 2, "db", {}}));
+    EXPECT_EQ(note.min_text, "Off");
     EXPECT_EQ(note.text, "-1:Off");
     EXPECT_EQ(note.copy, 3u);
 
     const params::Field& nulls = program.fields[2];
-    EXPECT_FALSE(nulls.kind);
-    EXPECT_FALSE(nulls.show);
-    EXPECT_FALSE(nulls.zero);
+    EXPECT_EQ(nulls.kind, params::Kind::None);
+    EXPECT_EQ(nulls.show, params::Show::Plain);
+    EXPECT_FALSE(nulls.min_text);
+    EXPECT_FALSE(nulls.scale);
     EXPECT_FALSE(nulls.copy);
     EXPECT_EQ(nulls.min, 0);
 
@@ -78,7 +77,7 @@ TEST(ParseMap, ReadsEveryMemberAndSkipsTheRest) {
     EXPECT_EQ(program.effects[0].len, 64u);
     EXPECT_EQ(program.effects[0].section, "INSERT EFFECT 1");
     EXPECT_TRUE(program.effects[1].section.empty());
-    EXPECT_EQ(map.effect_names.at("170"), "Early Reflections");
+    EXPECT_EQ(map.effect_names, (params::ValueNames{{0, "No Effect"}, {170, "Early Reflections"}}));
 }
 
 TEST(ParseMap, EffectNamesMayBeAbsent) {
@@ -145,6 +144,12 @@ TEST(ParseMap, RejectsFaultsWithTheirPlace) {
         {with_field(kField + R"(, "lo": 1)"), "\"lo\" appears more than once at /objects/program/fields/0"},
         {with_field(kField + R"(, "para": "", "para": "")"), "\"para\" appears more than once"},
         {with_field(kField + R"(, "extra": {"1": "a", "1": "a"})"), "/objects/program/fields/0/extra"},
+        {with_field(kField + R"(, "extra": {"07": "a"})"), "decimal text of an integer at /objects/program/fields/0/extra/07"},
+        {with_field(kField + R"(, "choices": {"x": "a"})"), "/objects/program/fields/0/choices/x"},
+        {with_field(kField + R"(, "kind": "Number")"), "\"Number\" is not one of name, number, choice, fixed, array at /objects/program/fields/0/kind"},
+        {with_field(kField + R"(, "show": "colour")"), "/objects/program/fields/0/show"},
+        {with_field(kField + R"(, "ends": ["a", "b", "c"])"), "two texts at /objects/program/fields/0/ends"},
+        {with_field(kField + R"(, "shown": [1])"), "two numbers at /objects/program/fields/0/shown"},
     };
     for (const auto& c : cases) {
         auto parsed = params::parse_map(c.document);

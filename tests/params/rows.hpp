@@ -8,40 +8,40 @@ inline params::Field number(int64_t min, int64_t max) {
     params::Field field;
     field.bytes = 1;
     field.hi = 7;
-    field.kind = "number";
+    field.kind = params::Kind::Number;
     field.min = min;
     field.max = max;
     return field;
 }
 
-inline params::Field choice(int64_t min, int64_t max, std::map<std::string, std::string> choices) {
+inline params::Field choice(int64_t min, int64_t max, params::ValueNames choices) {
     params::Field field = number(min, max);
-    field.kind = "choice";
+    field.kind = params::Kind::Choice;
     field.choices = std::move(choices);
     return field;
 }
 
 inline params::Field effect_type() {
     params::Field field = number(0, 170);
-    field.show = "effect";
+    field.show = params::Show::Effect;
     return field;
 }
 
-inline params::Field on_off() { return choice(0, 1, {{"0", "Off"}, {"1", "On"}}); }
-inline params::Field bus_select() { return choice(0, 7, {{"0", "L/R"}, {"7", "Off"}}); }
+inline params::Field on_off() { return choice(0, 1, {{0, "Off"}, {1, "On"}}); }
+inline params::Field bus_select() { return choice(0, 7, {{0, "L/R"}, {7, "Off"}}); }
 
 inline params::Field lfo_frequency() {
     params::Field field = number(1, 230);
-    field.show = "labels";
-    field.ends = {"0.02", "20.00Hz"};
+    field.show = params::Show::Labels;
+    field.end_texts = params::EndTexts{"0.02", "20.00Hz"};
     return field;
 }
 
 inline params::Field chord_note() {
     params::Field field = number(-1, 127);
     field.is_signed = true;
-    field.show = "note";
-    field.zero = "Off";
+    field.show = params::Show::Note;
+    field.min_text = "Off";
     return field;
 }
 
@@ -49,23 +49,20 @@ inline params::Field tempo() {
     params::Field field = number(4000, 30000);
     field.bytes = 2;
     field.hi = 15;
-    field.shown = {40.0, 300.0};
-    field.decimals = 2;
+    field.scale = params::Scale{40.0, 300.0, 2, "", {}};
     return field;
 }
 
 inline params::Field velocity() {
     params::Field field = number(1, 129);
-    field.extra = {{"128", "Key"}, {"129", "Step"}};
+    field.extra = {{128, "Key"}, {129, "Step"}};
     return field;
 }
 
 inline params::Field low_gain() {
     params::Field field = number(-36, 36);
     field.is_signed = true;
-    field.shown = {-18.0, 18.0};
-    field.decimals = 1;
-    field.unit = "db";
+    field.scale = params::Scale{-18.0, 18.0, 1, "db", {}};
     return field;
 }
 
@@ -79,7 +76,7 @@ inline params::Field detune() {
 
 inline params::Field thickness() {
     params::Field field = number(0, 9);
-    field.zero = "0ff";
+    field.min_text = "0ff";
     return field;
 }
 

@@ -3,6 +3,7 @@
 
 #include "params/display.hpp"
 #include "params/map.hpp"
+#include "../data/object_counts.hpp"
 
 namespace {
 
@@ -15,33 +16,22 @@ const params::Field& program_field(const std::string& name, uint32_t off) {
 }
 
 TEST(ShippedMap, ObjectsAndTheirCounts) {
-    struct Case {
-        const char* object;
-        std::optional<uint32_t> size;
-        size_t fields, name, number, choice, fixed, array, effects;
-    };
-    const Case cases[] = {
-        {"program", 1788, 944, 1, 776, 158, 9, 0, 8},
-        {"combi", 2628, 1870, 1, 1162, 706, 1, 0, 8},
-        {"drumkit", std::nullopt, 31, 1, 25, 5, 0, 0, 0},
-        {"global", std::nullopt, 70, 2, 35, 26, 0, 7, 0},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : shipped::kObjectCounts) {
         const params::Object& object = params::object(c.object);
         EXPECT_EQ(object.size, c.size) << c.object;
         EXPECT_EQ(object.fields.size(), c.fields) << c.object;
         EXPECT_EQ(object.effects.size(), c.effects) << c.object;
-        std::map<std::string, size_t> kinds;
+        std::map<params::Kind, size_t> kinds;
         size_t values = 0;
         for (const auto& field : object.fields) {
-            kinds[field.kind.value_or("")]++;
+            kinds[field.kind]++;
             values += field.is_value();
         }
-        EXPECT_EQ(kinds["name"], c.name) << c.object;
-        EXPECT_EQ(kinds["number"], c.number) << c.object;
-        EXPECT_EQ(kinds["choice"], c.choice) << c.object;
-        EXPECT_EQ(kinds["fixed"], c.fixed) << c.object;
-        EXPECT_EQ(kinds["array"], c.array) << c.object;
+        EXPECT_EQ(kinds[params::Kind::Name], c.name) << c.object;
+        EXPECT_EQ(kinds[params::Kind::Number], c.number) << c.object;
+        EXPECT_EQ(kinds[params::Kind::Choice], c.choice) << c.object;
+        EXPECT_EQ(kinds[params::Kind::Fixed], c.fixed) << c.object;
+        EXPECT_EQ(kinds[params::Kind::Array], c.array) << c.object;
         EXPECT_EQ(values, c.number + c.choice) << c.object;
     }
 }
@@ -81,6 +71,15 @@ TEST(ShippedMap, DisplayTable) {
         {"LFO1 Frequency", 616, 1, "0.02"},
         {"LFO1 Frequency", 616, 230, "20.00Hz"},
         {"LFO1 Frequency", 616, 100, "100"},
+        // LFO BPM is stored 3999 … 30000, as its hex range says; 30000 is the top, 300.00.
+        {"LFO1 BPM", 618, 30000, "300.00"},
+        {"LFO1 BPM", 618, 3999, "MIDI"},
+        {"LFO1 BPM", 618, 4000, "40.00"},
+        {"LFO1 BPM", 618, 12000, "120.00"},
+        {"LFO2 BPM", 626, 30000, "300.00"},
+        {"LFO2 BPM", 626, 30001, "30001 (undocumented)"},
+        {"Pan", 810, 0, "Random"},
+        {"Pan", 810, 127, "R127"},
         {"Notes 1 Note", 648, -1, "Off"},
         {"Notes 1 Note", 648, 60, "C4"},
         {"Tempo", 792, 12000, "120.00"},
@@ -100,21 +99,6 @@ TEST(ShippedMap, DisplayTable) {
         EXPECT_EQ(field.format(0), "0ff");
     }
     EXPECT_GT(thickness, 0u);
-}
-
-TEST(ShippedMap, TitlesAndLabels) {
-    const auto& assign = program_field("Assign", 868);
-    EXPECT_EQ(params::group_title(assign), "TONE ADJUST SLIDER 2");
-    EXPECT_EQ(params::field_label(assign), "Assign");
-    EXPECT_EQ(params::group_title(program_field("Effect Type", 88)), "INSERT EFFECT 1");
-    for (const auto& field : params::object("program").fields) {
-        if (field.section == "PCM OSC2 STORAGE") {
-            EXPECT_EQ(params::group_title(field), "PCM OSC 2 STORAGE");
-        }
-        if (field.sub == "CHORD TRIGGER SWITCH 1" && field.name == "Notes 1 Note" && field.copy == 3u) {
-            EXPECT_EQ(params::field_label(field), "Notes 4 Note");
-        }
-    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <regex>
 
+#include "params/members.hpp"
 #include "params_gen.hpp"
 #include "text.hpp"
 
@@ -58,7 +59,7 @@ std::optional<Named> named(std::string_view item, int base) {
 
 common::Expected<Derived> derive_range(std::string_view text, std::string_view dec, bool hex_extras) {
     Derived d;
-    d.kind = "number";
+    d.kind = params::kind_word(params::Kind::Number);
     size_t marker = dec.find("~~");
     std::string_view left = dec.substr(0, marker);
     std::string_view right = dec.substr(marker + 2);
@@ -71,10 +72,9 @@ common::Expected<Derived> derive_range(std::string_view text, std::string_view d
     if (!lowest || !start || !top) return fail(text, "range ends are not numbers");
     if (lows.size() > 2) return fail(text, "more than one named value before the range");
 
-    // Texts after the colon that follows the lowest and the highest value.
-    std::optional<std::string> low_text;
-    size_t colon = left.find(':');
-    if (colon != std::string_view::npos) low_text = std::string(trim(left.substr(colon + 1)));
+    // Texts after the colon that follows the start and the highest value; the start is
+    // the lowest value unless a named one leads ("0:Random, 1:L001 ~~ 127:R127").
+    std::optional<std::string> low_text = start->label;
     std::optional<std::string> high_text;
     size_t high_colon = right.find(':');
     if (top->label && high_colon != std::string_view::npos)
@@ -92,18 +92,20 @@ common::Expected<Derived> derive_range(std::string_view text, std::string_view d
 
     bool leading_name = lows.size() == 2 && lowest->label;
     if (start->label && top->label && is_note(*start->label) && is_note(*top->label)) {
-        d.show = "note";
+        d.show = params::show_word(params::Show::Note);
         if (leading_name) d.zero = *lowest->label;
     } else if (low_text && high_text) {
         auto a = scaled(*low_text);
         auto b = scaled(*high_text);
         d.ends = {*low_text, *high_text};
+        if (leading_name) d.zero = *lowest->label;
         if (a && b && a->unit == b->unit) {
             d.shown = {a->value, b->value};
             d.decimals = std::max(a->decimals, b->decimals);
             d.unit = a->unit;
+            if (leading_name) d.start = start->value;
         } else {
-            d.show = "labels";
+            d.show = params::show_word(params::Show::Labels);
         }
     } else if (leading_name) {
         d.zero = *lowest->label;
@@ -115,7 +117,7 @@ common::Expected<Derived> derive_range(std::string_view text, std::string_view d
 
 common::Expected<Derived> derive_choice(std::string_view text, std::string_view dec) {
     Derived d;
-    d.kind = "choice";
+    d.kind = params::kind_word(params::Kind::Choice);
     bool first = true;
     for (std::string_view item : split(dec, ',')) {
         auto n = named(item, 10);
@@ -133,18 +135,18 @@ common::Expected<Derived> derive_choice(std::string_view text, std::string_view 
 
 }  // namespace
 
-common::Expected<Derived> derive(std::string_view text, uint32_t bytes) {
+common::Expected<Derived> derive(std::string_view text, uint32_t bytes, bool hex_ends) {
     text = trim(text);
     if (bytes > 4) {
         Derived d;
         // A table is printed with its dimensions ("18 x 24 bytes : ASCII").
         bool table = text.find(" x ") != std::string_view::npos;
-        d.kind = !table && text.find("ASCII") != std::string_view::npos ? "name" : "array";
+        d.kind = params::kind_word(!table && text.find("ASCII") != std::string_view::npos ? params::Kind::Name : params::Kind::Array);
         return d;
     }
     if (text.find("(fixed)") != std::string_view::npos) {
         Derived d;
-        d.kind = "fixed";
+        d.kind = params::kind_word(params::Kind::Fixed);
         return d;
     }
     std::string_view dec = text;
@@ -166,7 +168,18 @@ common::Expected<Derived> derive(std::string_view text, uint32_t bytes) {
     }
     if (dec.empty()) return fail(text, "no values");
     auto d = dec.find("~~") != std::string_view::npos ? derive_range(text, dec, hex) : derive_choice(text, dec);
-    if (d && effect) d->show = "effect";
+    if (d && effect) d->show = params::show_word(params::Show::Effect);
+    if (d && hex_ends) {
+        const std::string_view hex_text = hex ? trim(text.substr(0, split_at)) : std::string_view{};
+        const size_t marker = hex_text.find("~~");
+        const auto low = marker == std::string_view::npos ? std::nullopt : parse_int(trim(hex_text.substr(0, marker)), 16);
+        const auto high = marker == std::string_view::npos ? std::nullopt : parse_int(trim(hex_text.substr(marker + 2)), 16);
+        if (!low || !high || d->kind != params::kind_word(params::Kind::Number))
+            return fail(text, "\"!\" needs a range with hex ends");
+        if (*low == d->min && *high == d->max) return fail(text, "\"!\" on a range whose ends agree with its hex ends");
+        d->min = *low;
+        d->max = *high;
+    }
     return d;
 }
 

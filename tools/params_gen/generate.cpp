@@ -3,6 +3,7 @@
 #include <memory>
 #include <sstream>
 
+#include "params/members.hpp"
 #include "params_gen.hpp"
 #include "text.hpp"
 
@@ -23,6 +24,7 @@ struct Row {
     std::string text;
     std::string para;
     bool uncertain = false;
+    bool hex_ends = false;  // the printed decimal range contradicts the hex range: the hex ends hold
     int line = 0;
     std::optional<uint32_t> copy;
     std::optional<uint32_t> outer;
@@ -101,14 +103,22 @@ common::Expected<Row> parse_row(std::string_view line, int number, const std::st
     row.line = number;
     row.section = section;
     row.sub = sub;
-    if (line.size() > 1 && line.back() == '?' && (line[line.size() - 2] == ' ' || line[line.size() - 2] == '|')) {
-        row.uncertain = true;
+    // Marks at the end of the row, in either order: "?" not sure, "!" range from the hex ends.
+    const auto mark = [&line](char c) {
+        if (line.size() <= 1 || line.back() != c || (line[line.size() - 2] != ' ' && line[line.size() - 2] != '|'))
+            return false;
         line = trim(line.substr(0, line.size() - 1));
         if (!line.empty() && line.back() == '|') line = trim(line.substr(0, line.size() - 1));
+        return true;
+    };
+    for (bool more = true; more;) {
+        more = false;
+        if (!row.uncertain && mark('?')) more = row.uncertain = true;
+        if (!row.hex_ends && mark('!')) more = row.hex_ends = true;
     }
     std::vector<std::string_view> columns = split(line, '|');
     if (columns.size() < 4 || columns.size() > 5)
-        return fail(number, "a row is \"OFFSET | BITS | NAME | VALUE [| PARA] [?]\"");
+        return fail(number, "a row is \"OFFSET | BITS | NAME | VALUE [| PARA] [!] [?]\"");
     auto bytes = parse_span(columns[0]);
     if (!bytes) return fail(number, "offset \"" + std::string(columns[0]) + "\" is not \"n\" or \"n~m\"");
     row.off = bytes->first;
@@ -282,10 +292,10 @@ std::vector<Row> expand(const Block& block) {
 
 common::Expected<ordered_json> field_json(const Row& row, std::optional<uint32_t> size) {
     auto bad = [&](const std::string& why) { return fail(row.line, "\"" + row.name + "\": " + why); };
-    auto derived = derive(row.text, row.bytes);
+    auto derived = derive(row.text, row.bytes, row.hex_ends);
     if (!derived) return fail(row.line, derived.error());
     const Derived& d = *derived;
-    bool value = d.kind == "number" || d.kind == "choice";
+    bool value = d.kind == params::kind_word(params::Kind::Number) || d.kind == params::kind_word(params::Kind::Choice);
     if (size && row.off + row.bytes > *size) return bad("lies beyond the object's " + std::to_string(*size) + " bytes");
     if (row.lo > row.hi) return bad("lowest bit above highest");
     if (value) {
@@ -296,35 +306,43 @@ common::Expected<ordered_json> field_json(const Row& row, std::optional<uint32_t
         int64_t high = d.is_signed ? (int64_t{1} << (width - 1)) - 1 : (int64_t{1} << width) - 1;
         if (d.min < low || d.max > high) return bad("values do not fit " + std::to_string(width) + " bits");
     }
+    // Members in the order of the shared list, which the reader reads by the same words.
+    using params::Member;
     ordered_json f;
-    f["off"] = row.off;
-    f["bytes"] = row.bytes;
-    f["lo"] = row.lo;
-    f["hi"] = row.hi;
-    f["name"] = row.name;
-    f["section"] = row.section;
-    f["sub"] = row.sub;
-    f["kind"] = d.kind;
+    auto put = [&f](Member member, auto&& value) { f[std::string(params::member_word(member))] = value; };
+    put(Member::Off, row.off);
+    put(Member::Bytes, row.bytes);
+    put(Member::Lo, row.lo);
+    put(Member::Hi, row.hi);
+    put(Member::Name, row.name);
+    put(Member::Section, row.section);
+    put(Member::Sub, row.sub);
+    put(Member::Kind, d.kind);
     if (value) {
-        f["min"] = d.min;
-        f["max"] = d.max;
-        f["signed"] = d.is_signed;
+        put(Member::Min, d.min);
+        put(Member::Max, d.max);
+        put(Member::Signed, d.is_signed);
     }
-    if (!d.choices.empty()) f["choices"] = d.choices;
-    if (!d.extra.empty()) f["extra"] = d.extra;
-    if (d.show) f["show"] = *d.show;
-    if (!d.ends.empty()) f["ends"] = d.ends;
+    if (!d.choices.empty()) put(Member::Choices, d.choices);
+    if (!d.extra.empty()) put(Member::Extra, d.extra);
+    if (d.show) put(Member::Show, *d.show);
+    if (!d.ends.empty()) put(Member::Ends, d.ends);
     if (!d.shown.empty()) {
-        f["shown"] = d.shown;
-        f["decimals"] = d.decimals;
+        put(Member::Shown, d.shown);
+        put(Member::Decimals, d.decimals);
     }
-    if (!d.unit.empty()) f["unit"] = d.unit;
-    if (d.zero) f["zero"] = *d.zero;
-    f["text"] = row.text;
-    if (row.copy) f["copy"] = *row.copy;
-    f["para"] = row.para;
-    if (row.outer) f["outer"] = *row.outer;
+    if (!d.unit.empty()) put(Member::Unit, d.unit);
+    if (d.start) put(Member::Start, *d.start);
+    if (d.zero) put(Member::Zero, *d.zero);
+    put(Member::Text, row.text);
+    if (row.copy) put(Member::Copy, *row.copy);
+    put(Member::Para, row.para);
+    if (row.outer) put(Member::Outer, *row.outer);
     return f;
+}
+
+std::string quoted(std::string_view word) {
+    return "\"" + std::string(word) + "\"";
 }
 
 // One member per line at the top, one field or effect per line below.
@@ -345,7 +363,8 @@ common::Expected<Summary> generate(std::string_view text) {
     if (source->title.empty()) return common::Error{"the transcription names no source (\"source TITLE\")"};
     Summary summary;
     std::string& out = summary.document;
-    out = "{\"source\": " + ordered_json(source->title).dump() + ",\n\"byte_order\": \"big\",\n\"objects\": {";
+    out = "{\"source\": " + ordered_json(source->title).dump() + ",\n\"byte_order\": \"big\",\n" +
+          quoted(params::kRootWords[0]) + ": {";
     for (size_t o = 0; o < source->objects.size(); ++o) {
         const Object& object = source->objects[o];
         std::vector<ordered_json> fields;
@@ -358,17 +377,20 @@ common::Expected<Summary> generate(std::string_view text) {
         }
         std::vector<ordered_json> effects;
         for (const Effect& e : object.effects)
-            effects.push_back(ordered_json{{"off", e.off}, {"len", e.len}, {"name", e.name}, {"section", e.section}});
+            effects.push_back(ordered_json{{params::kEffectWords[0], e.off},
+                                           {params::kEffectWords[1], e.len},
+                                           {params::kEffectWords[2], e.name},
+                                           {params::kEffectWords[3], e.section}});
         out += o == 0 ? "\n" : ",\n";
-        out += ordered_json(object.name).dump() + ": {\"size\": ";
+        out += ordered_json(object.name).dump() + ": {" + quoted(params::kObjectWords[0]) + ": ";
         out += object.size ? std::to_string(*object.size) : "null";
-        out += ",\n  \"fields\": ";
+        out += ",\n  " + quoted(params::kObjectWords[1]) + ": ";
         write_list(out, fields);
-        out += ",\n  \"effects\": ";
+        out += ",\n  " + quoted(params::kObjectWords[2]) + ": ";
         write_list(out, effects);
         out += "}";
     }
-    out += "\n},\n\"effect_names\": {";
+    out += "\n},\n" + quoted(params::kRootWords[1]) + ": {";
     for (size_t i = 0; i < source->effect_names.size(); ++i) {
         const auto& [key, name] = source->effect_names[i];
         out += i == 0 ? "\n" : ",\n";

@@ -28,10 +28,13 @@ struct Derived {
     uint32_t decimals = 0;
     std::string unit;
     std::optional<std::string> zero;
+    std::optional<int64_t> start;  // the scale's lower end when a named value leads
 };
 
-// Reads one value column as Korg prints it, for a field of `bytes` bytes.
-common::Expected<Derived> derive(std::string_view text, uint32_t bytes);
+// Reads one value column as Korg prints it, for a field of `bytes` bytes. With hex_ends
+// the range is the hex one ("F9F~~7530") where a printed decimal end contradicts it; a
+// marked row whose ends agree is an error.
+common::Expected<Derived> derive(std::string_view text, uint32_t bytes, bool hex_ends = false);
 
 struct Summary {
     std::string document;          // the map, as written to params.json

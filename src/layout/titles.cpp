@@ -5,9 +5,12 @@
 #include <stdexcept>
 
 #include "common/utf8.hpp"
-#include "params/display.hpp"
+#include "layout/titles.hpp"
 
-namespace params {
+namespace layout {
+
+using params::Field;
+using params::decimal;
 
 namespace {
 
@@ -168,4 +171,4 @@ std::string field_label(const Field& field) {
     return label;
 }
 
-}  // namespace params
+}  // namespace layout

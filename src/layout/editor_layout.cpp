@@ -1,13 +1,15 @@
-#include "params/editor_layout.hpp"
+#include "layout/editor_layout.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "params/display.hpp"
+#include "layout/titles.hpp"
 #include "params/text.hpp"
 
-namespace params {
+namespace layout {
+
+using params::lower_case;
 
 namespace {
 
@@ -23,12 +25,12 @@ constexpr std::string_view kDrumTrackSections[] = {"DRUM TRACK", "DRUM TRACK PRO
 }  // namespace
 
 const std::array<EditorPage, 6> editor_pages = {{
-    {"COMMON", {233, 194, 74}, kCommonSections},
-    {"OSC 1", {110, 160, 255}, kOsc1Sections},
-    {"OSC 2", {90, 200, 210}, kOsc2Sections},
-    {"EFFECTS", {255, 111, 165}, kEffectSections},
-    {"ARPEGGIATOR", {120, 214, 150}, kArpeggiatorSections},
-    {"DRUM TRACK", {255, 145, 54}, kDrumTrackSections},
+    {"COMMON", palette::accent, kCommonSections},
+    {"OSC 1", palette::osc1, kOsc1Sections},
+    {"OSC 2", palette::osc2, kOsc2Sections},
+    {"EFFECTS", palette::effects, kEffectSections},
+    {"ARPEGGIATOR", palette::success, kArpeggiatorSections},
+    {"DRUM TRACK", palette::drum_track, kDrumTrackSections},
 }};
 
 std::optional<unsigned> page_of(std::string_view section) {
@@ -160,56 +162,4 @@ std::optional<EnvelopeCurve> envelope_curve(std::span<const Field* const> fields
     return curve;
 }
 
-namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::optional<int64_t> read_integer(std::string_view text) {
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-}  // namespace
-
-std::optional<double> read_typed_number(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    const std::string_view word = text.substr(0, std::find_if(text.begin(), text.end(), is_blank) - text.begin());
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (word.empty() || error != std::errc() || end != word.data() + word.size() || std::isnan(value))
-        return std::nullopt;
-    return value;
-}
-
-DragRange drag_range(const Field& field, int64_t value) {
-    DragRange range{std::min(field.min, value), std::max(field.max, value), 0.05};
-    range.speed = std::max(static_cast<double>(range.high - range.low) / 300.0, 0.05);
-    return range;
-}
-
-std::optional<int64_t> typed_value(std::string_view text, const DragRange& range) {
-    const std::optional<double> number = read_typed_number(text);
-    if (!number) return std::nullopt;
-    const double inside = std::clamp(*number, static_cast<double>(range.low), static_cast<double>(range.high));
-    return std::clamp<int64_t>(std::llround(inside), range.low, range.high);
-}
-
-int64_t writable_value(const Field& field, int64_t value) {
-    int64_t top = field.max;
-    for (const auto& [key, name] : field.extra)
-        if (const std::optional<int64_t> n = read_integer(key)) top = std::max(top, *n);
-    return std::max(field.min, std::min(value, top));
-}
-
-std::vector<int64_t> choice_order(const Field& field) {
-    std::vector<int64_t> values;
-    values.reserve(field.choices.size());
-    for (const auto& [key, name] : field.choices)
-        if (const std::optional<int64_t> n = read_integer(key)) values.push_back(*n);
-    return values;
-}
-
-}  // namespace params
+}  // namespace layout

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "params/display.hpp"
+#include "layout/titles.hpp"
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST(TitleCase, Words) {
         {"ms2", "MS 2"},
         {"tone2x", "Tone2x"},
     };
-    for (auto [text, title] : cases) EXPECT_EQ(params::title_case(text), title) << '"' << text << '"';
+    for (auto [text, title] : cases) EXPECT_EQ(layout::title_case(text), title) << '"' << text << '"';
 }
 
 TEST(TitleCase, UnicodeBlanksAndLetters) {
@@ -42,7 +42,7 @@ TEST(TitleCase, UnicodeBlanksAndLetters) {
         {"caf\xC3", "Caf\xC3"},                          // a cut sequence passes through
         {"\xFF" "AB", "\xFF" "ab"},
     };
-    for (auto [text, title] : cases) EXPECT_EQ(params::title_case(text), title) << text;
+    for (auto [text, title] : cases) EXPECT_EQ(layout::title_case(text), title) << text;
 }
 
 params::Field row(const char* section, const char* sub, std::optional<uint32_t> copy, const char* name = "") {
@@ -84,7 +84,7 @@ TEST(GroupTitle, UndoesRepeatedBlocks) {
         {row("X", "EFFECT PARAMETERS", {}), "EFFECT"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(params::group_title(c.field), c.title) << c.field.sub << " copy " << c.field.copy.value_or(0);
+        EXPECT_EQ(layout::group_title(c.field), c.title) << c.field.sub << " copy " << c.field.copy.value_or(0);
 }
 
 TEST(FieldLabel, NumbersCopiesOnlyWhereTheTitleDoesNot) {
@@ -100,7 +100,7 @@ TEST(FieldLabel, NumbersCopiesOnlyWhereTheTitleDoesNot) {
         {row("X", "BLOCK", 1, "A 1 B 1 C"), "A 2 B 1 C"},
         {row("X", "BLOCK", 1, "A 1"), "A 1"},
     };
-    for (const auto& c : cases) EXPECT_EQ(params::field_label(c.field), c.label) << c.field.name;
+    for (const auto& c : cases) EXPECT_EQ(layout::field_label(c.field), c.label) << c.field.name;
 }
 
 }  // namespace

@@ -9,17 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "layout/palette.hpp"
 #include "params/map.hpp"
 
-namespace params {
+namespace layout {
 
-struct Colour {
-    uint8_t r = 0, g = 0, b = 0;
-    bool operator==(const Colour&) const = default;
-};
+using params::Field;
 
 // The colour of searched fields that lie on no page.
-inline constexpr Colour kAccent{233, 194, 74};
+inline constexpr Colour kAccent = palette::accent;
 
 struct EditorPage {
     std::string_view name;
@@ -78,23 +76,4 @@ std::optional<EnvelopeCurve> envelope_curve(std::span<const Field* const> fields
                                             std::span<const uint8_t> data, Point top_left,
                                             double width);
 
-// Typed input of a drag field: trimmed, leading "+"s dropped, the first word read as a
-// real number. Nothing when there is no number.
-std::optional<double> read_typed_number(std::string_view text);
-
-// The drag field of a number field holding `value`.
-struct DragRange {
-    int64_t low = 0, high = 0;
-    double speed = 0.05;  // per point of pointer travel
-};
-DragRange drag_range(const Field& field, int64_t value);
-// A typed number brought into the range and made whole; nothing when the text has none.
-std::optional<int64_t> typed_value(std::string_view text, const DragRange& range);
-// What a drag field may write: min … the larger of max and the largest numeric extra key.
-int64_t writable_value(const Field& field, int64_t value);
-
-// The values of a choice field in the order of their keys as text; keys that are not
-// signed decimal integers are left out.
-std::vector<int64_t> choice_order(const Field& field);
-
-}  // namespace params
+}  // namespace layout

@@ -1,0 +1,56 @@
+// What a number field's editor may do with its values: the drag range, typed text and
+// the values it may write.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "params/map.hpp"
+
+namespace params {
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+}  // namespace
+
+std::optional<double> read_typed_number(std::string_view text) {
+    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    const std::string_view word = text.substr(0, std::find_if(text.begin(), text.end(), is_blank) - text.begin());
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (word.empty() || error != std::errc() || end != word.data() + word.size() || std::isnan(value))
+        return std::nullopt;
+    return value;
+}
+
+DragRange Field::drag_range(int64_t current) const {
+    DragRange range{std::min(min, current), std::max(max, current), 0.05};
+    range.speed = std::max(static_cast<double>(range.high - range.low) / 300.0, 0.05);
+    return range;
+}
+
+std::optional<int64_t> Field::typed_value(std::string_view typed, int64_t current) const {
+    const std::optional<double> number = read_typed_number(typed);
+    if (!number) return std::nullopt;
+    const DragRange range = drag_range(current);
+    const double inside = std::clamp(*number, static_cast<double>(range.low), static_cast<double>(range.high));
+    return std::clamp<int64_t>(std::llround(inside), range.low, range.high);
+}
+
+int64_t Field::writable(int64_t value) const {
+    const int64_t top = extra.empty() ? max : std::max(max, extra.back().value);
+    return std::max(min, std::min(value, top));
+}
+
+std::vector<int64_t> Field::choice_order() const {
+    std::vector<int64_t> values;
+    values.reserve(choices.size());
+    for (const ValueName& choice : choices) values.push_back(choice.value);
+    // As their keys sort as text in the map document: "12" before "2".
+    std::sort(values.begin(), values.end(), [](int64_t a, int64_t b) { return decimal(a) < decimal(b); });
+    return values;
+}
+
+}  // namespace params

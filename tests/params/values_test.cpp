@@ -1,0 +1,69 @@
+// What a number field's editor may do with its values.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "params/map.hpp"
+#include "rows.hpp"
+
+namespace {
+
+using ::testing::ElementsAreArray;
+
+TEST(TypedInput, ReadsTheFirstWordAsANumber) {
+    struct Case {
+        const char* text;
+        std::optional<double> number;
+    } cases[] = {
+        {"+12 dB", 12},  {"  ++7.5  ", 7.5}, {"-5", -5},      {"1e2", 100},
+        {"12dB", {}},    {"abc", {}},        {"", {}},        {"   ", {}},
+        {"+ 12", {}},    {"nan", {}},        {"--5", {}},     {"0.25\t9", 0.25},
+    };
+    for (const Case& c : cases) EXPECT_EQ(params::read_typed_number(c.text), c.number) << '"' << c.text << '"';
+}
+
+TEST(DragField, RangeSpeedTypedValuesAndWriteLimit) {
+    params::Field level = rows::number(0, 127);
+    const params::DragRange holding_3 = level.drag_range(3);
+    EXPECT_EQ(holding_3.low, 0);
+    EXPECT_EQ(holding_3.high, 127);
+    EXPECT_DOUBLE_EQ(holding_3.speed, 127.0 / 300.0);
+    EXPECT_EQ(level.typed_value("+12 dB", 3), 12);
+    EXPECT_EQ(level.typed_value("abc", 3), std::nullopt);
+    EXPECT_EQ(level.typed_value("-5", 3), 0);
+    EXPECT_EQ(level.typed_value("7.5", 3), 8);
+    EXPECT_EQ(level.typed_value("1e300", 3), 127);
+
+    // An undocumented 200 widens the range; a write still stops at max.
+    const params::DragRange holding_200 = level.drag_range(200);
+    EXPECT_EQ(level.typed_value("250", 200), 200);
+    EXPECT_EQ(holding_200.high, 200);
+    EXPECT_EQ(level.writable(200), 127);
+    EXPECT_EQ(level.writable(-4), 0);
+
+    params::Field velocity = rows::number(0, 127);
+    velocity.min = 1;
+    velocity.extra = {{128, "Key"}, {129, "Step"}};
+    EXPECT_EQ(velocity.writable(129), 129);
+    EXPECT_EQ(velocity.writable(130), 129);
+    EXPECT_EQ(velocity.writable(0), 1);
+
+    params::Field toggle = rows::number(0, 127);
+    toggle.max = 1;
+    EXPECT_DOUBLE_EQ(toggle.drag_range(0).speed, 0.05);
+    params::Field signed_field = rows::number(0, 127);
+    signed_field.min = -10;
+    signed_field.max = 10;
+    EXPECT_EQ(signed_field.typed_value("-7.5", 0), -8);
+}
+
+TEST(ChoiceOrder, KeysInTextOrder) {
+    params::Field patch = rows::choice(0, 12, {});
+    patch.choices = {{0, "L/R"},  {1, "IFX1"}, {2, "IFX2"}, {3, "IFX3"},
+                     {4, "IFX4"}, {5, "IFX5"}, {12, "OFF"}};
+    EXPECT_THAT(patch.choice_order(), ElementsAreArray({0, 1, 12, 2, 3, 4, 5}));
+
+    params::Field odd = rows::choice(-1, 7, {{-1, "Off"}, {7, "Seven"}, {10, "Ten"}});
+    EXPECT_THAT(odd.choice_order(), ElementsAreArray({-1, 10, 7}));
+}
+
+}  // namespace
