@@ -146,10 +146,9 @@ bool labelled_widget(const params::Field& field, std::string_view label, std::sp
     return wrote;
 }
 
-void field_row(const params::Field& field, std::span<uint8_t> data, bool& changed) {
+void field_row(const params::Field& field, const std::string& label, std::span<uint8_t> data, bool& changed) {
     const ImVec2 pos = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(kLabelWidth, row_height()));
-    const std::string label = layout::field_label(field);
     const float label_width = ImGui::CalcTextSize(label.c_str()).x;
     // A label cut at the column's edge is given whole above the value description.
     ui::tooltip(label_width > kLabelWidth ? label + "\n" + field.text : field.text);
@@ -175,7 +174,10 @@ void field_grid(const layout::ParamGroup& group, std::span<uint8_t> data, bool& 
     const size_t first = row_at(clip.Min.y);
     const size_t last = std::max(first, std::min(count, row_at(clip.Max.y) + 1));
     if (first > 0) ImGui::Dummy(ImVec2(kPanelContentWidth, first * pitch - kGridSpacingY));
-    for (size_t i = first; i < last; i++) field_row(*group.fields[i], data, changed);
+    for (size_t i = first; i < last; i++) {
+        const params::Field& field = *group.fields[i];
+        field_row(field, i < group.labels.size() ? group.labels[i] : layout::field_label(field), data, changed);
+    }
     if (last < count) ImGui::Dummy(ImVec2(kPanelContentWidth, (count - last) * pitch - kGridSpacingY));
     ImGui::PopStyleVar();
     ImGui::PopID();

@@ -40,46 +40,33 @@ std::optional<unsigned> page_of(std::string_view section) {
     return std::nullopt;
 }
 
-std::string editor_group_title(const Field& field, bool searching) {
-    const std::string_view section = field.section;
-    std::string title;
-    if (section == "TOTAL EFFECT" || (section.size() > 12 && section.starts_with("INSERT EFFECT")))
-        title = title_case(section);
-    else if (section == "MASTER EFFECT")
-        title = field.off < 472 ? "Master Effect 1"
-                : field.off < 540 ? "Master Effect 2"
-                                  : "Master Effect Returns";
-    else
-        title = group_title(field);
-    if (searching && section.starts_with("PCM OSC"))
-        title = (section.find("OSC2") != std::string_view::npos ? "OSC 2 \u00B7 " : "OSC 1 \u00B7 ") + title;
-    return title;
-}
-
 std::vector<ParamGroup> gather_groups(std::span<const Field> fields, unsigned page,
                                       std::string_view search) {
     const std::string query = lower_case(search);
     const bool searching = !query.empty();
+    const std::vector<Heading> heads = headings(fields);
     std::vector<ParamGroup> groups;
-    for (const Field& field : fields) {
+    for (size_t i = 0; i < fields.size(); i++) {
+        const Field& field = fields[i];
         if (!field.is_value()) continue;
         const std::optional<unsigned> field_page = page_of(field.section);
         if (searching) {
-            if (lower_case(field.name).find(query) == std::string::npos &&
-                lower_case(field.sub).find(query) == std::string::npos)
-                continue;
+            // OSC 2's rows are found by the headings of the OSC 1 rows they repeat.
+            const auto holds = [&](const std::string& text) { return lower_case(text).find(query) != std::string::npos; };
+            if (!holds(field.name) && !holds(field.sub) && !holds(heads[i].model->sub)) continue;
         } else if (field_page != page) {
             continue;
         }
-        std::string title = editor_group_title(field, searching);
+        const std::string& title = heads[i].group;
         auto group = std::find_if(groups.begin(), groups.end(),
                                   [&](const ParamGroup& g) { return g.title == title; });
         if (group == groups.end()) {
             const Colour colour = field_page ? editor_pages[*field_page].colour : kAccent;
-            groups.push_back({std::move(title), colour, {}});
+            groups.push_back({title, colour, {}, {}});
             group = groups.end() - 1;
         }
         group->fields.push_back(&field);
+        group->labels.push_back(heads[i].label);
     }
     return groups;
 }

@@ -35,10 +35,8 @@ struct ParamGroup {
     std::string title;
     Colour colour;
     std::vector<const Field*> fields;  // document order
+    std::vector<std::string> labels;   // one a field, when the group was gathered
 };
-
-// The title a field's group gets on the page (searching: the page was left for a search).
-std::string editor_group_title(const Field& field, bool searching);
 
 // The value fields of a page, or of every page when the search is not empty, gathered
 // into titled groups in the order of their first fields.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <locale>
+#include <map>
 #include <stdexcept>
 
 #include "common/utf8.hpp"
@@ -160,15 +161,93 @@ std::string group_title(const Field& field) {
     return title_case(trim(t));
 }
 
+
+namespace {
+
+// A copied row whose name carries the first instance's number in a word of its own
+// ("Notes 1 Note") or at a word's end ("Level Mod AMS1 Attack"): the copy's own number.
+std::string numbered_name(const std::string& name, const std::string& number) {
+    const size_t one = name.find(" 1 ");
+    if (one != std::string::npos) return name.substr(0, one) + " " + number + " " + name.substr(one + 3);
+    for (size_t at = name.find('1'); at != std::string::npos; at = name.find('1', at + 1)) {
+        const bool word_end = at + 1 == name.size() || name[at + 1] == ' ';
+        const bool after_letter = at > 0 && is_capital(name[at - 1]);
+        if (word_end && after_letter) return name.substr(0, at) + number + name.substr(at + 1);
+    }
+    return name;
+}
+
+}  // namespace
+
+namespace {
+
+// The title a block gets before its oscillator leads it.
+std::string block_title(const Field& field) {
+    const std::string_view section = field.section;
+    if (section == "TOTAL EFFECT" || (section.size() > 12 && section.starts_with("INSERT EFFECT")))
+        return title_case(section);
+    if (section == "MASTER EFFECT")
+        return field.off < 472 ? "Master Effect 1" : field.off < 540 ? "Master Effect 2" : "Master Effect Returns";
+    return group_title(field);
+}
+
+constexpr std::string_view kOsc1 = "PCM OSC1 STORAGE";
+constexpr std::string_view kOsc2 = "PCM OSC2 STORAGE";
+
+// Sections whose groups repeat another section's titles, and the word that leads theirs.
+struct Lead {
+    std::string_view section;
+    std::string_view lead;
+};
+constexpr Lead kLeads[] = {
+    {kOsc1, "OSC 1 \u00B7 "},
+    {kOsc2, "OSC 2 \u00B7 "},
+    {"DRUM TRACK PROG TIMBRE", "DRUM TRACK \u00B7 "},  // its TRACK EQ is not the Program's
+};
+
+std::string_view lead_of(std::string_view section) {
+    for (const Lead& lead : kLeads)
+        if (lead.section == section) return lead.lead;
+    return {};
+}
+
+}  // namespace
+
+std::vector<Heading> headings(std::span<const Field> fields) {
+    std::map<std::pair<uint32_t, uint32_t>, const Field*> osc1;  // by byte and lowest bit
+    for (const Field& field : fields)
+        if (field.section == kOsc1) osc1.emplace(std::pair(field.off, field.lo), &field);
+    std::vector<Heading> out;
+    out.reserve(fields.size());
+    // How often each label has been met in its group: a block repeated without copies
+    // (the second AMS modulation of an envelope) is told by the instance's number.
+    std::map<std::pair<std::string, std::string>, int> met;
+    for (const Field& field : fields) {
+        const Field* model = &field;
+        if (field.section == kOsc2 && field.off >= kOsc2Distance) {
+            auto found = osc1.find(std::pair(field.off - kOsc2Distance, field.lo));
+            if (found != osc1.end() && found->second->name == field.name) model = found->second;
+        }
+        Heading heading{std::string(lead_of(field.section)) + block_title(*model), field_label(*model), model};
+        if (field.is_value()) {
+            const int instance = ++met[{heading.group, heading.label}];
+            if (instance > 1) {
+                const std::string number = decimal(instance);
+                std::string label = numbered_name(heading.label, number);
+                heading.label = label != heading.label ? label : heading.label + " (" + number + ")";
+            }
+        }
+        out.push_back(std::move(heading));
+    }
+    return out;
+}
+
 std::string field_label(const Field& field) {
     if (!field.copy) return field.name;
     const std::string number = decimal(int64_t(*field.copy) + 1);
     if (group_title(field).ends_with(" " + number)) return field.name;
-    const size_t one = field.name.find(" 1 ");
-    if (one == std::string::npos || field.sub.find('-') != std::string::npos) return field.name;
-    std::string label = field.name;
-    label.replace(one, 3, " " + number + " ");
-    return label;
+    if (field.sub.find('-') != std::string::npos) return field.name;
+    return numbered_name(field.name, number);
 }
 
 }  // namespace layout

@@ -81,8 +81,12 @@ int print(const Args& args, std::ostream& out, std::ostream& err) {
         std::string heading;
     };
     std::vector<Row> rows;
-    for (const params::Field* field : library::value_fields(params::object("program")))
-        rows.push_back({field, layout::group_title(*field) + '\t' + layout::field_label(*field) + '\t'});
+    const params::Object& program = params::object("program");
+    const std::vector<layout::Heading> headings = layout::headings(program.fields);
+    for (const params::Field* field : library::value_fields(program)) {
+        const layout::Heading& heading = headings[static_cast<size_t>(field - program.fields.data())];
+        rows.push_back({field, heading.group + '\t' + heading.label + '\t'});
+    }
     for (const auto& target : targets) {
         for (const Row& row : rows) {
             const int64_t value = row.field->get(target.program->data);

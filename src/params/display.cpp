@@ -19,6 +19,11 @@ std::string fixed(double x, uint32_t decimals) {
     return text;
 }
 
+// Units as musicians write them; the map keeps Korg's spelling.
+std::string_view unit_as_written(std::string_view unit) {
+    return unit == "db" ? "dB" : unit;
+}
+
 }  // namespace
 
 std::string Field::format(int64_t value) const {
@@ -40,7 +45,7 @@ std::string Field::format(int64_t value) const {
                                              (scale->at_max - scale->at_min);
         std::string text = fixed(x, scale->decimals);
         if (x > 0 && scale->at_min < 0) text.insert(0, "+");
-        if (!scale->unit.empty()) text += " " + scale->unit;
+        if (!scale->unit.empty()) text += " " + std::string(unit_as_written(scale->unit));
         return text;
     }
     if (value > 0 && is_signed) return "+" + decimal(value);

@@ -6,6 +6,7 @@
 
 #include "harness.hpp"
 #include "app/theme.hpp"
+#include "layout/editor_layout.hpp"
 #include "params/map.hpp"
 #include "sysex/sysex.hpp"
 
@@ -260,11 +261,35 @@ TEST_F(EditorPage, TabsShowTheSelectedPageOnlyWithoutSearch) {
     EXPECT_TRUE(ui.app().parameter_search.empty());
     ui.frame();
     EXPECT_EQ(ui.find("OSC 2")->colour, app::colour::text_on_accent);
-    EXPECT_TRUE(ui.item_exists("PCM OSC 2 STORAGE"));
+    EXPECT_TRUE(ui.item_exists("OSC 2 \u00B7 MULTISAMPLE 1"));
+}
+
+// OSC 2's page reads like OSC 1's, and its widgets write OSC 2's bytes.
+TEST_F(EditorPage, Osc2PageHasOsc1sGroupsAndEditsOsc2) {
+    ui.app().page = 2;
+    ui.frame();
+    for (const char* title : {"OSC 2 \u00B7 MULTISAMPLE 1", "OSC 2 \u00B7 MULTISAMPLE 2",
+                              "OSC 2 \u00B7 VELOCITY CONTROL MS 1", "OSC 2 \u00B7 LFO 1"})
+        EXPECT_TRUE(ui.item_exists(title)) << title;
+    EXPECT_FALSE(ui.item_exists("PCM OSC 2 STORAGE"));
+
+    const std::vector<layout::ParamGroup> groups = layout::gather_groups(params::object("program").fields, 2, "");
+    ASSERT_FALSE(groups.empty());
+    const layout::ParamGroup& first = groups.front();
+    size_t row = 0;
+    while (row < first.fields.size() && (first.fields[row]->kind != params::Kind::Number || first.fields[row]->max < 5))
+        row++;
+    ASSERT_LT(row, first.fields.size());
+    const params::Field& field = *first.fields[row];
+    type_value(first.labels[row], "5");
+    EXPECT_EQ(field.get(program().data), 5) << first.labels[row];
+    // OSC 1's row, 392 bytes before, is untouched.
+    const std::vector<uint8_t>& data = program().data;
+    EXPECT_TRUE(std::equal(data.begin(), data.begin() + field.off, original.begin()));
 }
 
 TEST_F(EditorPage, OnlyVisibleRowsAreDrawn) {
-    ui.app().page = 2;  // one group of 303 rows
+    ui.app().page = 2;  // 303 rows in 23 groups
     ui.frame();
     const size_t drawn = ui.items(ui::Kind::TextField).size() + ui.items(ui::Kind::Combo).size();
     EXPECT_GT(drawn, 10u);

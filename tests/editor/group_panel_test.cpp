@@ -63,7 +63,7 @@ protected:
         ImGui::GetIO().MouseDown[0] = down;
     }
     layout::ParamGroup group_of(std::vector<const params::Field*> fields) {
-        return {"ARPEGGIATOR", {120, 214, 150}, std::move(fields)};
+        return {"ARPEGGIATOR", {120, 214, 150}, std::move(fields), {}};
     }
     // Double-clicks the widget and types the text; returns whether any frame changed something.
     bool type_into(const layout::ParamGroup& group, size_t row, const char* text) {

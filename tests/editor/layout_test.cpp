@@ -97,30 +97,32 @@ TEST_F(Gathering, PageKeepsValueFieldsOfItsSectionsWithEffectTitles) {
     EXPECT_EQ(groups[1].fields[1], &fields[5]);
 }
 
-TEST_F(Gathering, PageWithoutSearchHasNoOscPrefix) {
-    EXPECT_THAT(titles(gather_groups(fields, 1, "")), ElementsAre("AMP EG"));
-    EXPECT_THAT(titles(gather_groups(fields, 2, "")), ElementsAre("PCM OSC 2 STORAGE"));
+TEST_F(Gathering, OscillatorPagesLeadTheirTitlesAndOsc2TakesOsc1sGroups) {
+    EXPECT_THAT(titles(gather_groups(fields, 1, "")), ElementsAre("OSC 1 \u00B7 AMP EG"));
+    EXPECT_THAT(titles(gather_groups(fields, 2, "")), ElementsAre("OSC 2 \u00B7 AMP EG"));
     EXPECT_THAT(titles(gather_groups(fields, 0, "")), ElementsAre("PITCH EG", "TRACK EQ", "PROGRAM COMMON"));
     EXPECT_TRUE(gather_groups(fields, 4, "").empty());
 }
 
 TEST_F(Gathering, SearchSpansPagesWithOscPrefixesAndAccentForStrayFields) {
     const std::vector<ParamGroup> groups = gather_groups(fields, 3, "ATTACK");
-    EXPECT_THAT(titles(groups), ElementsAre("OSC 1 \u00B7 PITCH EG", "OSC 1 \u00B7 AMP EG",
-                                            "OSC 2 \u00B7 PCM OSC 2 STORAGE", "STRAY"));
+    EXPECT_THAT(titles(groups), ElementsAre("PITCH EG", "OSC 1 \u00B7 AMP EG", "OSC 2 \u00B7 AMP EG", "STRAY"));
     EXPECT_EQ(groups[0].colour, kCommon);
     EXPECT_EQ(groups[1].colour, kOsc1);
     EXPECT_EQ(groups[2].colour, kOsc2);
     EXPECT_EQ(groups[3].colour, kAccent);
 }
 
-TEST_F(Gathering, SearchMatchesSubHeadingsAndMergesEqualTitlesInFirstColour) {
-    EXPECT_THAT(titles(gather_groups(fields, 0, "amp eg")), ElementsAre("OSC 1 \u00B7 AMP EG"));
+TEST_F(Gathering, SearchMatchesSubHeadingsOsc2ByOsc1sAndTellsTheTwoEqsApart) {
+    EXPECT_THAT(titles(gather_groups(fields, 0, "amp eg")), ElementsAre("OSC 1 \u00B7 AMP EG", "OSC 2 \u00B7 AMP EG"));
     const std::vector<ParamGroup> eq = gather_groups(fields, 0, "Track EQ");
-    ASSERT_EQ(eq.size(), 1u);
-    EXPECT_EQ(eq[0].title, "TRACK EQ");
+    ASSERT_EQ(eq.size(), 2u);
+    EXPECT_EQ(eq[0].title, "DRUM TRACK \u00B7 TRACK EQ");
     EXPECT_EQ(eq[0].colour, kDrums);
-    EXPECT_THAT(eq[0].fields, ElementsAre(&fields[15], &fields[17]));
+    EXPECT_THAT(eq[0].fields, ElementsAre(&fields[15]));
+    EXPECT_EQ(eq[1].title, "TRACK EQ");
+    EXPECT_EQ(eq[1].colour, kCommon);
+    EXPECT_THAT(eq[1].fields, ElementsAre(&fields[17]));
 }
 
 TEST_F(Gathering, SearchLowerCasesLatinLettersAndMayFindNothing) {
@@ -130,7 +132,7 @@ TEST_F(Gathering, SearchLowerCasesLatinLettersAndMayFindNothing) {
 
 ParamGroup group_of(std::string title, size_t count) {
     static const Field field;
-    return {std::move(title), {}, std::vector<const Field*>(count, &field)};
+    return {std::move(title), {}, std::vector<const Field*>(count, &field), {}};
 }
 
 TEST(ColumnLayout, HeightsCountsAndPacking) {

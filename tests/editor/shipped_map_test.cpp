@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "layout/editor_layout.hpp"
 #include "layout/titles.hpp"
@@ -13,6 +14,7 @@ namespace {
 using params::object;
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::UnorderedElementsAreArray;
 
 std::vector<ParamGroup> groups(unsigned page, std::string_view search = {}) {
@@ -43,30 +45,19 @@ TEST(ShippedPages, EffectsInDocumentOrder) {
                             "Master Effect Returns", "TOTAL EFFECT", "EFFECT LFO"));
 }
 
-TEST(ShippedPages, OscillatorsAndCommon) {
-    const std::vector<std::string> osc1 = titles(groups(1));
-    ASSERT_EQ(osc1.size(), 23u);
-    EXPECT_EQ(osc1.front(), "MULTISAMPLE 1");
-    EXPECT_EQ(osc1.back(), "AMS MIXER 2");
-    for (const char* title : {"PITCH", "FILTER EG", "AMP EG"}) EXPECT_TRUE(contains(osc1, title)) << title;
-
+TEST(ShippedPages, CommonPage) {
     const std::vector<std::string> common = titles(groups(0));
     ASSERT_GE(common.size(), 5u);
     EXPECT_EQ(common.front(), "CONTROLLER");
     EXPECT_THAT(std::vector<std::string>(common.end() - 4, common.end()),
                 ElementsAre("PITCH EG", "LFO COMMON", "KEY TRACK 1", "KEY TRACK 2"));
-
-    const std::vector<ParamGroup> osc2 = groups(2);
-    ASSERT_EQ(osc2.size(), 1u);
-    EXPECT_EQ(osc2[0].title, "PCM OSC 2 STORAGE");
-    EXPECT_EQ(osc2[0].fields.size(), 303u);
 }
 
 TEST(ShippedSearch, AttackToneAdjustAndTrackEq) {
     EXPECT_THAT(titles(groups(0, "attack")),
-                ElementsAre("OSC 1 \u00B7 PITCH EG", "OSC 1 \u00B7 FILTER EG", "OSC 1 \u00B7 AMP EG",
-                            "OSC 1 \u00B7 AMS MIXER 1", "OSC 1 \u00B7 AMS MIXER 2",
-                            "OSC 2 \u00B7 PCM OSC 2 STORAGE"));
+                ElementsAre("PITCH EG", "OSC 1 \u00B7 FILTER EG", "OSC 1 \u00B7 AMP EG",
+                            "OSC 1 \u00B7 AMS MIXER 1", "OSC 1 \u00B7 AMS MIXER 2", "OSC 2 \u00B7 FILTER EG",
+                            "OSC 2 \u00B7 AMP EG", "OSC 2 \u00B7 AMS MIXER 1", "OSC 2 \u00B7 AMS MIXER 2"));
 
     std::vector<std::string> tone_adjust;
     for (int n = 1; n <= 8; n++) {
@@ -76,23 +67,73 @@ TEST(ShippedSearch, AttackToneAdjustAndTrackEq) {
     tone_adjust.push_back("TONE ADJUST SWITCH");
     EXPECT_THAT(titles(groups(4, "tone adjust")), UnorderedElementsAreArray(tone_adjust));
 
+    // The Program's EQ and the drum track's are two blocks of one name, titled apart.
     const std::vector<ParamGroup> eq = groups(0, "track eq");
-    ASSERT_EQ(eq.size(), 1u);
-    EXPECT_EQ(eq[0].title, "TRACK EQ");
-    EXPECT_EQ(eq[0].fields.size(), 26u);
+    ASSERT_EQ(eq.size(), 2u);
+    EXPECT_EQ(eq[0].title, "DRUM TRACK \u00B7 TRACK EQ");
+    EXPECT_EQ(eq[0].fields.size(), 20u);
     EXPECT_EQ(eq[0].colour, (Colour{255, 145, 54}));
-    // Without a search the two halves are on different pages.
+    EXPECT_EQ(eq[1].title, "TRACK EQ");
+    EXPECT_EQ(eq[1].fields.size(), 6u);
     EXPECT_TRUE(contains(titles(groups(0)), "TRACK EQ"));
-    EXPECT_TRUE(contains(titles(groups(5)), "TRACK EQ"));
+    EXPECT_TRUE(contains(titles(groups(5)), "DRUM TRACK \u00B7 TRACK EQ"));
+}
+
+std::vector<std::string> osc_titles(const std::string& osc) {
+    std::vector<std::string> out;
+    for (const char* title : {"MULTISAMPLE 1", "MULTISAMPLE 2", "MULTISAMPLE 3", "MULTISAMPLE 4",
+                              "VELOCITY CONTROL MS 1", "VELOCITY CONTROL MS 2", "VELOCITY CONTROL MS 3",
+                              "VELOCITY CONTROL", "LFO 1", "LFO 2", "PITCH", "FILTER", "FILTER BLOCK 1",
+                              "FILTER BLOCK 2", "FILTER EG", "FILTER KEY TRACK", "DRIVE", "AMP", "AMP EG",
+                              "AMP KEY TRACK", "OUTPUT", "AMS MIXER 1", "AMS MIXER 2"})
+        out.push_back(osc + " \u00B7 " + title);
+    return out;
 }
 
 TEST(ShippedPages, Osc1GroupsInOrder) {
     EXPECT_THAT(titles(groups(1)),
-                ElementsAre("MULTISAMPLE 1", "MULTISAMPLE 2", "MULTISAMPLE 3", "MULTISAMPLE 4",
-                            "VELOCITY CONTROL MS 1", "VELOCITY CONTROL MS 2", "VELOCITY CONTROL MS 3",
-                            "VELOCITY CONTROL", "LFO 1", "LFO 2", "PITCH", "FILTER", "FILTER BLOCK 1",
-                            "FILTER BLOCK 2", "FILTER EG", "FILTER KEY TRACK", "DRIVE", "AMP", "AMP EG",
-                            "AMP KEY TRACK", "OUTPUT", "AMS MIXER 1", "AMS MIXER 2"));
+                ElementsAreArray(osc_titles("OSC 1")));
+}
+
+// OSC 2's page is OSC 1's: the same groups in the same order, each with the rows of OSC 1's
+// group 392 bytes further on, under the same labels.
+TEST(ShippedPages, Osc2MirrorsOsc1) {
+    const std::vector<ParamGroup> osc1 = groups(1), osc2 = groups(2);
+    EXPECT_THAT(titles(osc2), ElementsAreArray(osc_titles("OSC 2")));
+    ASSERT_EQ(osc1.size(), osc2.size());
+    for (size_t g = 0; g < osc1.size(); g++) {
+        ASSERT_EQ(osc1[g].fields.size(), osc2[g].fields.size()) << osc1[g].title;
+        for (size_t i = 0; i < osc1[g].fields.size(); i++) {
+            EXPECT_EQ(osc2[g].fields[i]->off, osc1[g].fields[i]->off + kOsc2Distance) << osc1[g].title;
+            EXPECT_EQ(osc2[g].fields[i]->lo, osc1[g].fields[i]->lo);
+            EXPECT_EQ(osc2[g].labels[i], osc1[g].labels[i]);
+        }
+    }
+}
+
+// Every Program value field has a place of its own: no two share group title and label,
+// on the pages as in --print.
+TEST(ShippedTitles, EveryProgramFieldIsNamedApart) {
+    const auto& fields = object("program").fields;
+    const std::vector<Heading> heads = headings(fields);
+    std::map<std::pair<std::string, std::string>, const params::Field*> seen;
+    size_t values = 0;
+    for (size_t i = 0; i < fields.size(); i++) {
+        if (!fields[i].is_value()) continue;
+        values++;
+        const auto [at, fresh] = seen.emplace(std::pair(heads[i].group, heads[i].label), &fields[i]);
+        EXPECT_TRUE(fresh) << heads[i].group << " / " << heads[i].label << " at " << fields[i].off << " and "
+                           << at->second->off;
+    }
+    EXPECT_EQ(values, 934u);
+    // The pages show the same headings.
+    for (unsigned page = 0; page < editor_pages.size(); page++)
+        for (const ParamGroup& g : groups(page))
+            for (size_t i = 0; i < g.fields.size(); i++) {
+                const Heading& heading = heads[static_cast<size_t>(g.fields[i] - fields.data())];
+                EXPECT_EQ(g.title, heading.group);
+                EXPECT_EQ(g.labels[i], heading.label);
+            }
 }
 
 const ParamGroup& find_group(const std::vector<ParamGroup>& list, std::string_view title) {
@@ -113,8 +154,8 @@ const params::Field* named(const ParamGroup& group, std::string_view name) {
 TEST(ShippedPages, EnvelopesHaveTheFieldsTheirCurveNeeds) {
     const std::vector<ParamGroup> common = groups(0), osc1 = groups(1);
     const ParamGroup& pitch = find_group(common, "PITCH EG");
-    const ParamGroup& filter = find_group(osc1, "FILTER EG");
-    const ParamGroup& amp = find_group(osc1, "AMP EG");
+    const ParamGroup& filter = find_group(osc1, "OSC 1 \u00B7 FILTER EG");
+    const ParamGroup& amp = find_group(osc1, "OSC 1 \u00B7 AMP EG");
     for (const ParamGroup* g : {&pitch, &filter, &amp})
         for (const char* name : {"Attack Time", "Decay Time", "Slope Time", "Release Time", "Start Level",
                                  "Attack Level", "Break Level"})

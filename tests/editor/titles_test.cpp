@@ -99,8 +99,59 @@ TEST(FieldLabel, NumbersCopiesOnlyWhereTheTitleDoesNot) {
         {row("DRUM TRACK", "CHORD TRIGGER SWITCH 2 - 4", 2, "Notes 1 Note"), "Notes 1 Note"},
         {row("X", "BLOCK", 1, "A 1 B 1 C"), "A 2 B 1 C"},
         {row("X", "BLOCK", 1, "A 1"), "A 1"},
+        {row("X", "BLOCK", 1, "Level Mod AMS1 Attack"), "Level Mod AMS2 Attack"},
+        {row("X", "BLOCK", 1, "Mod 1x"), "Mod 1x"},
     };
     for (const auto& c : cases) EXPECT_EQ(layout::field_label(c.field), c.label) << c.field.name;
+}
+
+// A value field of a small document, at a byte and a bit of its own.
+params::Field value_row(const char* section, const char* sub, const char* name, uint32_t off, uint32_t lo = 0) {
+    params::Field field = row(section, sub, {}, name);
+    field.kind = params::Kind::Number;
+    field.off = off;
+    field.lo = lo;
+    return field;
+}
+
+// One row for each rule that forms a title or label differently from the map's own words.
+TEST(Headings, RulesThatTellFieldsApart) {
+    struct Case {
+        const char* rule;
+        std::vector<params::Field> fields;  // the last one is asked about
+        const char* group;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"OSC 1's groups are led by their oscillator",
+         {value_row("PCM OSC1 STORAGE", "PCM OSC AMP EG", "Attack Time", 1200)},
+         "OSC 1 \u00B7 AMP EG", "Attack Time"},
+        {"an OSC 2 row takes the title of the OSC 1 row 392 bytes before it",
+         {value_row("PCM OSC1 STORAGE", "PCM OSC MULTISAMPLE1", "Level", 1010),
+          value_row("PCM OSC2 STORAGE", "PCM OSC2 STORAGE", "Level", 1402)},
+         "OSC 2 \u00B7 MULTISAMPLE 1", "Level"},
+        {"an OSC 2 row without its OSC 1 row keeps its own heading",
+         {value_row("PCM OSC2 STORAGE", "PCM OSC2 STORAGE", "Level", 1402)},
+         "OSC 2 \u00B7 PCM OSC 2 STORAGE", "Level"},
+        {"the common oscillator section is no oscillator's",
+         {value_row("PCM OSC COMMON", "PCM OSC PITCH EG", "Attack Time", 905)}, "PITCH EG", "Attack Time"},
+        {"the drum track's EQ is told from the Program's",
+         {value_row("DRUM TRACK PROG TIMBRE", "TRACK EQ", "Trim", 812)}, "DRUM TRACK \u00B7 TRACK EQ", "Trim"},
+        {"the master effect blocks are titled by place",
+         {value_row("MASTER EFFECT", "", "On/Off", 473)}, "Master Effect 2", "On/Off"},
+        {"a block repeated without copies numbers its second instance",
+         {value_row("PCM OSC COMMON", "PCM OSC PITCH EG", "Level Mod AMS1 Attack", 917, 2),
+          value_row("PCM OSC COMMON", "PCM OSC PITCH EG", "Level Mod AMS1 Attack", 920, 2)},
+         "PITCH EG", "Level Mod AMS2 Attack"},
+        {"a repeated name without a number is numbered after it",
+         {value_row("X", "BLOCK", "Trim", 1), value_row("X", "BLOCK", "Trim", 2)}, "BLOCK", "Trim (2)"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<layout::Heading> got = layout::headings(c.fields);
+        ASSERT_EQ(got.size(), c.fields.size()) << c.rule;
+        EXPECT_EQ(got.back().group, c.group) << c.rule;
+        EXPECT_EQ(got.back().label, c.label) << c.rule;
+    }
 }
 
 }  // namespace

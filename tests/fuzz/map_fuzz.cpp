@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     // Run the codec and the display over whatever fields the document holds.
     std::vector<uint8_t> data(64, 0xA5);
     for (const auto& [name, object] : parsed->objects) {
+        layout::headings(object.fields);
         for (const auto& field : object.fields) {
             const int64_t value = field.get(data);
             field.set(data, value);

@@ -104,7 +104,7 @@ Bytes documented_program() {
     Bytes data = program_data(0);
     for (const params::Field* field : library::value_fields(params::object("program"))) {
         int64_t value = field->min;
-        if (field->kind == "choice" && !field->choices.empty()) value = std::stoll(field->choices.begin()->first);
+        if (field->kind == params::Kind::Choice && !field->choices.empty()) value = field->choices.front().value;
         field->set(data, value);
     }
     return data;

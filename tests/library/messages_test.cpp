@@ -68,12 +68,12 @@ TEST(CountValues, EveryValueFieldOfEveryOccupiedSlot) {
     low.off = 100;
     low.bytes = 1;
     low.hi = 7;
-    low.kind = "number";
+    low.kind = params::Kind::Number;
     low.max = 99;
     params::Field choice = low;  // byte 101: only 0 and 1
     choice.off = 101;
-    choice.kind = "choice";
-    choice.choices = {{"0", "Off"}, {"1", "On"}};
+    choice.kind = params::Kind::Choice;
+    choice.choices = {{0, "Off"}, {1, "On"}};
     const params::Field* fields[] = {&low, &choice};
 
     library::Library library;
@@ -93,25 +93,24 @@ TEST(CountValues, EveryValueFieldOfEveryOccupiedSlot) {
     EXPECT_EQ(counts.outside, 2u);
 }
 
-// The check reads the keys of "choices" and "extra" as numbers; its verdicts must be
-// those of Field::documented for every value a byte can hold.
+// The check's verdicts are those of Field::documented for every value a byte can hold.
 TEST(CountValues, AgreesWithDocumentedForEveryByteValue) {
     params::Field choice;
     choice.off = 100;
     choice.bytes = 1;
     choice.hi = 7;
     choice.is_signed = true;
-    choice.kind = "choice";
-    choice.choices = {{"1", ""}, {"07", ""}, {"-3", ""}, {"+5", ""}, {"x", ""}, {"99999999999999999999", ""}};
+    choice.kind = params::Kind::Choice;
+    choice.choices = {{-3, ""}, {1, ""}, {7, ""}};
     params::Field number = choice;
     number.is_signed = false;
-    number.kind = "number";
+    number.kind = params::Kind::Number;
     number.min = 10;
     number.max = 20;
     number.choices.clear();
-    number.extra = {{"0", ""}, {"030", ""}, {"200", ""}, {" 40", ""}};
+    number.extra = {{0, ""}, {30, ""}, {200, ""}};
     params::Field text = number;
-    text.kind = "name";
+    text.kind = params::Kind::Name;
     const params::Field* fields[] = {&choice, &number, &text};
 
     library::Library library;
@@ -126,12 +125,13 @@ TEST(CountValues, AgreesWithDocumentedForEveryByteValue) {
     const library::CheckCounts counts = library::count_values(library, fields);
     EXPECT_EQ(counts.checked, 3u * 256);
     EXPECT_EQ(counts.outside, expected);
-    EXPECT_EQ(counts.outside, (256u - 2) + (256u - 11 - 2));  // -3 and 1; 0, 10 ... 20 and 200
+    EXPECT_EQ(counts.outside, (256u - 3) + (256u - 11 - 3));  // -3, 1 and 7; 0, 10 ... 20, 30 and 200
 }
 
 TEST(ValueFields, OnlyNumbersAndChoicesInOrder) {
     params::Object object;
-    for (const char* kind : {"name", "number", "fixed", "choice", "array", "number"}) {
+    using params::Kind;
+    for (Kind kind : {Kind::Name, Kind::Number, Kind::Fixed, Kind::Choice, Kind::Array, Kind::Number}) {
         object.fields.emplace_back().kind = kind;
         object.fields.back().off = static_cast<uint32_t>(object.fields.size());
     }

@@ -4,7 +4,7 @@
 
 #include "fixtures.hpp"
 #include "library/check.hpp"
-#include "params/display.hpp"
+#include "layout/titles.hpp"
 #include "params/map.hpp"
 #include "run.hpp"
 
@@ -49,9 +49,12 @@ TEST(PrintCommand, ErrorLinesNameTheFileAndTheSlot) {
 // The lines expected for one Program, built from the map the executable embeds.
 std::string lines(const std::string& slot, const std::vector<uint8_t>& data) {
     std::ostringstream text;
-    for (const params::Field* field : library::value_fields(params::object("program"))) {
+    const params::Object& program = params::object("program");
+    const std::vector<layout::Heading> headings = layout::headings(program.fields);
+    for (const params::Field* field : library::value_fields(program)) {
         const int64_t value = field->get(data);
-        text << slot << '\t' << params::group_title(*field) << '\t' << params::field_label(*field) << '\t' << value
+        const layout::Heading& heading = headings[static_cast<size_t>(field - program.fields.data())];
+        text << slot << '\t' << heading.group << '\t' << heading.label << '\t' << value
              << '\t' << field->format(value) << '\n';
     }
     return text.str();

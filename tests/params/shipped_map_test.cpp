@@ -84,9 +84,9 @@ TEST(ShippedMap, DisplayTable) {
         {"Notes 1 Note", 648, 60, "C4"},
         {"Tempo", 792, 12000, "120.00"},
         {"Velocity", 805, 128, "Key"},
-        {"LowGain", 815, 1, "+0.5 db"},
-        {"LowGain", 815, 0, "0.0 db"},
-        {"LowGain", 815, -36, "-18.0 db"},
+        {"LowGain", 815, 1, "+0.5 dB"},
+        {"LowGain", 815, 0, "0.0 dB"},
+        {"LowGain", 815, -36, "-18.0 dB"},
         {"Detune", 820, 100, "+100"},
         {"Detune", 820, 0, "0"},
     };
