@@ -18,14 +18,11 @@ extern char** environ;
 
 namespace {
 
-constexpr size_t kM50allSize = 3902758;
-constexpr size_t kM50allPrograms = 0x19AC20;
-
 std::vector<uint8_t> m50all_file() {
-    std::vector<uint8_t> file(kM50allSize, 0);
+    std::vector<uint8_t> file(library::kM50allSize, 0);
     std::memcpy(file.data(), "tra ", 4);
     std::memcpy(file.data() + 16, "KM50", 4);
-    for (size_t i = kM50allPrograms; i < file.size(); i++) file[i] = static_cast<uint8_t>(i * 31);
+    for (size_t i = library::kM50allPrograms; i < file.size(); i++) file[i] = static_cast<uint8_t>(i * 31);
     return file;
 }
 
