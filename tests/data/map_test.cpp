@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "object_counts.hpp"
 #include "shipped_map.hpp"
 
 namespace {
@@ -21,18 +22,7 @@ TEST(DataMap, TopLevelNamesItsSource) {
 }
 
 TEST(DataMap, EveryObjectHasItsCounts) {
-    struct Counts {
-        const char* object;
-        std::optional<int> size;
-        int fields, name, number, choice, fixed, array, effects;
-    };
-    const Counts table[] = {
-        {"program", 1788, 944, 1, 776, 158, 9, 0, 8},
-        {"combi", 2628, 1870, 1, 1162, 706, 1, 0, 8},
-        {"drumkit", std::nullopt, 31, 1, 25, 5, 0, 0, 0},
-        {"global", std::nullopt, 70, 2, 35, 26, 0, 7, 0},
-    };
-    for (const Counts& c : table) {
+    for (const ObjectCounts& c : kObjectCounts) {
         SCOPED_TRACE(c.object);
         const json& object = shipped_map().at("objects").at(c.object);
         if (c.size) {
@@ -40,15 +30,15 @@ TEST(DataMap, EveryObjectHasItsCounts) {
         } else {
             EXPECT_TRUE(object.at("size").is_null());
         }
-        std::map<std::string, int> kinds;
+        std::map<std::string, size_t> kinds;
         for (const json& f : object.at("fields")) ++kinds[f.value("kind", "")];
-        EXPECT_EQ(object.at("fields").size(), static_cast<size_t>(c.fields));
+        EXPECT_EQ(object.at("fields").size(), c.fields);
         EXPECT_EQ(kinds["name"], c.name);
         EXPECT_EQ(kinds["number"], c.number);
         EXPECT_EQ(kinds["choice"], c.choice);
         EXPECT_EQ(kinds["fixed"], c.fixed);
         EXPECT_EQ(kinds["array"], c.array);
-        EXPECT_EQ(object.at("effects").size(), static_cast<size_t>(c.effects));
+        EXPECT_EQ(object.at("effects").size(), c.effects);
     }
 }
 

@@ -1,6 +1,7 @@
 // The map compiled into the executable.
 #include <gtest/gtest.h>
 
+#include "data/object_counts.hpp"
 #include "params/display.hpp"
 #include "params/map.hpp"
 
@@ -15,18 +16,7 @@ const params::Field& program_field(const std::string& name, uint32_t off) {
 }
 
 TEST(ShippedMap, ObjectsAndTheirCounts) {
-    struct Case {
-        const char* object;
-        std::optional<uint32_t> size;
-        size_t fields, name, number, choice, fixed, array, effects;
-    };
-    const Case cases[] = {
-        {"program", 1788, 944, 1, 776, 158, 9, 0, 8},
-        {"combi", 2628, 1870, 1, 1162, 706, 1, 0, 8},
-        {"drumkit", std::nullopt, 31, 1, 25, 5, 0, 0, 0},
-        {"global", std::nullopt, 70, 2, 35, 26, 0, 7, 0},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kObjectCounts) {
         const params::Object& object = params::object(c.object);
         EXPECT_EQ(object.size, c.size) << c.object;
         EXPECT_EQ(object.fields.size(), c.fields) << c.object;
