@@ -40,8 +40,11 @@ void Library::absorb_dump(sysex::Dump dump, const std::string& origin, ImportSum
 ImportSummary Library::absorb_sysex(std::span<const uint8_t> bytes, const std::string& origin) {
     ImportSummary summary;
     size_t from = 0;
-    for (sysex::Message message; !(message = sysex::next_message(bytes, from)).empty();)
+    for (sysex::Message message; !(message = sysex::next_message(bytes, from)).empty();) {
+        // A longer message holds no Program: skipped unread, it costs no memory.
+        if (message.size() > sysex::kStoredProgramDumpSize) continue;
         if (auto dump = sysex::parse(message)) absorb_dump(std::move(*dump), origin, summary);
+    }
     return summary;
 }
 

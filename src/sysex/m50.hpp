@@ -19,6 +19,8 @@ inline constexpr size_t kSlots = kBanks * kPerBank;
 inline constexpr uint8_t kProgramKind = 0;
 inline constexpr size_t kProgramSize = 1788;  // unpacked data bytes of one Program
 inline constexpr size_t kNameLength = 24;     // the name is the first bytes of the data
+// A stored-object Program dump: 12 bytes of header, the data packed 7 bytes to 8, F7.
+inline constexpr size_t kStoredProgramDumpSize = 12 + kProgramSize + (kProgramSize + 6) / 7 + 1;
 
 struct Slot {
     uint8_t bank = 0;

@@ -149,6 +149,8 @@ TEST(LoadFile, FailuresKeepTheLibrary) {
     fixtures::Folder folder;
     const auto file = folder.write("plain.syx", {});
     std::filesystem::create_symlink(folder.path / "loop", folder.path / "loop");
+    Bytes damaged = fixtures::m50all_file();
+    damaged[0] = 0;
     struct Case {
         std::filesystem::path path;
         std::string error;
@@ -164,6 +166,9 @@ TEST(LoadFile, FailuresKeepTheLibrary) {
         {folder.write("long.syx", fixtures::m50all_file(library::kM50allSize + 1)),
          "This .M50all file has a layout the editor does not know yet (only files the size of Korg's factory set "
          "are read)."},
+        {folder.write("damaged.M50all", damaged), "This .M50all file has the size of Korg's factory set but not its "
+                                                   "signature (\"tra \" at the start, \"KM50\" at byte 16); it may be "
+                                                   "damaged."},
         {folder.path / "missing.syx", "No such file or directory (os error 2)"},
         {folder.path, "Is a directory (os error 21)"},
         {file / "inner.syx", "Not a directory (os error 20)"},

@@ -45,6 +45,7 @@ TEST(BankRequests, EveryNumberOfTheBankInOrder) {
 
 TEST(ProgramDumps, StoredAndEditBufferRoundTrip) {
     const Bytes data(sysex::kProgramSize, 0xC3);
+    EXPECT_EQ(sysex::program_dump(5, {4, 127}, data, 0x20).size(), sysex::kStoredProgramDumpSize);
     const auto stored = sysex::parse(sysex::program_dump(5, {4, 127}, data, 0x20));
     ASSERT_TRUE(stored);
     EXPECT_TRUE(stored->stored);
