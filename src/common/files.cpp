@@ -1,6 +1,7 @@
 #include "common/files.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,7 +139,16 @@ Expected<bool> write_in_place(const fs::path& destination, std::span<const uint8
     return io_error(number);
 }
 
+// Memory for `length` bytes with its pages present; nothing when there is none.
+MappedBytes populated(size_t length) {
+    void* memory = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (memory == MAP_FAILED) return MappedBytes(nullptr, Mapping{});
+    return MappedBytes(static_cast<uint8_t*>(memory), Mapping{length});
+}
+
 }  // namespace
+
+void Mapping::operator()(uint8_t* memory) const { ::munmap(memory, length); }
 
 Expected<FileBytes> read_file(const fs::path& path, size_t limit, const std::string& too_large) {
     Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
@@ -150,13 +160,15 @@ Expected<FileBytes> read_file(const fs::path& path, size_t limit, const std::str
         // One more, to see the end in the same pass.
         capacity = static_cast<size_t>(status.st_size) + 1;
     }
-    FileBytes read{std::make_unique_for_overwrite<uint8_t[]>(capacity), 0};
+    FileBytes read{populated(capacity), 0};
+    if (!read.data) return io_error(ENOMEM);
     for (;;) {
         if (read.size == capacity) {
             // A stream, or a file that grew since its size was taken.
             if (capacity > limit) return Error{too_large};
             const size_t larger = capacity > limit / 2 ? limit + 1 : capacity * 2;
-            auto grown = std::make_unique_for_overwrite<uint8_t[]>(larger);
+            auto grown = populated(larger);
+            if (!grown) return io_error(ENOMEM);
             std::memcpy(grown.get(), read.data.get(), read.size);
             read.data = std::move(grown);
             capacity = larger;

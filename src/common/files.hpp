@@ -11,9 +11,17 @@
 
 namespace common {
 
-// A file's bytes, read once into memory of exactly their size.
+// Memory mapped for a file's bytes, given back to the system when released.
+struct Mapping {
+    size_t length = 0;
+    void operator()(uint8_t* memory) const;
+};
+using MappedBytes = std::unique_ptr<uint8_t, Mapping>;
+
+// A file's bytes, read once into memory that is in place before the read: faulting it
+// in page by page during the copy costs more than the copy itself.
 struct FileBytes {
-    std::unique_ptr<uint8_t[]> data;
+    MappedBytes data;
     size_t size = 0;
 
     std::span<const uint8_t> bytes() const { return {data.get(), size}; }

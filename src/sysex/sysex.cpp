@@ -1,24 +1,25 @@
 #include "sysex/sysex.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace sysex {
 
 Message next_message(std::span<const uint8_t> bytes, size_t& from) {
     const uint8_t* const begin = bytes.data();
     const uint8_t* const end = begin + bytes.size();
-    const uint8_t* start = nullptr;
-    for (const uint8_t* at = begin + std::min(from, bytes.size()); at != end; ++at) {
-        if (*at == 0xF0) {
-            // A second F0 before the F7 drops the unfinished bytes before it.
-            start = at;
-        } else if (*at == 0xF7 && start) {
-            from = static_cast<size_t>(at - begin) + 1;
-            return bytes.subspan(static_cast<size_t>(start - begin), static_cast<size_t>(at - start) + 1);
-        }
-    }
+    const uint8_t* const at = begin + std::min(from, bytes.size());
     from = bytes.size();
-    return {};
+    // memchr looks at many bytes at a time; files are megabytes of mostly message bodies.
+    const auto* first = static_cast<const uint8_t*>(std::memchr(at, 0xF0, static_cast<size_t>(end - at)));
+    if (!first) return {};
+    const auto* close = static_cast<const uint8_t*>(std::memchr(first, 0xF7, static_cast<size_t>(end - first)));
+    if (!close) return {};
+    // A second F0 before the F7 drops the unfinished bytes before it.
+    const uint8_t* start = close;
+    while (*start != 0xF0) --start;
+    from = static_cast<size_t>(close - begin) + 1;
+    return bytes.subspan(static_cast<size_t>(start - begin), static_cast<size_t>(close - start) + 1);
 }
 
 std::vector<Message> split(std::span<const uint8_t> bytes) {
