@@ -16,8 +16,6 @@ namespace app {
 
 namespace {
 
-constexpr size_t kNameLength = 24;
-
 // Space between rows of the page, whatever the theme's item spacing.
 void vertical_gap(float points) {
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y + points);
@@ -85,7 +83,7 @@ void App::editor_header() {
     const library::Program* program = selected_program();
     if (!program) return;
     const std::string slot = selection.is_stored()
-                                 ? library::slot_name(selection.bank, selection.number)
+                                 ? sysex::slot_name(selection.bank, selection.number)
                                  : "EDIT BUFFER";
     ImGui::AlignTextToFramePadding();
     ui::label(slot, colour::accent, fonts.slot_label);
@@ -109,15 +107,15 @@ void App::name_field(const library::Program& program) {
     ImGui::SetNextItemWidth(330.0f);
     ImGui::PushFont(fonts.large);
     // One field per Program: choosing another one ends the edit instead of carrying its text over.
-    ImGui::PushID(selection.is_stored() ? 1 + selection.bank * 128 + selection.number : 0);
+    ImGui::PushID(selection.is_stored() ? 1 + selection.bank * sysex::kPerBank + selection.number : 0);
     // A Program read from the M50 replaced the one being named: the typed text must not
     // overwrite the new name.
     if (name_edit_ended && ImGui::GetActiveID() == ImGui::GetID("##name")) ImGui::ClearActiveID();
     name_edit_ended = false;
     if (ImGui::GetActiveID() != ImGui::GetID("##name")) name_typed.reset();
-    char name[kNameLength + 1] = {};
+    char name[sysex::kNameLength + 1] = {};
     const std::string shown = name_typed ? *name_typed : program.name();
-    std::memcpy(name, shown.data(), std::min(shown.size(), kNameLength));
+    std::memcpy(name, shown.data(), std::min(shown.size(), sysex::kNameLength));
     ImGui::PushStyleColor(ImGuiCol_FrameBg, colour::text_field);
     const bool edited =
         ImGui::InputText("##name", name, sizeof name, ImGuiInputTextFlags_CallbackCharFilter, name_character);

@@ -83,7 +83,7 @@ void App::absorb_received(const std::vector<uint8_t>& message) {
         if (summary.stored == 0) return;
         if (selection == Selection::stored(bank, number)) name_edit_ended = true;
         unedited.erase({bank, number});
-        set_status("Read " + library::slot_name(bank, number), StatusKind::Success);
+        set_status("Read " + sysex::slot_name(bank, number), StatusKind::Success);
     } else if (summary.edit_buffer) {
         set_status("Read the edit buffer: " + summary.edit_buffer->name(), StatusKind::Success);
         edit_buffer = std::move(summary.edit_buffer);

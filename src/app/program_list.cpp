@@ -18,11 +18,9 @@ struct Row {
     uint8_t number;
 };
 
-char bank_letter(size_t bank) { return static_cast<char>('A' + bank); }
-
 size_t bank_count(const library::Library& library, size_t bank) {
     size_t count = 0;
-    for (size_t number = 0; number < library::kPerBank; ++number)
+    for (size_t number = 0; number < sysex::kPerBank; ++number)
         if (library.at(bank, number)) ++count;
     return count;
 }
@@ -33,12 +31,12 @@ std::vector<Row> visible_rows(const library::Library& library, uint8_t shown_ban
     std::vector<Row> rows;
     const std::string query = params::lower_case(search);
     if (query.empty()) {
-        for (size_t number = 0; number < library::kPerBank; ++number)
+        for (size_t number = 0; number < sysex::kPerBank; ++number)
             rows.push_back({shown_bank, static_cast<uint8_t>(number)});
         return rows;
     }
-    for (size_t bank = 0; bank < library::kBanks; ++bank)
-        for (size_t number = 0; number < library::kPerBank; ++number) {
+    for (size_t bank = 0; bank < sysex::kBanks; ++bank)
+        for (size_t number = 0; number < sysex::kPerBank; ++number) {
             const library::Program* program = library.at(bank, number);
             if (program && params::lower_case(program->name()).find(query) != std::string::npos)
                 rows.push_back({static_cast<uint8_t>(bank), static_cast<uint8_t>(number)});
@@ -56,13 +54,13 @@ void text_at(ImDrawList* draw, ImFont* font, ImVec2 min, float x, float height, 
 }  // namespace
 
 void App::program_list() {
-    for (size_t bank = 0; bank < library::kBanks; ++bank) {
+    for (size_t bank = 0; bank < sysex::kBanks; ++bank) {
         if (bank > 0) ImGui::SameLine();
         const bool shown = bank == shown_bank;
         const ui::ButtonLook look{shown ? colour::accent : colour::raised,
                                   shown ? colour::text_on_accent : colour::text_bright,
                                   shown ? colour::accent : colour::border, fonts.body_strong};
-        const std::string letter(1, bank_letter(bank));
+        const std::string letter(1, sysex::bank_letter(bank));
         const std::string hover = "Bank " + letter + ": " +
                                   std::to_string(bank_count(library, bank)) + " Programs";
         ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, ImGui::GetStyle().FramePadding.y));
@@ -101,11 +99,11 @@ void App::program_list() {
 
 void App::program_row(uint8_t bank, uint8_t number) {
     const float row_height = 22.0f;
-    const std::string slot = library::slot_name(bank, number);
+    const std::string slot = sysex::slot_name(bank, number);
     const library::Program* program = library.at(bank, number);
     const bool selected = selection == Selection::stored(bank, number);
 
-    ImGui::PushID(static_cast<int>(bank * library::kPerBank + number));
+    ImGui::PushID(static_cast<int>(bank * sysex::kPerBank + number));
     const bool clicked =
         ImGui::InvisibleButton("row", ImVec2(std::max(ImGui::GetContentRegionAvail().x, 1.0f), row_height));
     const bool hovered = ImGui::IsItemHovered();

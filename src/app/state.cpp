@@ -8,16 +8,6 @@ namespace {
 
 constexpr auto kLiveDelay = std::chrono::milliseconds(140);
 
-// The current-object dump that loads a Program into the M50's edit buffer.
-sysex::Bytes edit_buffer_dump(const library::Program& program, uint8_t channel) {
-    sysex::Dump dump;
-    dump.data = program.data;
-    dump.stored = false;
-    dump.kind = sysex::kProgramKind;
-    dump.extra = program.extra;
-    return dump.to_message(channel);
-}
-
 }  // namespace
 
 void App::connect() {
@@ -39,13 +29,13 @@ void App::set_status(std::string text, StatusKind kind) {
 
 const library::Program* App::selected_program() const {
     if (!selection.is_stored()) return edit_buffer ? &*edit_buffer : nullptr;
-    if (selection.bank >= library::kBanks || selection.number >= library::kPerBank) return nullptr;
+    if (selection.bank >= sysex::kBanks || selection.number >= sysex::kPerBank) return nullptr;
     return library.at(selection.bank, selection.number);
 }
 
 library::Program* App::current_program_mut() {
     if (!selection.is_stored()) return edit_buffer ? &*edit_buffer : nullptr;
-    if (selection.bank >= library::kBanks || selection.number >= library::kPerBank) return nullptr;
+    if (selection.bank >= sysex::kBanks || selection.number >= sysex::kPerBank) return nullptr;
     library::Program* program = library.at(selection.bank, selection.number);
     if (program) unedited.try_emplace({selection.bank, selection.number}, program->data);
     return program;
@@ -66,16 +56,16 @@ void App::revert_selected() {
 void App::send_program() {
     const library::Program* program = selected_program();
     if (!program) return;
-    send_job(midi::job::Send{30, {sysex::mode_change(channel, 2), edit_buffer_dump(*program, channel)}});
+    send_job(midi::job::Send{30, {sysex::mode_change(channel, 2), sysex::edit_buffer_dump(channel, program->data, program->extra)}});
 }
 
 void App::write_program(uint8_t bank, uint8_t number) {
     const library::Program* program = selected_program();
     if (!program) return;
     send_job(midi::job::Send{60,
-                             {sysex::mode_change(channel, 2), edit_buffer_dump(*program, channel),
+                             {sysex::mode_change(channel, 2), sysex::edit_buffer_dump(channel, program->data, program->extra),
                               sysex::write_request(channel, sysex::kProgramKind, bank, number)}});
-    set_status("Writing to " + library::slot_name(bank, number) + "…", StatusKind::Neutral);
+    set_status("Writing to " + sysex::slot_name(bank, number) + "…", StatusKind::Neutral);
 }
 
 void App::schedule_live_send() {

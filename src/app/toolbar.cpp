@@ -22,8 +22,6 @@ void vertical_separator() {
     ImGui::SameLine();
 }
 
-std::string letter(uint8_t bank) { return std::string(1, static_cast<char>('A' + bank)); }
-
 // "Automatic", then every port name.
 std::vector<std::string> port_entries(const std::vector<std::string>& ports) {
     std::vector<std::string> entries{"Automatic"};
@@ -64,7 +62,7 @@ void App::toolbar() {
     ImGui::SameLine();
     if (ui::button("Save Program…", program != nullptr)) save_file(false);
     ImGui::SameLine();
-    if (ui::button(("Save bank " + letter(shown_bank) + "…").c_str())) save_file(true);
+    if (ui::button(("Save bank " + std::string(1, sysex::bank_letter(shown_bank)) + "…").c_str())) save_file(true);
 
     vertical_separator();
     if (ui::button("Get edit buffer", connected, "Read the Program the M50 has open now."))
@@ -72,20 +70,17 @@ void App::toolbar() {
                                     sysex::kProgramKind, "the edit buffer"});
     if (selection.is_stored()) {
         ImGui::SameLine();
-        const std::string slot = library::slot_name(selection.bank, selection.number);
+        const std::string slot = sysex::slot_name(selection.bank, selection.number);
         if (ui::button(("Get " + slot).c_str(), connected, "Read this stored Program from the M50."))
             send_job(midi::job::Request{sysex::request_stored(channel, sysex::kProgramKind,
                                                               selection.bank, selection.number),
                                         sysex::kProgramKind, slot});
     }
     ImGui::SameLine();
-    if (ui::button(("Get bank " + letter(shown_bank)).c_str(), connected,
+    if (ui::button(("Get bank " + std::string(1, sysex::bank_letter(shown_bank))).c_str(), connected,
                    "Read all 128 Programs of this bank, one at a time.")) {
-        midi::job::RequestMany job{{}, sysex::kProgramKind, "bank " + letter(shown_bank)};
-        for (uint8_t number = 0; number < library::kPerBank; ++number)
-            job.messages.push_back(
-                sysex::request_stored(channel, sysex::kProgramKind, shown_bank, number));
-        send_job(std::move(job));
+        send_job(midi::job::RequestMany{sysex::bank_requests(channel, shown_bank), sysex::kProgramKind,
+                                        "bank " + std::string(1, sysex::bank_letter(shown_bank))});
     }
 
     vertical_separator();

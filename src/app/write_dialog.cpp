@@ -40,8 +40,8 @@ void App::write_dialog() {
               colour::text_muted);
 
     std::vector<std::string> banks;
-    for (char letter = 'A'; letter <= 'E'; ++letter) banks.push_back(std::string("Bank ") + letter);
-    const std::string preview = "Bank " + std::string(1, static_cast<char>('A' + write_bank));
+    for (size_t bank = 0; bank < sysex::kBanks; ++bank) banks.push_back(std::string("Bank ") + sysex::bank_letter(bank));
+    const std::string preview = "Bank " + std::string(1, sysex::bank_letter(write_bank));
     const int picked = ui::combo("##wb", preview, 60, banks, write_bank, {},
                                  ImGuiComboFlags_NoArrowButton);
     if (picked >= 0) write_bank = static_cast<uint8_t>(picked);

@@ -1,7 +1,5 @@
 #include "library/check.hpp"
 
-#include <algorithm>
-#include <ostream>
 
 #include "library/library.hpp"
 #include "params/map.hpp"
@@ -27,25 +25,6 @@ CheckCounts count_values(const Library& library, std::span<const params::Field* 
     counts.outside = params::count_undocumented(fields, programs);
     counts.checked = fields.size() * programs.size();
     return counts;
-}
-
-int run_check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const auto flag = std::find(args.begin(), args.end(), "--check");
-    if (flag == args.end() || flag + 1 == args.end()) {
-        err << "usage: Patchwell --check FILE\n";
-        return 2;
-    }
-    const std::string& file = *(flag + 1);
-    Library library;
-    auto summary = library.load_file(file);
-    if (!summary) {
-        out << file << ": " << summary.error() << "\n";
-        return 1;
-    }
-    const CheckCounts counts = count_values(library);
-    out << file << ": " << summary->stored << " Programs" << (summary->edit_buffer ? " and the edit buffer" : "")
-        << "; " << counts.outside << " of " << counts.checked << " values outside the documented ranges\n";
-    return 0;
 }
 
 }  // namespace library

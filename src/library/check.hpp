@@ -1,6 +1,5 @@
 #pragma once
-// The command-line check: what a file holds and how many values are out of range.
-#include <iosfwd>
+// How many values of the Programs in a library lie outside the documented ranges.
 #include <span>
 #include <string>
 #include <vector>
@@ -21,8 +20,5 @@ CheckCounts count_values(const Library& library);
 CheckCounts count_values(const Library& library, std::span<const params::Field* const> fields);
 // The value fields of an object, in document order.
 std::vector<const params::Field*> value_fields(const params::Object& object);
-
-// Runs "--check FILE"; returns the exit status. args are the whole argument vector.
-int run_check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace library

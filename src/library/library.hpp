@@ -13,9 +13,9 @@
 
 namespace library {
 
-inline constexpr size_t kBanks = 5;
-inline constexpr size_t kPerBank = 128;
-inline constexpr size_t kSlots = kBanks * kPerBank;
+// The layout of the factory set that Korg's older editor writes.
+inline constexpr size_t kM50allSize = 3902758;
+inline constexpr size_t kM50allPrograms = 0x19AC20;
 
 struct Program {
     std::vector<uint8_t> data;  // 1788 unpacked bytes; 0-23 are the name
@@ -33,7 +33,7 @@ struct ImportSummary {
 };
 
 struct Library {
-    std::vector<std::optional<Program>> slots = std::vector<std::optional<Program>>(kSlots);
+    std::vector<std::optional<Program>> slots = std::vector<std::optional<Program>>(sysex::kSlots);
 
     Program* at(size_t bank, size_t number);
     const Program* at(size_t bank, size_t number) const;
@@ -51,7 +51,5 @@ struct Library {
 
 // The last component of a path as display text, invalid UTF-8 replaced by U+FFFD.
 std::string display_name(const std::filesystem::path& path);
-// "A000" … "E127".
-std::string slot_name(size_t bank, size_t number);
 
 }  // namespace library

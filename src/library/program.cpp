@@ -1,20 +1,17 @@
 #include "library/library.hpp"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace library {
 
 namespace {
-
-constexpr size_t kNameLength = 24;
 
 bool printable(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
 
 }  // namespace
 
 std::string Program::name() const {
-    std::string name(data.begin(), data.begin() + std::min(kNameLength, data.size()));
+    std::string name(data.begin(), data.begin() + std::min(sysex::kNameLength, data.size()));
     for (char& c : name)
         if (!printable(static_cast<unsigned char>(c))) c = ' ';
     name.erase(name.find_last_not_of(' ') + 1);
@@ -22,7 +19,7 @@ std::string Program::name() const {
 }
 
 void Program::set_name(std::string_view text) {
-    const size_t length = std::min(kNameLength, data.size());
+    const size_t length = std::min(sysex::kNameLength, data.size());
     size_t written = 0;
     for (char c : text) {
         if (written == length) break;
@@ -30,12 +27,6 @@ void Program::set_name(std::string_view text) {
     }
     std::fill(data.begin() + written, data.begin() + length, ' ');
     edited = true;
-}
-
-std::string slot_name(size_t bank, size_t number) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%c%03zu", static_cast<char>('A' + bank), number);
-    return text;
 }
 
 }  // namespace library

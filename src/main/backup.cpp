@@ -1,11 +1,6 @@
 // patchwell --backup FILE: reads banks of Programs from the M50 through the
 // MIDI worker and saves them as one .syx file.
-#include <unistd.h>
-
-#include <array>
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -13,6 +8,8 @@
 #include <utility>
 
 #include "common/expected.hpp"
+#include "common/files.hpp"
+#include "library/library.hpp"
 #include "main/commands.hpp"
 #include "midi/worker.hpp"
 #include "sysex/device.hpp"
@@ -22,8 +19,6 @@ namespace cli {
 
 namespace {
 
-constexpr size_t kBanks = 5;
-constexpr size_t kPerBank = 128;
 constexpr char kUsage[] =
     "usage: patchwell --backup FILE [--bank A|B|C|D|E] [--in NAME] [--out NAME] [--channel 1-16]\n";
 
@@ -46,9 +41,8 @@ common::Expected<BackupOptions> parse_backup(const Args& args) {
         if (arg == "--backup") {
             options.file = value;
         } else if (arg == "--bank") {
-            if (value.size() != 1 || value[0] < 'A' || value[0] > 'E')
-                return common::Error{"--bank takes one of the letters A to E"};
-            options.bank = static_cast<uint8_t>(value[0] - 'A');
+            options.bank = sysex::parse_bank(value);
+            if (!options.bank) return common::Error{"--bank takes one of the letters A to E"};
         } else if (arg == "--in") {
             options.input = value;
         } else if (arg == "--out") {
@@ -69,32 +63,10 @@ common::Expected<BackupOptions> parse_backup(const Args& args) {
     return options;
 }
 
-// Writes beside the target and renames, so the target is either the old file
-// or the complete new one.
-std::optional<std::string> write_whole_file(const std::filesystem::path& path,
-                                            const std::vector<sysex::Bytes>& messages) {
-    auto temporary = path;
-    temporary += ".partial-" + std::to_string(getpid());
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return "Could not create " + temporary.string() + ".";
-    bool ok = true;
-    for (const auto& message : messages)
-        ok = ok && std::fwrite(message.data(), 1, message.size(), file) == message.size();
-    ok = ok && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    ok = (std::fclose(file) == 0) && ok;
-    std::error_code error;
-    if (ok) std::filesystem::rename(temporary, path, error);
-    if (!ok || error) {
-        std::filesystem::remove(temporary, error);
-        return "Could not write " + path.string() + ".";
-    }
-    return std::nullopt;
-}
-
 struct Backup {
     midi::Sender<midi::Job> jobs;
     midi::Receiver<midi::Event> events;
-    std::array<std::optional<sysex::Bytes>, kBanks * kPerBank> slots;
+    library::Library library;
     uint8_t channel = 0;
     std::optional<uint8_t> only_bank;
     std::ostream& err;
@@ -115,18 +87,15 @@ struct Backup {
 
     void file(const sysex::Bytes& message) {
         auto dump = sysex::parse(message);
-        if (!dump || !dump->stored || dump->kind != sysex::kProgramKind || dump->bank >= kBanks ||
-            dump->number >= kPerBank || dump->data.size() != sysex::kProgramSize || !wanted(dump->bank))
-            return;
-        slots[dump->bank * kPerBank + dump->number] = dump->to_message(channel);
+        if (!dump || !dump->stored || !wanted(dump->bank)) return;
+        library::ImportSummary ignored;
+        library.absorb_dump(std::move(*dump), "M50", ignored);
     }
 
     // Reads one bank; how many Programs the M50 sent, or nothing when the worker is gone.
     std::optional<size_t> read_bank(uint8_t bank) {
-        midi::job::RequestMany job{{}, sysex::kProgramKind, std::string("bank ") + char('A' + bank)};
-        for (uint8_t number = 0; number < kPerBank; ++number)
-            job.messages.push_back(sysex::request_stored(channel, sysex::kProgramKind, bank, number));
-        jobs.push(std::move(job));
+        jobs.push(midi::job::RequestMany{sysex::bank_requests(channel, bank), sysex::kProgramKind,
+                                         std::string("bank ") + sysex::bank_letter(bank)});
         while (auto event = next()) {
             if (auto* progress = std::get_if<midi::event::Progress>(&*event)) err << progress->text << "\n";
             else if (auto* reply = std::get_if<midi::event::Reply>(&*event)) err << reply->text << "\n";
@@ -155,6 +124,11 @@ int backup(const Args& args, std::ostream&, std::ostream& err) {
         err << options.error() << "\n" << kUsage;
         return 2;
     }
+    // Known before the M50 is asked for anything, so a bad name costs no reading.
+    if (auto destination = common::writable_destination(options->file); !destination) {
+        err << "Cannot save to " << options->file << ": " << destination.error() << "\n";
+        return 1;
+    }
     std::pair<midi::Sender<midi::Job>, midi::Receiver<midi::Event>> worker;
     try {
         worker = midi::spawn_worker({});
@@ -177,8 +151,8 @@ int backup(const Args& args, std::ostream&, std::ostream& err) {
     const auto& ports = std::get<midi::event::Connected>(*connected);
     err << "Connected: " << ports.input << " -> " << ports.output << "\n";
 
-    const size_t wanted = (options->bank ? 1 : kBanks) * kPerBank;
-    for (uint8_t bank = 0; bank < kBanks; ++bank) {
+    const size_t wanted = (options->bank ? 1 : sysex::kBanks) * sysex::kPerBank;
+    for (uint8_t bank = 0; bank < sysex::kBanks; ++bank) {
         if (!run.wanted(bank)) continue;
         auto read = run.read_bank(bank);
         // Every slot of every bank holds a Program, so a bank without one
@@ -187,19 +161,20 @@ int backup(const Args& args, std::ostream&, std::ostream& err) {
     }
     run.finish();
 
-    std::vector<sysex::Bytes> messages;
-    for (auto& slot : run.slots)
-        if (slot) messages.push_back(std::move(*slot));
-    if (messages.empty()) {
+    const size_t saved = run.library.occupied();
+    if (saved == 0) {
         err << "No Program was read; " << options->file << " was not written.\n";
         return 1;
     }
-    if (auto error = write_whole_file(options->file, messages)) {
-        err << *error << "\n";
+    sysex::Bytes bytes;
+    for (const sysex::Bytes& message : run.library.messages(options->channel, std::nullopt))
+        bytes.insert(bytes.end(), message.begin(), message.end());
+    if (auto written = common::replace_file(options->file, bytes); !written) {
+        err << "Could not write " << options->file << ": " << written.error() << "\n";
         return 1;
     }
-    err << "Saved " << messages.size() << " Programs to " << options->file << ".\n";
-    return messages.size() == wanted ? 0 : 3;
+    err << "Saved " << saved << " Programs to " << options->file << ".\n";
+    return saved == wanted ? 0 : 3;
 }
 
 }  // namespace cli

@@ -9,6 +9,7 @@ namespace cli {
 
 using Args = std::vector<std::string>;
 
+int check(const Args& args, std::ostream& out, std::ostream& err);   // --check FILE
 int print(const Args& args, std::ostream& out, std::ostream& err);   // --print FILE [SLOT]
 int ports(const Args& args, std::ostream& out, std::ostream& err);   // --ports
 int backup(const Args& args, std::ostream& out, std::ostream& err);  // --backup FILE [...]

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "library/check.hpp"
 #include "main/commands.hpp"
 
 #ifdef PATCHWELL_HAS_WINDOW
@@ -22,7 +21,7 @@ bool has(const std::vector<std::string>& args, const char* flag) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
-    if (has(args, "--check")) return library::run_check(args, std::cout, std::cerr);
+    if (has(args, "--check")) return cli::check(args, std::cout, std::cerr);
     if (has(args, "--print")) return cli::print(args, std::cout, std::cerr);
     if (has(args, "--ports")) return cli::ports(args, std::cout, std::cerr);
     if (has(args, "--backup")) return cli::backup(args, std::cout, std::cerr);

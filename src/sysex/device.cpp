@@ -6,29 +6,54 @@ namespace sysex {
 
 namespace {
 
-// The common header with the channel nibble, the function code and the given body.
-Bytes message(uint8_t channel, uint8_t function, std::initializer_list<uint8_t> body) {
-    Bytes bytes;
-    bytes.reserve(8 + body.size());
-    bytes = {0xF0, kKorg, static_cast<uint8_t>(0x30 | (channel & 0x0F)), 0x00, 0x01, 0x05, function};
-    for (uint8_t byte : body) bytes.push_back(byte);
-    bytes.push_back(0xF7);
-    return bytes;
-}
+// Bytes between F0 and F7 carry 7 bits: a byte with the top bit set would be read by
+// the M50, and by any MIDI parser, as a status byte that ends or breaks the message.
+uint8_t seven_bits(uint8_t byte) { return byte & 0x7F; }
 
-}  // namespace
-
-Bytes Dump::to_message(uint8_t channel) const {
+Bytes dump_message(uint8_t channel, bool stored, uint8_t kind, Slot slot, uint8_t extra,
+                   std::span<const uint8_t> data) {
     Bytes bytes = stored ? message(channel, kStoredDump,
-                                   {kind, static_cast<uint8_t>(bank & 0x7F), 0x00,
-                                    static_cast<uint8_t>(number & 0x7F), extra})
-                         : message(channel, kCurrentDump, {kind, extra});
+                                   {seven_bits(kind), seven_bits(slot.bank), 0x00, seven_bits(slot.number),
+                                    seven_bits(extra)})
+                         : message(channel, kCurrentDump, {seven_bits(kind), seven_bits(extra)});
     const Bytes packed = pack7(data);
     bytes.pop_back();
     bytes.reserve(bytes.size() + packed.size() + 1);
     bytes.insert(bytes.end(), packed.begin(), packed.end());
     bytes.push_back(0xF7);
     return bytes;
+}
+
+}  // namespace
+
+Bytes message(uint8_t channel, uint8_t function, std::initializer_list<uint8_t> body) {
+    Bytes bytes;
+    bytes.reserve(8 + body.size());
+    bytes = {0xF0, kKorg, static_cast<uint8_t>(0x30 | (channel & 0x0F)), kModelId[0], kModelId[1], kModelId[2],
+             function};
+    for (uint8_t byte : body) bytes.push_back(byte);
+    bytes.push_back(0xF7);
+    return bytes;
+}
+
+Bytes Dump::to_message(uint8_t channel) const {
+    return dump_message(channel, stored, kind, Slot{bank, number}, extra, data);
+}
+
+Bytes program_dump(uint8_t channel, Slot slot, std::span<const uint8_t> data, uint8_t extra) {
+    return dump_message(channel, true, kProgramKind, slot, extra, data);
+}
+
+Bytes edit_buffer_dump(uint8_t channel, std::span<const uint8_t> data, uint8_t extra) {
+    return dump_message(channel, false, kProgramKind, Slot{}, extra, data);
+}
+
+std::vector<Bytes> bank_requests(uint8_t channel, uint8_t bank) {
+    std::vector<Bytes> requests;
+    requests.reserve(kPerBank);
+    for (size_t number = 0; number < kPerBank; ++number)
+        requests.push_back(request_stored(channel, kProgramKind, bank, static_cast<uint8_t>(number)));
+    return requests;
 }
 
 Bytes request_current(uint8_t channel, uint8_t kind) {

@@ -1,15 +1,27 @@
 #pragma once
 // Messages sent to the M50 and its result replies.
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "sysex/sysex.hpp"
 
 namespace sysex {
 
+// An M50 message: the header on the channel, the function code, the body and F7.
+Bytes message(uint8_t channel, uint8_t function, std::initializer_list<uint8_t> body);
+// A stored-object dump of a Program, for its slot.
+Bytes program_dump(uint8_t channel, Slot slot, std::span<const uint8_t> data, uint8_t extra);
+// A current-object dump of a Program, for the edit buffer.
+Bytes edit_buffer_dump(uint8_t channel, std::span<const uint8_t> data, uint8_t extra);
+
 Bytes request_current(uint8_t channel, uint8_t kind);
 Bytes request_stored(uint8_t channel, uint8_t kind, uint8_t bank, uint8_t number);
+// The stored-object requests of every Program of a bank, in slot order.
+std::vector<Bytes> bank_requests(uint8_t channel, uint8_t bank);
 Bytes write_request(uint8_t channel, uint8_t kind, uint8_t bank, uint8_t number);
 Bytes mode_change(uint8_t channel, uint8_t mode);
 // A sentence for the user when the message is an M50 result reply.

@@ -1,30 +1,37 @@
 #include "sysex/sysex.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace sysex {
 
+Message next_message(std::span<const uint8_t> bytes, size_t& from) {
+    const uint8_t* const begin = bytes.data();
+    const uint8_t* const end = begin + bytes.size();
+    const uint8_t* const at = begin + std::min(from, bytes.size());
+    from = bytes.size();
+    // memchr looks at many bytes at a time; files are megabytes of mostly message bodies.
+    const auto* first = static_cast<const uint8_t*>(std::memchr(at, 0xF0, static_cast<size_t>(end - at)));
+    if (!first) return {};
+    const auto* close = static_cast<const uint8_t*>(std::memchr(first, 0xF7, static_cast<size_t>(end - first)));
+    if (!close) return {};
+    // A second F0 before the F7 drops the unfinished bytes before it.
+    const uint8_t* start = close;
+    while (*start != 0xF0) --start;
+    from = static_cast<size_t>(close - begin) + 1;
+    return bytes.subspan(static_cast<size_t>(start - begin), static_cast<size_t>(close - start) + 1);
+}
+
 std::vector<Message> split(std::span<const uint8_t> bytes) {
     std::vector<Message> messages;
-    size_t start = 0;
-    bool open = false;
-    for (size_t i = 0; i < bytes.size(); i++) {
-        if (bytes[i] == 0xF0) {
-            // A second F0 before the F7 drops the unfinished bytes before it.
-            start = i;
-            open = true;
-        } else if (bytes[i] == 0xF7) {
-            if (open) messages.push_back(bytes.subspan(start, i - start + 1));
-            open = false;
-        }
-    }
+    size_t from = 0;
+    for (Message message; !(message = next_message(bytes, from)).empty();) messages.push_back(message);
     return messages;
 }
 
 bool has_m50_header(Message message) {
     return message.size() >= 6 && message[0] == 0xF0 && message[1] == kKorg &&
-           (message[2] & 0xF0) == 0x30 && message[3] == 0x00 && message[4] == 0x01 &&
-           message[5] == 0x05;
+           (message[2] & 0xF0) == 0x30 && std::equal(kModelId.begin(), kModelId.end(), message.begin() + 3);
 }
 
 std::optional<Dump> parse(Message message) {

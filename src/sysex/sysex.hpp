@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "sysex/m50.hpp"
+
 namespace sysex {
 
 using Bytes = std::vector<uint8_t>;
 using Message = std::span<const uint8_t>;
 
-inline constexpr uint8_t kKorg = 0x42;
 inline constexpr uint8_t kStoredDump = 0x73;
 inline constexpr uint8_t kCurrentDump = 0x75;
 inline constexpr uint8_t kStoredRequest = 0x72;
@@ -19,8 +20,6 @@ inline constexpr uint8_t kCurrentRequest = 0x74;
 inline constexpr uint8_t kWriteRequest = 0x77;
 inline constexpr uint8_t kModeChange = 0x4E;
 inline constexpr uint8_t kReply = 0x24;
-inline constexpr uint8_t kProgramKind = 0;
-inline constexpr size_t kProgramSize = 1788;
 
 struct Dump {
     Bytes data;
@@ -30,11 +29,16 @@ struct Dump {
     uint8_t kind = 0;
     uint8_t extra = 0;
 
-    // The dump message on the given channel (device.cpp).
+    // The dump message on the given channel (device.cpp); kind, extra and the address
+    // are masked to 7 bits.
     Bytes to_message(uint8_t channel) const;
 };
 
-// Views into the input, each from 0xF0 through 0xF7, in stream order.
+// The next message from `from` on, 0xF0 through 0xF7, with `from` moved past it; an
+// empty view when no whole message is left. Walking a file with it holds one message
+// at a time, whatever the file holds.
+Message next_message(std::span<const uint8_t> bytes, size_t& from);
+// Every message of the input, in stream order.
 std::vector<Message> split(std::span<const uint8_t> bytes);
 // A dump when the message is a well-formed M50 stored- or current-object dump.
 std::optional<Dump> parse(Message message);

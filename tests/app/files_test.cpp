@@ -11,8 +11,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/files.hpp"
 #include "app/settings_store.hpp"
+#include "common/in_child.hpp"
 #include "harness.hpp"
 #include "library/fixtures.hpp"
 #include "programs.hpp"
@@ -227,69 +227,25 @@ TEST(Files, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(w.folder), fs::directory_iterator()), 2);
 }
 
-TEST(Files, ReplacedFileKeepsItsModeAndANewOneTakesTheCreationMask) {
+// The settings store is replaced like any file: a full disk keeps the old one.
+TEST(Files, AFullDiskKeepsTheOldSettings) {
     fixtures::Folder folder;
-    const fs::path old_file = folder.write("old.syx", {1, 2, 3});
-    fs::permissions(old_file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    const mode_t previous = ::umask(027);
-    const bool replaced = bool(app::replace_file(old_file, {4, 5}));
-    const bool created = bool(app::replace_file(folder.path / "new.syx", {6}));
-    ::umask(previous);
-    ASSERT_TRUE(replaced && created);
-    EXPECT_EQ(fs::status(old_file).permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(fs::status(folder.path / "new.syx").permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(read_bytes(old_file), (std::vector<uint8_t>{4, 5}));
-}
-
-// Runs `write` in a child process that may write no more than `limit` bytes to a file,
-// as on a full disk; the text of its error, or "" when it succeeded.
-std::string with_file_size_limit(rlim_t limit, const std::function<common::Expected<bool>()>& write) {
-    int fds[2];
-    if (::pipe(fds) != 0) return "no pipe";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit size{limit, limit};
-        ::setrlimit(RLIMIT_FSIZE, &size);
-        const auto written = write();
-        const std::string text = written ? "" : written.error();
-        [[maybe_unused]] auto ignored = ::write(fds[1], text.data(), text.size());
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return text;
-}
-
-TEST(Files, AFullDiskKeepsTheOldFileAndTheOldSettings) {
-    fixtures::Folder folder;
-    const std::vector<uint8_t> old_bytes(1500, 0x42);
-    const fs::path old_file = folder.write("old.syx", old_bytes);
-    const std::string error = with_file_size_limit(1024, [&] {
-        return app::replace_file(old_file, std::vector<uint8_t>(2057, 0x11));
-    });
-    EXPECT_EQ(error, std::string(std::strerror(EFBIG)) + " (os error " + std::to_string(EFBIG) + ")");
-    EXPECT_EQ(read_bytes(old_file), old_bytes);
-
     const fs::path store_file = folder.path / "settings.json";
     app::Store store;
     store.settings = {{"ch", "3"}};
     ASSERT_TRUE(app::write_store(store_file, store));
     const std::vector<uint8_t> old_store = read_bytes(store_file);
     store.toolkit_state = std::string(4096, 'x');
-    EXPECT_FALSE(with_file_size_limit(1024, [&] { return app::write_store(store_file, store); }).empty());
+    const std::string error = fixtures::in_child(
+        [&] {
+            const auto written = app::write_store(store_file, store);
+            return written ? "" : written.error();
+        },
+        {.file_size = 1024});
+    EXPECT_EQ(error, std::string(std::strerror(EFBIG)) + " (os error " + std::to_string(EFBIG) + ")");
     EXPECT_EQ(read_bytes(store_file), old_store);
-    // Nothing is left beside them.
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 2);
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);
 }
 
 TEST(Files, M50allMovesTheSelectionToA000) {

@@ -10,7 +10,7 @@ namespace {
 using app::Selection;
 
 void put(app::App& app, uint8_t bank, uint8_t number, std::string_view name) {
-    app.library.slots[bank * library::kPerBank + number] = programs::program(name);
+    app.library.slots[bank * sysex::kPerBank + number] = programs::program(name);
 }
 
 std::vector<std::string> row_labels(const harness::Ui& ui) {

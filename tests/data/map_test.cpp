@@ -30,7 +30,7 @@ TEST(DataMap, EveryObjectHasItsCounts) {
         } else {
             EXPECT_TRUE(object.at("size").is_null());
         }
-        std::map<std::string, int> kinds;
+        std::map<std::string, size_t> kinds;
         for (const json& f : object.at("fields")) ++kinds[f.value("kind", "")];
         EXPECT_EQ(object.at("fields").size(), c.fields);
         EXPECT_EQ(static_cast<size_t>(kinds["name"]), c.name);

@@ -84,6 +84,20 @@ TEST_F(CommandLineOverJack, PortsSaysWhenNothingMatches) {
     EXPECT_NE(result.out.find("Automatic choice: none"), std::string::npos) << result.out;
 }
 
+// The backup goes where the symlink leads, into the file that was there, whose mode stays.
+TEST_F(CommandLineOverJack, BackupWritesThroughASymlinkAndKeepsTheMode) {
+    start_m50();
+    const e2e::fs::path real = jack.dir / "real.syx";
+    std::ofstream(real) << "the previous backup";
+    e2e::fs::permissions(real, e2e::fs::perms(0600));
+    e2e::fs::create_symlink(real.filename(), backup());
+    auto result = patchwell({"--backup", backup(), "--bank", "B"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(e2e::fs::is_symlink(backup()));
+    EXPECT_EQ(e2e::fs::status(real).permissions(), e2e::fs::perms(0600));
+    expect_backup_matches_memory(128, 128);
+}
+
 TEST_F(CommandLineOverJack, BacksUpOneBank) {
     start_m50({"--channel", "3"});
     auto result = patchwell({"--backup", backup(), "--bank", "C", "--channel", "3"});
@@ -146,7 +160,7 @@ TEST_F(CommandLineOverJack, MissingOrSilentM50LeavesTheFileAlone) {
 
     EXPECT_EQ(e2e::read_text(backup()), "the previous backup");
     for (const auto& entry : e2e::fs::directory_iterator(jack.dir))
-        EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find(".patchwell-"), std::string::npos) << entry.path();
 }
 
 TEST(CommandLine, BackupRejectsBadArguments) {

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     auto loaded = library.absorb_m50all(file, "fuzz.M50all");
     const bool header = size >= 20 && std::memcmp(bytes, "tra ", 4) == 0 && std::memcmp(bytes + 16, "KM50", 4) == 0;
     if (loaded.ok() != header) std::abort();
-    if (loaded && library.occupied() != library::kSlots) std::abort();
+    if (loaded && library.occupied() != sysex::kSlots) std::abort();
     if (loaded) library.slots[0]->name();
     return 0;
 }

@@ -8,21 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "library/library.hpp"
 #include "sysex/sysex.hpp"
 
 namespace fixtures {
 
 using Bytes = std::vector<uint8_t>;
 
-inline constexpr size_t kM50allSize = 3902758;
-inline constexpr size_t kM50allPrograms = 0x19AC20;
-
 // Program data that differs from slot to slot, with a readable name.
 inline Bytes program_data(unsigned seed, size_t size = sysex::kProgramSize) {
     Bytes data(size);
     for (size_t i = 0; i < size; i++) data[i] = static_cast<uint8_t>((i * 7 + seed * 13) & 0xFF);
     const std::string name = "Program " + std::to_string(seed);
-    for (size_t i = 0; i < 24 && i < size; i++) data[i] = i < name.size() ? static_cast<uint8_t>(name[i]) : ' ';
+    for (size_t i = 0; i < sysex::kNameLength && i < size; i++) data[i] = i < name.size() ? static_cast<uint8_t>(name[i]) : ' ';
     return data;
 }
 
@@ -40,7 +38,7 @@ inline Bytes current_dump(Bytes data, uint8_t extra = 0x22) {
 
 inline Bytes bank_file(unsigned bank) {
     Bytes file;
-    for (unsigned number = 0; number < 128; number++) {
+    for (unsigned number = 0; number < sysex::kPerBank; number++) {
         const Bytes dump = stored_dump(bank, number, program_data(bank * 128 + number));
         file.insert(file.end(), dump.begin(), dump.end());
     }
@@ -48,14 +46,14 @@ inline Bytes bank_file(unsigned bank) {
 }
 
 // An .M50all file laid out like Korg's factory set: only its header and Programs matter.
-inline Bytes m50all_file(size_t size = kM50allSize) {
+inline Bytes m50all_file(size_t size = library::kM50allSize) {
     Bytes file(size, 0);
     const std::string header = "tra ";
     std::copy(header.begin(), header.end(), file.begin());
     if (size >= 20) std::copy_n("KM50", 4, file.begin() + 16);
-    for (size_t i = 0; i < 640 && kM50allPrograms + (i + 1) * sysex::kProgramSize <= size; i++) {
+    for (size_t i = 0; i < sysex::kSlots && library::kM50allPrograms + (i + 1) * sysex::kProgramSize <= size; i++) {
         const Bytes data = program_data(static_cast<unsigned>(i));
-        std::copy(data.begin(), data.end(), file.begin() + kM50allPrograms + i * sysex::kProgramSize);
+        std::copy(data.begin(), data.end(), file.begin() + library::kM50allPrograms + i * sysex::kProgramSize);
     }
     return file;
 }

@@ -92,20 +92,30 @@ TEST(AbsorbM50all, FillsEverySlotFromTheFactoryLayout) {
 }
 
 TEST(AbsorbM50all, OtherLayoutsChangeNothing) {
+    const std::string layout =
+        "This .M50all file has a layout the editor does not know yet (only files the size of Korg's factory set "
+        "are read).";
+    const std::string signature =
+        "This .M50all file has the size of Korg's factory set but not its signature (\"tra \" at the start, "
+        "\"KM50\" at byte 16); it may be damaged.";
     Bytes no_mark = fixtures::m50all_file();
     no_mark[16] = 'X';
     Bytes no_tra = fixtures::m50all_file();
     no_tra[0] = 'T';
-    const Bytes cases[] = {fixtures::m50all_file(fixtures::kM50allSize + 1), fixtures::m50all_file(fixtures::kM50allSize - 1),
-                           no_mark, no_tra, Bytes{}, Bytes{'t', 'r', 'a', ' '}};
-    for (const auto& bytes : cases) {
+    const std::pair<Bytes, std::string> cases[] = {
+        {fixtures::m50all_file(library::kM50allSize + 1), layout},
+        {fixtures::m50all_file(library::kM50allSize - 1), layout},
+        {no_mark, signature},
+        {no_tra, signature},
+        {Bytes{}, layout},
+        {Bytes{'t', 'r', 'a', ' '}, layout},
+    };
+    for (const auto& [bytes, error] : cases) {
         library::Library library;
         library.absorb_sysex(fixtures::stored_dump(1, 1, program_data(1)), "keep.syx");
         auto summary = library.absorb_m50all(bytes, "x.M50all");
         ASSERT_FALSE(summary) << bytes.size();
-        EXPECT_EQ(summary.error(),
-                  "This .M50all file has a layout the editor does not know yet (only files the size of Korg's "
-                  "factory set are read).");
+        EXPECT_EQ(summary.error(), error);
         EXPECT_EQ(library.occupied(), 1u);
         EXPECT_EQ(library.at(1, 1)->origin, "keep.syx");
     }
@@ -139,6 +149,8 @@ TEST(LoadFile, FailuresKeepTheLibrary) {
     fixtures::Folder folder;
     const auto file = folder.write("plain.syx", {});
     std::filesystem::create_symlink(folder.path / "loop", folder.path / "loop");
+    Bytes damaged = fixtures::m50all_file();
+    damaged[0] = 0;
     struct Case {
         std::filesystem::path path;
         std::string error;
@@ -151,9 +163,12 @@ TEST(LoadFile, FailuresKeepTheLibrary) {
         {folder.write("kind.syx", fixtures::stored_dump(0, 0, program_data(1), 1)), "No M50 Programs found in kind.syx."},
         {folder.write("short.syx", fixtures::stored_dump(0, 0, program_data(1, 1787))),
          "No M50 Programs found in short.syx."},
-        {folder.write("long.syx", fixtures::m50all_file(fixtures::kM50allSize + 1)),
+        {folder.write("long.syx", fixtures::m50all_file(library::kM50allSize + 1)),
          "This .M50all file has a layout the editor does not know yet (only files the size of Korg's factory set "
          "are read)."},
+        {folder.write("damaged.M50all", damaged), "This .M50all file has the size of Korg's factory set but not its "
+                                                   "signature (\"tra \" at the start, \"KM50\" at byte 16); it may be "
+                                                   "damaged."},
         {folder.path / "missing.syx", "No such file or directory (os error 2)"},
         {folder.path, "Is a directory (os error 21)"},
         {file / "inner.syx", "Not a directory (os error 20)"},

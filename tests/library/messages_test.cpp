@@ -49,13 +49,34 @@ TEST(LibraryMessages, StoredDumpsInSlotOrder) {
     }
 }
 
+// A file may hold a dump whose extra byte has the top bit set; saved or sent again, the
+// byte is masked so that it cannot end the message early or start another one.
+TEST(LibraryMessages, AnExtraByteOfEightBitsGoesOutAsSevenBits) {
+    for (const uint8_t extra : {0x80, 0x85, 0xC3, 0xFF}) {
+        fixtures::Bytes dump = fixtures::stored_dump(1, 2, program_data(1));
+        dump[11] = extra;
+        library::Library library;
+        library.absorb_sysex(dump, "x.syx");
+        ASSERT_NE(library.at(1, 2), nullptr) << int(extra);
+        const auto messages = library.messages(0, std::nullopt);
+        ASSERT_EQ(messages.size(), 1u);
+        const auto& message = messages[0];
+        EXPECT_TRUE(std::all_of(message.begin() + 1, message.end() - 1, [](uint8_t byte) { return byte < 0x80; }))
+            << int(extra);
+        library::Library again;
+        EXPECT_EQ(again.absorb_sysex(message, "again.syx").stored, 1u) << int(extra);
+        EXPECT_EQ(again.at(1, 2)->data, program_data(1));
+        EXPECT_EQ(again.at(1, 2)->extra, extra & 0x7F);
+    }
+}
+
 TEST(LibraryMessages, ReadBackFillsTheSameSlots) {
     const library::Library library = with({{0, 0}, {3, 64}, {4, 127}});
     fixtures::Bytes file;
     for (const auto& message : library.messages(0, std::nullopt)) file.insert(file.end(), message.begin(), message.end());
     library::Library again;
     EXPECT_EQ(again.absorb_sysex(file, "again.syx").stored, 3u);
-    for (size_t i = 0; i < library::kSlots; i++) {
+    for (size_t i = 0; i < sysex::kSlots; i++) {
         ASSERT_EQ(again.slots[i].has_value(), library.slots[i].has_value()) << i;
         if (!again.slots[i]) continue;
         EXPECT_EQ(again.slots[i]->data, library.slots[i]->data);

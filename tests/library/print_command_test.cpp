@@ -33,16 +33,27 @@ TEST(PrintCommand, ErrorLinesNameTheFileAndTheSlot) {
         {{"--print", folder.path.string(), "A000"}, folder.path.string() + ": Is a directory (os error 21)"},
         {{"--print", bank, "B006"}, bank + ": slot B006 holds no Program in this file."},
         {{"--print", bank, "EDIT"}, bank + ": this file holds no edit buffer."},
-        {{"--print", bank, "F000"}, bank + ": \"F000\" is not a slot; name one from A000 to E127, or EDIT."},
-        {{"--print", bank, "A128"}, bank + ": \"A128\" is not a slot; name one from A000 to E127, or EDIT."},
-        {{"--print", bank, "B5"}, bank + ": \"B5\" is not a slot; name one from A000 to E127, or EDIT."},
-        {{"--print", bank, ""}, bank + ": \"\" is not a slot; name one from A000 to E127, or EDIT."},
     };
     for (const auto& c : cases) {
         const auto run = fixtures::run_patchwell(c.args, folder.path);
         EXPECT_EQ(run.status, 1) << c.line;
         EXPECT_EQ(run.out, c.line + "\n");
         EXPECT_EQ(run.err, "");
+    }
+}
+
+// A SLOT that names no slot is a wrong argument, found before the file is read.
+TEST(PrintCommand, AWrongSlotIsAUsageError) {
+    fixtures::Folder folder;
+    const std::string bank = folder.write("bank.syx", fixtures::stored_dump(1, 5, program_data(1))).string();
+    for (const std::string slot : {"F000", "A128", "B5", "", "A12x", "@000"}) {
+        for (const std::string& file : {bank, (folder.path / "missing.syx").string()}) {
+            const auto run = fixtures::run_patchwell({"--print", file, slot}, folder.path);
+            EXPECT_EQ(run.status, 2) << slot;
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, "\"" + slot + "\" is not a slot; name one from A000 to E127, or EDIT.\n"
+                               "usage: Patchwell --print FILE [SLOT]\n");
+        }
     }
 }
 

@@ -6,7 +6,7 @@ namespace {
 
 library::Program named(const std::string& first_bytes) {
     library::Program program;
-    program.data.assign(1788, 0);
+    program.data.assign(sysex::kProgramSize, 0);
     std::copy(first_bytes.begin(), first_bytes.end(), program.data.begin());
     return program;
 }
@@ -36,12 +36,6 @@ TEST(ProgramSetName, PrintableAsciiPaddedAndCut) {
         EXPECT_EQ(std::string(program.data.begin() + 24, program.data.begin() + 28), "KEEP");
         EXPECT_TRUE(program.edited);
     }
-}
-
-TEST(SlotName, LetterAndThreeDigits) {
-    EXPECT_EQ(library::slot_name(0, 0), "A000");
-    EXPECT_EQ(library::slot_name(2, 5), "C005");
-    EXPECT_EQ(library::slot_name(4, 127), "E127");
 }
 
 TEST(DisplayName, LastPlainComponent) {

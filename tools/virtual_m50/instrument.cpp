@@ -6,23 +6,14 @@ namespace virtual_m50 {
 
 namespace {
 
-sysex::Bytes header(uint8_t channel, uint8_t function) {
-    return {0xF0, sysex::kKorg, static_cast<uint8_t>(0x30 | channel), 0x00, 0x01, 0x05, function};
-}
-
-sysex::Bytes reply(uint8_t channel, uint8_t code) {
-    auto message = header(channel, sysex::kReply);
-    message.push_back(code);
-    message.push_back(0xF7);
-    return message;
-}
+sysex::Bytes reply(uint8_t channel, uint8_t code) { return sysex::message(channel, sysex::kReply, {code}); }
 
 sysex::Bytes dump_of(const Program& program, uint8_t channel, bool stored, uint8_t bank, uint8_t number,
                      uint8_t kind = sysex::kProgramKind) {
     return sysex::Dump{program.data, stored, bank, number, kind, program.extra}.to_message(channel);
 }
 
-bool valid_slot(uint8_t bank, uint8_t number) { return bank < kBanks && number < kPerBank; }
+bool valid_slot(uint8_t bank, uint8_t number) { return bank < sysex::kBanks && number < sysex::kPerBank; }
 
 }  // namespace
 
@@ -48,9 +39,9 @@ std::vector<sysex::Bytes> Instrument::answer(sysex::Message m) {
         }
         if (options.inject_wrong) {
             // The next bank's Program of the same number, and one cut short.
-            const uint8_t other_bank = static_cast<uint8_t>((bank + 1) % kBanks);
-            const size_t other = other_bank * kPerBank + number % kPerBank;
-            out.push_back(dump_of(memory.slots[other], channel, true, other_bank, number % kPerBank));
+            const uint8_t other_bank = static_cast<uint8_t>((bank + 1) % sysex::kBanks);
+            const size_t other = other_bank * sysex::kPerBank + number % sysex::kPerBank;
+            out.push_back(dump_of(memory.slots[other], channel, true, other_bank, number % sysex::kPerBank));
             Program short_one{sysex::Bytes(memory.slots[other].data.begin(), memory.slots[other].data.begin() + 1000),
                               0};
             out.push_back(dump_of(short_one, channel, true, bank, number));
@@ -60,7 +51,7 @@ std::vector<sysex::Bytes> Instrument::answer(sysex::Message m) {
         } else if (!valid_slot(bank, number)) {
             out.push_back(reply(channel, 3));
         } else {
-            out.push_back(dump_of(memory.slots[bank * kPerBank + number], channel, true, bank, number));
+            out.push_back(dump_of(memory.slots[bank * sysex::kPerBank + number], channel, true, bank, number));
         }
         return out;
     }
@@ -73,7 +64,7 @@ std::vector<sysex::Bytes> Instrument::answer(sysex::Message m) {
     if (function == sysex::kWriteRequest && addressed) {
         if (options.protect) return {reply(channel, 2)};
         if (kind != sysex::kProgramKind || !valid_slot(bank, number)) return {reply(channel, 3)};
-        memory.slots[bank * kPerBank + number] = memory.edit_buffer;
+        memory.slots[bank * sysex::kPerBank + number] = memory.edit_buffer;
         return {reply(channel, 0)};
     }
     if (function == sysex::kModeChange) mode = kind & 0x07;
@@ -85,8 +76,8 @@ std::vector<sysex::Bytes> Instrument::unsolicited(size_t count) const {
     out.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const size_t slot = i % memory.slots.size();
-        out.push_back(dump_of(memory.slots[slot], options.channel, true, static_cast<uint8_t>(slot / kPerBank),
-                              static_cast<uint8_t>(slot % kPerBank)));
+        out.push_back(dump_of(memory.slots[slot], options.channel, true, static_cast<uint8_t>(slot / sysex::kPerBank),
+                              static_cast<uint8_t>(slot % sysex::kPerBank)));
     }
     return out;
 }

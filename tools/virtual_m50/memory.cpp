@@ -1,7 +1,6 @@
 #include "memory.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -12,7 +11,7 @@ namespace {
 Program generated(const std::string& name, uint32_t seed) {
     Program program;
     program.data.assign(sysex::kProgramSize, ' ');
-    std::copy_n(name.begin(), std::min<size_t>(name.size(), 24), program.data.begin());
+    std::copy_n(name.begin(), std::min(name.size(), sysex::kNameLength), program.data.begin());
     uint32_t state = seed * 2654435761u + 1;
     for (size_t i = 24; i < program.data.size(); ++i) {
         // xorshift32: every byte value turns up, top bit included, to exercise the packing.
@@ -28,13 +27,10 @@ Program generated(const std::string& name, uint32_t seed) {
 
 Memory generate_memory() {
     Memory memory;
-    for (size_t slot = 0; slot < kBanks * kPerBank; ++slot) {
-        char name[32];
-        std::snprintf(name, sizeof name, "Virtual %c%03zu", static_cast<char>('A' + slot / kPerBank),
-                      slot % kPerBank);
-        memory.slots.push_back(generated(name, static_cast<uint32_t>(slot + 1)));
-    }
-    memory.edit_buffer = generated("Virtual edit buffer", kBanks * kPerBank + 1);
+    for (size_t slot = 0; slot < sysex::kSlots; ++slot)
+        memory.slots.push_back(generated("Virtual " + sysex::slot_name(slot / sysex::kPerBank, slot % sysex::kPerBank),
+                                         static_cast<uint32_t>(slot + 1)));
+    memory.edit_buffer = generated("Virtual edit buffer", sysex::kSlots + 1);
     return memory;
 }
 
@@ -50,8 +46,8 @@ common::Expected<size_t> load_memory(Memory& memory, const std::string& path) {
         Program program{std::move(dump->data), dump->extra};
         if (!dump->stored) {
             memory.edit_buffer = std::move(program);
-        } else if (dump->bank < kBanks && dump->number < kPerBank) {
-            memory.slots[dump->bank * kPerBank + dump->number] = std::move(program);
+        } else if (dump->bank < sysex::kBanks && dump->number < sysex::kPerBank) {
+            memory.slots[dump->bank * sysex::kPerBank + dump->number] = std::move(program);
         } else {
             continue;
         }
@@ -69,7 +65,7 @@ std::optional<std::string> save_memory(const Memory& memory, const std::string& 
     write({memory.edit_buffer.data, false, 0, 0, sysex::kProgramKind, memory.edit_buffer.extra});
     for (size_t slot = 0; slot < memory.slots.size(); ++slot) {
         const auto& program = memory.slots[slot];
-        write({program.data, true, static_cast<uint8_t>(slot / kPerBank), static_cast<uint8_t>(slot % kPerBank),
+        write({program.data, true, static_cast<uint8_t>(slot / sysex::kPerBank), static_cast<uint8_t>(slot % sysex::kPerBank),
                sysex::kProgramKind, program.extra});
     }
     out.flush();

@@ -10,9 +10,6 @@
 
 namespace virtual_m50 {
 
-inline constexpr size_t kBanks = 5;
-inline constexpr size_t kPerBank = 128;
-
 struct Program {
     sysex::Bytes data;  // 1788 bytes, the name in 0-23
     uint8_t extra = 0;

@@ -1,0 +1,47 @@
+#pragma once
+// Reading a whole file within a size limit, and replacing a file's contents safely.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "common/expected.hpp"
+
+namespace common {
+
+// Memory mapped for a file's bytes, given back to the system when released.
+struct Mapping {
+    size_t length = 0;
+    void operator()(uint8_t* memory) const;
+};
+using MappedBytes = std::unique_ptr<uint8_t, Mapping>;
+
+// A file's bytes, read once into memory that is in place before the read: faulting it
+// in page by page during the copy costs more than the copy itself.
+struct FileBytes {
+    MappedBytes data;
+    size_t size = 0;
+
+    std::span<const uint8_t> bytes() const { return {data.get(), size}; }
+};
+
+// The whole file. One with a size larger than `limit` is refused from that size
+// without being read; a stream (a pipe, a device) is read until it passes the limit.
+// Either refusal gives `too_large` as the error text.
+Expected<FileBytes> read_file(const std::filesystem::path& path, size_t limit, const std::string& too_large);
+
+// The file that writing to the target changes: the target, or where its symlinks lead;
+// an error saying why when it cannot be written (a missing folder, a folder, a device,
+// a FIFO, a socket, no permission).
+Expected<std::filesystem::path> writable_destination(const std::filesystem::path& target);
+
+// Replaces the contents of the target (or of where its symlinks lead) with the bytes.
+// Writes a temporary file beside it and renames it over, so a failure leaves the old
+// file whole; keeps the old file's mode and owner. Where no file can be created beside
+// it (a folder the user cannot write) or the old file has more names than one, the
+// old file is written in place, which keeps its links and owner but is not atomic.
+Expected<bool> replace_file(const std::filesystem::path& target, std::span<const uint8_t> bytes);
+
+}  // namespace common

@@ -1,0 +1,57 @@
+// The patchwell command. Checking and printing a file need only the pure modules, so they
+// run here, in a process that starts without the window and MIDI libraries; everything
+// else (the window, --ports, --backup, help) is the full program, started in its place.
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#ifdef __APPLE__
+#include <mach-o/dyld.h>
+#endif
+
+#include "common/io_error.hpp"
+#include "main/commands.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// This executable's own path, whatever the working folder or PATH.
+fs::path own_path(const char* argv0) {
+#ifdef __APPLE__
+    char path[PATH_MAX];
+    uint32_t size = sizeof path;
+    if (_NSGetExecutablePath(path, &size) == 0) return fs::path(path);
+#else
+    std::error_code error;
+    if (auto path = fs::read_symlink("/proc/self/exe", error); !error) return path;
+#endif
+    return fs::path(argv0);
+}
+
+// Beside this executable in a build, under libexec once installed.
+fs::path full_program(const char* argv0) {
+    const fs::path folder = own_path(argv0).parent_path();
+    const fs::path beside = folder / "patchwell-full";
+    if (::access(beside.c_str(), X_OK) == 0) return beside;
+    return folder / PATCHWELL_FULL_FROM_BINDIR / "patchwell-full";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const cli::Args args(argv, argv + argc);
+    // Only the plain forms; anything else is the full program's to judge.
+    if (args.size() == 3 && args[1] == "--check") return cli::check(args, std::cout, std::cerr);
+    if ((args.size() == 3 || args.size() == 4) && args[1] == "--print") return cli::print(args, std::cout, std::cerr);
+    const fs::path full = full_program(argv[0]);
+    ::execv(full.c_str(), argv);
+    std::cerr << "Error: cannot start " << full.string() << ": " << common::io_error_text(errno) << "\n";
+    return 1;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Printing commands: output that does not reach its reader is an error.
+#include <functional>
+#include <iosfwd>
+
+namespace cli {
+
+// Runs a command that prints to `out` and returns its status, or 1 with the reason on
+// `err` when `out` could not take all of it (a full disk, /dev/full, a closed pipe).
+int run_printing(std::ostream& out, std::ostream& err, const std::function<int()>& command);
+
+}  // namespace cli
