@@ -61,9 +61,10 @@ void App::handle_event(midi::Event event) {
             },
             [&](midi::event::BankRead& e) {
                 bank_progress.reset();
-                set_status("Read " + std::to_string(e.read) + " of " + std::to_string(e.total) +
-                               " Programs.",
-                           e.read == e.total ? StatusKind::Success : StatusKind::Error);
+                std::string text = "Read " + std::to_string(e.read) + " of " + std::to_string(e.total) +
+                                   " Programs.";
+                if (!e.stopped.empty()) text += " " + e.stopped;
+                set_status(std::move(text), e.read == e.total ? StatusKind::Success : StatusKind::Error);
             },
             [&](midi::event::DumpReceived& e) { absorb_received(e.message); },
         },

@@ -121,8 +121,8 @@ struct Backup {
         slots[dump->bank * kPerBank + dump->number] = dump->to_message(channel);
     }
 
-    // Reads one bank; how many Programs the M50 sent, or nothing when the worker is gone.
-    std::optional<size_t> read_bank(uint8_t bank) {
+    // Reads one bank; false when the M50 stopped answering or the worker is gone.
+    bool read_bank(uint8_t bank) {
         midi::job::RequestMany job{{}, sysex::kProgramKind, std::string("bank ") + char('A' + bank)};
         for (uint8_t number = 0; number < kPerBank; ++number)
             job.messages.push_back(sysex::request_stored(channel, sysex::kProgramKind, bank, number));
@@ -134,10 +134,11 @@ struct Backup {
             else if (auto* dump = std::get_if<midi::event::DumpReceived>(&*event)) file(dump->message);
             else if (auto* done = std::get_if<midi::event::BankRead>(&*event)) {
                 err << "Read " << done->read << " of " << done->total << " Programs.\n";
-                return done->read;
+                if (!done->stopped.empty()) err << done->stopped << "\n";
+                return done->stopped.empty();
             }
         }
-        return std::nullopt;
+        return false;
     }
 
     void finish() {
@@ -180,10 +181,7 @@ int backup(const Args& args, std::ostream&, std::ostream& err) {
     const size_t wanted = (options->bank ? 1 : kBanks) * kPerBank;
     for (uint8_t bank = 0; bank < kBanks; ++bank) {
         if (!run.wanted(bank)) continue;
-        auto read = run.read_bank(bank);
-        // Every slot of every bank holds a Program, so a bank without one
-        // means the M50 stopped answering.
-        if (!read || *read == 0) break;
+        if (!run.read_bank(bank)) break;
     }
     run.finish();
 

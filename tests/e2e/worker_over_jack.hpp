@@ -49,6 +49,12 @@ inline std::vector<sysex::Bytes> bank_requests(uint8_t bank) {
     return requests;
 }
 
+inline std::vector<sysex::Bytes> first_requests(uint8_t bank, size_t count) {
+    auto requests = bank_requests(bank);
+    requests.resize(count);
+    return requests;
+}
+
 // What the virtual M50 saved on exit.
 struct Saved {
     sysex::Bytes edit_buffer;
