@@ -76,7 +76,7 @@ struct Stats {
     Clock::duration busy{};
 };
 
-// RtMidi's JACK output holds 16 kB until the next cycle and refuses what does not
+// The JACK output holds 64 kB until the next cycles and refuses what does not
 // fit; a flood waits for room instead of losing messages.
 void send(Endpoint& endpoint, std::span<const uint8_t> bytes) {
     const auto give_up = Clock::now() + 10s;
@@ -90,9 +90,6 @@ void send_paced(Endpoint& endpoint, const midi::Bytes& message, bool pace) {
         std::this_thread::sleep_until(endpoint.out_free);
     }
     send(endpoint, message);
-    // JACK carries what fits in one cycle's buffer and RtMidi drops the rest: let a
-    // cycle (5.3 ms at 256 frames) pass after a dump before the next goes out.
-    if (!pace && message.size() > 256) std::this_thread::sleep_for(6ms);
 }
 
 // Sends a message in pieces with real-time bytes between them, as a busy cable delivers it.
