@@ -11,6 +11,7 @@
 
 #include "app/app.hpp"
 #include "app/files.hpp"
+#include "app/regular_file.hpp"
 #include "common/io_error.hpp"
 
 namespace app {
@@ -78,6 +79,10 @@ common::Expected<bool> replace_file(const std::filesystem::path& target,
 }
 
 void App::open_file(const std::filesystem::path& path) {
+    if (auto refused = refuse_unless_regular(path)) {
+        set_status(*refused, StatusKind::Error);
+        return;
+    }
     common::Expected<library::ImportSummary> summary = library.load_file(path);
     if (!summary) {
         set_status(summary.error(), StatusKind::Error);
