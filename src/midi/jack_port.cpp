@@ -6,7 +6,9 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
 
 namespace midi {
 
@@ -16,16 +18,28 @@ namespace {
 constexpr size_t kOutgoingBytes = 64 * 1024;
 using Length = uint32_t;
 
+// libjack prints its complaints (no server, and so on); Patchwell keeps the last
+// one for its own error text instead.
+std::mutex last_error_mutex;
+std::string last_error;
+
+void keep_error(const char* text) {
+    std::lock_guard lock(last_error_mutex);
+    last_error = text ? text : "";
+}
 void quiet(const char*) {}
 
-// libjack prints its own complaints (no server, and so on); Patchwell reports
-// failures in its own words instead.
-void silence_libjack() {
+void route_libjack_messages() {
     static std::once_flag once;
     std::call_once(once, [] {
-        jack_set_error_function(quiet);
+        jack_set_error_function(keep_error);
         jack_set_info_function(quiet);
     });
+}
+
+std::string taken_error() {
+    std::lock_guard lock(last_error_mutex);
+    return std::exchange(last_error, std::string());
 }
 
 }  // namespace
@@ -35,10 +49,16 @@ JackPort::JackPort(jack_client_t* client, Direction direction, OnBytes on_bytes,
 
 common::Expected<std::unique_ptr<JackPort>> JackPort::open_client(const std::string& client, Direction direction,
                                                                   OnBytes on_bytes) {
-    silence_libjack();
+    route_libjack_messages();
+    taken_error();
     jack_status_t status{};
     jack_client_t* handle = jack_client_open(client.c_str(), JackNoStartServer, &status);
-    if (!handle) return common::Error{"JACK server not running or cannot be started"};
+    if (!handle) {
+        std::string text = "JACK server not running or cannot be started";
+        if (auto detail = taken_error(); !detail.empty() && (status & JackServerFailed) == 0)
+            text += " (" + detail + ")";
+        return common::Error{text};
+    }
     jack_ringbuffer_t* outgoing = nullptr;
     if (direction == Direction::Out) {
         outgoing = jack_ringbuffer_create(kOutgoingBytes);
@@ -49,8 +69,11 @@ common::Expected<std::unique_ptr<JackPort>> JackPort::open_client(const std::str
     }
     std::unique_ptr<JackPort> port(new JackPort(handle, direction, std::move(on_bytes), outgoing));
     // The callback is set, and the client activated, only once the object is whole.
-    if (jack_set_process_callback(handle, &JackPort::process, port.get()) != 0 || jack_activate(handle) != 0)
-        return common::Error{"the JACK client could not be activated"};
+    if (jack_set_process_callback(handle, &JackPort::process, port.get()) != 0 || jack_activate(handle) != 0) {
+        std::string text = "the JACK client could not be activated";
+        if (auto detail = taken_error(); !detail.empty()) text += " (" + detail + ")";
+        return common::Error{text};
+    }
     return port;
 }
 
@@ -64,10 +87,11 @@ JackPort::~JackPort() {
 
 // What was sent last goes out before the port closes: the cycle that takes it
 // from the queue delivers it; one more cycle makes sure that cycle ended.
-// Bounded, for a server that stopped running cycles.
+// Bounded, for a server that stopped running cycles; a loaded machine can hold
+// a cycle back for a good part of a second.
 void JackPort::wait_until_sent() {
     if (!outgoing_ || !port_) return;
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     auto waiting = [&] { return std::chrono::steady_clock::now() < give_up; };
     while (jack_ringbuffer_read_space(outgoing_) > 0 && waiting())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -41,7 +41,7 @@ protected:
     void start_m50(std::vector<std::string> options = {}) {
         options.push_back("--save");
         options.push_back(memory());
-        ASSERT_FALSE(jack.start_m50(options));
+        if (auto error = jack.start_m50(options)) FAIL() << *error;
     }
 
     e2e::CommandResult patchwell(std::vector<std::string> args, std::chrono::seconds timeout = 300s) {

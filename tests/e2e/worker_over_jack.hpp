@@ -96,7 +96,9 @@ protected:
         worker->post(midi::job::Connect{});
         auto events = worker->until([](const midi::Event&) { return true; });
         if (events.empty() || !std::holds_alternative<midi::event::Connected>(events.back())) {
-            ADD_FAILURE() << "not connected";
+            const auto* failed = events.empty() ? nullptr : std::get_if<midi::event::Failed>(&events.back());
+            ADD_FAILURE() << "not connected: "
+                          << (events.empty() ? "no event" : failed ? failed->text : "no port names the M50");
             return {};
         }
         return std::get<midi::event::Connected>(events.back());

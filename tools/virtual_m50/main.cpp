@@ -45,9 +45,15 @@ std::vector<Endpoint> open_endpoints(const std::string& name) {
     for (auto api : *systems) {
         auto [sink, incoming] = midi::make_queue<midi::Bytes>();
         auto input = midi::InputPort::open_client_on(api, client, std::move(sink));
-        if (!input) continue;
+        if (!input) {
+            std::cerr << midi::system_name(api) << ": " << input.error() << "\n";
+            continue;
+        }
         auto output = midi::OutputPort::open_client_on(api, client);
-        if (!output) continue;
+        if (!output) {
+            std::cerr << midi::system_name(api) << ": " << output.error() << "\n";
+            continue;
+        }
         if (auto error = (*input)->open_virtual(name + " in")) {
             std::cerr << midi::system_name(api) << ": " << *error << "\n";
             continue;
