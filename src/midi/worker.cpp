@@ -76,8 +76,9 @@ struct Worker {
     Outcome request(const Bytes& message, uint8_t kind, const std::string& label, int timeout_s,
                     bool announce) {
         const auto asked = asked_by(message);
-        // What came meanwhile is posted first. A stored slot's late answer to the
-        // previous try of this request counts; anything else cannot be its answer.
+        // What came meanwhile is posted first. A dump of the asked slot among it (a late
+        // answer to the previous try, or one the M50 sent unasked) holds what this
+        // request asks for; the edit buffer may have changed since, so only a slot counts.
         if (drain_incoming(asked && asked->stored ? asked : std::nullopt, kind)) return Outcome::Answered;
         if (!send_message(link, message)) return Outcome::NotSent;
         if (announce) post(event::Progress{"Waiting for " + label + "\u2026"});
