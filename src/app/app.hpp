@@ -82,6 +82,8 @@ struct App {
     StatusKind status_kind = StatusKind::Neutral;
     std::optional<library::Program> edit_buffer;
     std::optional<std::pair<std::string, std::string>> connection;
+    // A start-up file's error stays in the status line over the first connection text.
+    bool keep_startup_error = false;
     std::optional<Clock::time_point> live_due;
     std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> unedited;
     unsigned page = 0;

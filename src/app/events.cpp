@@ -2,6 +2,7 @@
 #include <charconv>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "app/app.hpp"
 
@@ -40,13 +41,15 @@ void App::handle_event(midi::Event event) {
     std::visit(
         Overloaded{
             [&](midi::event::Connected& e) {
-                set_status("Connected: " + e.output, StatusKind::Success);
+                if (!std::exchange(keep_startup_error, false))
+                    set_status("Connected: " + e.output, StatusKind::Success);
                 connection = std::pair{std::move(e.input), std::move(e.output)};
             },
             [&](midi::event::NotFound&) {
                 connection.reset();
-                set_status("No M50 found. Choose its MIDI ports, or work with files.",
-                           StatusKind::Neutral);
+                if (!std::exchange(keep_startup_error, false))
+                    set_status("No M50 found. Choose its MIDI ports, or work with files.",
+                               StatusKind::Neutral);
             },
             [&](midi::event::Progress& e) {
                 if (e.text.starts_with("Reading"))
@@ -54,16 +57,20 @@ void App::handle_event(midi::Event event) {
                 set_status(std::move(e.text), StatusKind::Neutral);
             },
             [&](midi::event::Reply& e) { set_status(std::move(e.text), StatusKind::Neutral); },
-            [&](midi::event::Failed& e) { set_status(std::move(e.text), StatusKind::Error); },
+            [&](midi::event::Failed& e) {
+                keep_startup_error = false;
+                set_status(std::move(e.text), StatusKind::Error);
+            },
             [&](midi::event::Sent& e) {
                 if (e.count > 2)
                     set_status("Sent " + std::to_string(e.count) + " messages.", StatusKind::Success);
             },
             [&](midi::event::BankRead& e) {
                 bank_progress.reset();
-                set_status("Read " + std::to_string(e.read) + " of " + std::to_string(e.total) +
-                               " Programs.",
-                           e.read == e.total ? StatusKind::Success : StatusKind::Error);
+                std::string text = "Read " + std::to_string(e.read) + " of " + std::to_string(e.total) +
+                                   " Programs.";
+                if (!e.stopped.empty()) text += " " + e.stopped;
+                set_status(std::move(text), e.read == e.total ? StatusKind::Success : StatusKind::Error);
             },
             [&](midi::event::DumpReceived& e) { absorb_received(e.message); },
         },

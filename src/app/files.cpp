@@ -4,6 +4,7 @@
 
 #include "app/app.hpp"
 #include "app/files.hpp"
+#include "app/regular_file.hpp"
 #include "sysex/device.hpp"
 
 namespace app {
@@ -22,6 +23,10 @@ std::string trimmed(const std::string& text) {
 }  // namespace
 
 void App::open_file(const std::filesystem::path& path) {
+    if (auto refused = refuse_unless_regular(path)) {
+        set_status(*refused, StatusKind::Error);
+        return;
+    }
     common::Expected<library::ImportSummary> summary = library.load_file(path);
     if (!summary) {
         set_status(summary.error(), StatusKind::Error);

@@ -1,11 +1,16 @@
 #include "app/settings_store.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "app/files.hpp"
+#include "app/regular_file.hpp"
+#include "common/io_error.hpp"
 
 namespace app {
 
@@ -59,13 +64,40 @@ std::optional<Store> parse_store(std::string_view text) {
     return store;
 }
 
-std::optional<Store> read_store(const std::filesystem::path& file) {
-    if (file.empty()) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return parse_store(text);
+common::Expected<std::optional<Store>> read_store(const std::filesystem::path& file) {
+    if (file.empty()) return std::optional<Store>();
+    // Opened without waiting, so a FIFO cannot hold start-up; what it is, is
+    // asked of the open file, so nothing can be swapped in between.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::optional<Store>();
+        return common::Error{file.string() + ": " + common::io_error_text(errno)};
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return common::Error{file.string() + ": " + common::io_error_text(errno)};
+    if (!S_ISREG(info.st_mode)) return common::Error{file.string() + " is " + file_type_text(info.st_mode) + ", not a file"};
+    if (static_cast<uintmax_t>(info.st_size) > kStoreLimit)
+        return common::Error{file.string() + " is larger than " + std::to_string(kStoreLimit / 1024) + " kB"};
+    // One byte more than the limit shows a file that grew meanwhile.
+    std::string text(kStoreLimit + 1, '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return common::Error{file.string() + ": " + common::io_error_text(errno)};
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    if (got > kStoreLimit)
+        return common::Error{file.string() + " is larger than " + std::to_string(kStoreLimit / 1024) + " kB"};
+    text.resize(got);
+    auto store = parse_store(text);
+    if (!store) return common::Error{file.string() + " is not a Patchwell settings file"};
+    return std::optional<Store>(std::move(*store));
 }
 
 std::string store_text(const Store& store) {

@@ -33,8 +33,13 @@ std::optional<Store> parse_store(std::string_view text);
 // The document that write_store puts in the file.
 std::string store_text(const Store& store);
 
-// Nothing when the store is missing, unreadable or corrupt: the caller uses the defaults.
-std::optional<Store> read_store(const std::filesystem::path& file);
+// The store is read only from a regular file of at most this size.
+inline constexpr size_t kStoreLimit = 1 << 20;
+
+// Nothing when there is no store yet. An error text when the file cannot be used:
+// not a regular file (a folder, a FIFO, a device), larger than kStoreLimit,
+// unreadable, or not a store document. Either way the caller uses the defaults.
+common::Expected<std::optional<Store>> read_store(const std::filesystem::path& file);
 // Creates the folder when needed; writes a new file and renames it over the old one.
 common::Expected<bool> write_store(const std::filesystem::path& file, const Store& store);
 

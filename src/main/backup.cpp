@@ -92,8 +92,8 @@ struct Backup {
         library.absorb_dump(std::move(*dump), "M50", ignored);
     }
 
-    // Reads one bank; how many Programs the M50 sent, or nothing when the worker is gone.
-    std::optional<size_t> read_bank(uint8_t bank) {
+    // Reads one bank; false when the M50 stopped answering or the worker is gone.
+    bool read_bank(uint8_t bank) {
         jobs.push(midi::job::RequestMany{sysex::bank_requests(channel, bank), sysex::kProgramKind,
                                          std::string("bank ") + sysex::bank_letter(bank)});
         while (auto event = next()) {
@@ -103,10 +103,11 @@ struct Backup {
             else if (auto* dump = std::get_if<midi::event::DumpReceived>(&*event)) file(dump->message);
             else if (auto* done = std::get_if<midi::event::BankRead>(&*event)) {
                 err << "Read " << done->read << " of " << done->total << " Programs.\n";
-                return done->read;
+                if (!done->stopped.empty()) err << done->stopped << "\n";
+                return done->stopped.empty();
             }
         }
-        return std::nullopt;
+        return false;
     }
 
     void finish() {
@@ -154,10 +155,7 @@ int backup(const Args& args, std::ostream&, std::ostream& err) {
     const size_t wanted = (options->bank ? 1 : sysex::kBanks) * sysex::kPerBank;
     for (uint8_t bank = 0; bank < sysex::kBanks; ++bank) {
         if (!run.wanted(bank)) continue;
-        auto read = run.read_bank(bank);
-        // Every slot of every bank holds a Program, so a bank without one
-        // means the M50 stopped answering.
-        if (!read || *read == 0) break;
+        if (!run.read_bank(bank)) break;
     }
     run.finish();
 

@@ -54,9 +54,13 @@ struct Failed {
 struct Sent {
     size_t count = 0;
 };
+// A series of requests ended. `read` counts the slots whose answer came whole
+// (each also posted as DumpReceived); `stopped` says why the series ended before
+// its last request, and is empty when it went through.
 struct BankRead {
     size_t read = 0;
     size_t total = 0;
+    std::string stopped;
 };
 }  // namespace event
 

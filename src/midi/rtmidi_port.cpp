@@ -59,6 +59,12 @@ std::optional<unsigned> port_index(Midi& midi, MidiErrors& errors, const std::st
     return std::nullopt;
 }
 
+std::optional<unsigned> index_of(const std::vector<std::string>& names, const std::string& wanted) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == wanted) return static_cast<unsigned>(i);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string system_name(RtMidi::Api api) {
@@ -73,6 +79,11 @@ std::string system_name(RtMidi::Api api) {
 common::Expected<std::vector<RtMidi::Api>> candidate_systems() {
     std::vector<RtMidi::Api> compiled;
     RtMidi::getCompiledApi(compiled);
+#if defined(__linux__)
+    // JACK is spoken through libjack, whatever RtMidi was built with.
+    if (std::find(compiled.begin(), compiled.end(), RtMidi::UNIX_JACK) == compiled.end())
+        compiled.push_back(RtMidi::UNIX_JACK);
+#endif
     auto has = [&](RtMidi::Api api) {
         return std::find(compiled.begin(), compiled.end(), api) != compiled.end();
     };
@@ -107,14 +118,9 @@ void settle_connections(RtMidi::Api api) {
 
 // ---- input
 
-// The assembler is complete before RtMidi's client starts its receive thread
-// (JACK starts it in the constructor); no port delivers anything before open().
-InputPort::InputPort(RtMidi::Api api, const std::string& client, Sender<Bytes> sink)
-    : api_(api), assembler_{Bytes(), 0, std::move(sink)}, midi_(api, client) {
-    midi_.setErrorCallback(record_error, &errors_);
-    midi_.setCallback(on_bytes, this);
-    midi_.ignoreTypes(false /*sysex passes*/, true /*timing*/, true /*active sensing*/);
-}
+// The assembler is complete before a client starts its receive thread (JACK
+// starts it when the client opens); no port delivers anything before open().
+InputPort::InputPort(RtMidi::Api api, Sender<Bytes> sink) : api_(api), assembler_{Bytes(), 0, std::move(sink)} {}
 
 void InputPort::on_bytes(double, std::vector<unsigned char>* bytes, void* self) {
     if (bytes) static_cast<InputPort*>(self)->assembler_.feed(*bytes);
@@ -123,15 +129,25 @@ void InputPort::on_bytes(double, std::vector<unsigned char>* bytes, void* self) 
 common::Expected<std::unique_ptr<InputPort>> InputPort::open_client_on(RtMidi::Api api,
                                                                        const std::string& client,
                                                                        Sender<Bytes> sink) {
-    std::unique_ptr<InputPort> port;
+    std::unique_ptr<InputPort> port(new InputPort(api, std::move(sink)));
+    if (api == RtMidi::UNIX_JACK) {
+        auto jack = JackPort::open_client(client, JackPort::Direction::In,
+                                          [assembler = &port->assembler_](std::span<const uint8_t> bytes) {
+                                              assembler->feed(bytes);
+                                          });
+        if (!jack) return common::Error{jack.error()};
+        port->jack_ = std::move(*jack);
+        return port;
+    }
     try {
-        port.reset(new InputPort(api, client, std::move(sink)));
+        port->midi_ = std::make_unique<RtMidiIn>(api, client);
     } catch (const RtMidiError& error) {
         return common::Error{error.getMessage()};
     }
-    // JACK reaches its server only now; a server that is not running shows here.
-    if (!attempt(port->errors_, [&] { port->midi_.getPortCount(); }))
-        return common::Error{port->errors_.text};
+    port->midi_->setErrorCallback(record_error, &port->errors_);
+    port->midi_->setCallback(on_bytes, port.get());
+    port->midi_->ignoreTypes(false /*sysex passes*/, true /*timing*/, true /*active sensing*/);
+    if (!attempt(port->errors_, [&] { port->midi_->getPortCount(); })) return common::Error{port->errors_.text};
     return port;
 }
 
@@ -146,80 +162,94 @@ common::Expected<std::unique_ptr<InputPort>> InputPort::open_client(const std::s
     return common::Error{kInitFailed};
 }
 
-std::vector<std::string> InputPort::names() { return port_names(midi_, errors_); }
+std::vector<std::string> InputPort::names() {
+    if (jack_) return jack_->names();
+    return port_names(*midi_, errors_);
+}
 
 std::optional<unsigned> InputPort::find(const std::string& name) {
-    return port_index(midi_, errors_, name);
+    if (jack_) return index_of(jack_->names(), name);
+    return port_index(*midi_, errors_, name);
 }
 
 std::optional<std::string> InputPort::open(unsigned index, const std::string& port_name) {
-    bool ok = attempt(errors_, [&] { midi_.openPort(index, port_name); });
-    if (ok && midi_.isPortOpen()) return std::nullopt;
+    if (jack_) {
+        auto names = jack_->names();
+        if (index >= names.size() || jack_->open(names[index], port_name))
+            return std::string("error connecting MIDI input port");
+        return std::nullopt;
+    }
+    bool ok = attempt(errors_, [&] { midi_->openPort(index, port_name); });
+    if (ok && midi_->isPortOpen()) return std::nullopt;
     if (lower(errors_.text).find("connect") != std::string::npos)
         return std::string("error connecting MIDI input port");
     return std::string("error creating MIDI input port");
 }
 
 std::optional<std::string> InputPort::open_virtual(const std::string& port_name) {
-    if (attempt(errors_, [&] { midi_.openVirtualPort(port_name); })) return std::nullopt;
+    if (jack_) return jack_->open_virtual(port_name);
+    if (attempt(errors_, [&] { midi_->openVirtualPort(port_name); })) return std::nullopt;
     return errors_.text;
 }
 
 // ---- output
 
-OutputPort::OutputPort(RtMidi::Api api, const std::string& client) : api_(api), midi_(api, client) {
-    midi_.setErrorCallback(record_error, &errors_);
-}
-
-// RtMidi's JACK output frees its buffers before it closes its client, while JACK's
-// process thread may still be reading them. With the port closed first and a few
-// cycles gone by, that thread has stopped looking at them.
-OutputPort::~OutputPort() {
-    if (api_ != RtMidi::UNIX_JACK || !port_open_) return;
-    attempt(errors_, [&] { midi_.closePort(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-}
-
 common::Expected<std::unique_ptr<OutputPort>> OutputPort::open_client_on(RtMidi::Api api,
                                                                          const std::string& client) {
-    std::unique_ptr<OutputPort> port;
+    std::unique_ptr<OutputPort> port(new OutputPort(api));
+    if (api == RtMidi::UNIX_JACK) {
+        auto jack = JackPort::open_client(client, JackPort::Direction::Out);
+        if (!jack) return common::Error{jack.error()};
+        port->jack_ = std::move(*jack);
+        return port;
+    }
     try {
-        port.reset(new OutputPort(api, client));
+        port->midi_ = std::make_unique<RtMidiOut>(api, client);
     } catch (const RtMidiError& error) {
         return common::Error{error.getMessage()};
     }
-    if (!attempt(port->errors_, [&] { port->midi_.getPortCount(); }))
-        return common::Error{port->errors_.text};
+    port->midi_->setErrorCallback(record_error, &port->errors_);
+    if (!attempt(port->errors_, [&] { port->midi_->getPortCount(); })) return common::Error{port->errors_.text};
     return port;
 }
 
-std::vector<std::string> OutputPort::names() { return port_names(midi_, errors_); }
+std::vector<std::string> OutputPort::names() {
+    if (jack_) return jack_->names();
+    return port_names(*midi_, errors_);
+}
 
 std::optional<unsigned> OutputPort::find(const std::string& name) {
-    return port_index(midi_, errors_, name);
+    if (jack_) return index_of(jack_->names(), name);
+    return port_index(*midi_, errors_, name);
 }
 
 std::optional<std::string> OutputPort::open(unsigned index, const std::string& port_name) {
-    port_open_ = true;  // a failure may still leave a port behind
-    bool ok = attempt(errors_, [&] { midi_.openPort(index, port_name); });
-    if (ok && midi_.isPortOpen()) return std::nullopt;
+    if (jack_) {
+        auto names = jack_->names();
+        if (index >= names.size() || jack_->open(names[index], port_name))
+            return std::string("error creating MIDI output port");
+        return std::nullopt;
+    }
+    bool ok = attempt(errors_, [&] { midi_->openPort(index, port_name); });
+    if (ok && midi_->isPortOpen()) return std::nullopt;
     return std::string("error creating MIDI output port");
 }
 
 std::optional<std::string> OutputPort::open_virtual(const std::string& port_name) {
-    port_open_ = true;  // a failure may still leave a port behind
-    if (attempt(errors_, [&] { midi_.openVirtualPort(port_name); })) return std::nullopt;
+    if (jack_) return jack_->open_virtual(port_name);
+    if (attempt(errors_, [&] { midi_->openVirtualPort(port_name); })) return std::nullopt;
     return errors_.text;
 }
 
 bool OutputPort::send(std::span<const uint8_t> bytes) {
-    return attempt(errors_, [&] { midi_.sendMessage(bytes.data(), bytes.size()); });
+    if (jack_) return jack_->send(bytes);
+    return attempt(errors_, [&] { midi_->sendMessage(bytes.data(), bytes.size()); });
 }
 
 }  // namespace midi
 
 #if defined(__SANITIZE_THREAD__)
-// JACK's lock-free ring buffer (RtMidi's output queue) orders its reads and
+// JACK's lock-free ring buffer (the JACK output's queue) orders its reads and
 // writes with barriers that ThreadSanitizer cannot see.
 extern "C" const char* __tsan_default_suppressions() {
     return "race:jack_ringbuffer_read\nrace:jack_ringbuffer_peek\nrace:jack_ringbuffer_write\n";

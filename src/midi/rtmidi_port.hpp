@@ -1,7 +1,8 @@
 #pragma once
-// The port layer's two ends on one MIDI system (ALSA or JACK on Linux, CoreMIDI
-// on macOS), through RtMidi. RtMidi reports its failures through a callback
-// here, so they are neither printed nor thrown past this layer.
+// The port layer's two ends on one MIDI system: ALSA on Linux and CoreMIDI on
+// macOS through RtMidi, JACK through libjack (jack_port.hpp), whose teardown
+// RtMidi gets wrong. RtMidi reports its failures through a callback here, so
+// they are neither printed nor thrown past this layer.
 #include <RtMidi.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "common/expected.hpp"
+#include "midi/jack_port.hpp"
 #include "midi/ports.hpp"
 
 namespace midi {
@@ -50,20 +52,22 @@ public:
     std::optional<std::string> open_virtual(const std::string& port_name);
 
 private:
-    InputPort(RtMidi::Api api, const std::string& client, Sender<Bytes> sink);
+    InputPort(RtMidi::Api api, Sender<Bytes> sink);
     static void on_bytes(double, std::vector<unsigned char>* bytes, void* self);
 
     RtMidi::Api api_;
     MidiErrors errors_;
     SysexAssembler assembler_;
-    RtMidiIn midi_;
+    // Exactly one is set. Declared after the assembler, so either is closed
+    // (its receiving thread stopped) before the assembler goes.
+    std::unique_ptr<JackPort> jack_;
+    std::unique_ptr<RtMidiIn> midi_;
 };
 
 class OutputPort {
 public:
     static common::Expected<std::unique_ptr<OutputPort>> open_client_on(RtMidi::Api api,
                                                                         const std::string& client);
-    ~OutputPort();
 
     RtMidi::Api api() const { return api_; }
     std::vector<std::string> names();
@@ -74,12 +78,12 @@ public:
     bool send(std::span<const uint8_t> bytes);
 
 private:
-    OutputPort(RtMidi::Api api, const std::string& client);
+    explicit OutputPort(RtMidi::Api api) : api_(api) {}
 
     RtMidi::Api api_;
     MidiErrors errors_;
-    bool port_open_ = false;
-    RtMidiOut midi_;
+    std::unique_ptr<JackPort> jack_;  // exactly one is set
+    std::unique_ptr<RtMidiOut> midi_;
 };
 
 }  // namespace midi

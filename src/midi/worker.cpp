@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "midi/answer.hpp"
 #include "midi/ports.hpp"
 #include "sysex/device.hpp"
 #include "sysex/sysex.hpp"
@@ -19,6 +20,8 @@ namespace {
 constexpr auto kJobWait = std::chrono::milliseconds(20);
 constexpr auto kReplyWait = std::chrono::milliseconds(50);
 constexpr char kNotConnected[] = "The M50 is not connected.";
+constexpr int kTries = 3;          // a request and two repeats
+constexpr size_t kDeadAfter = 3;   // slots in a row without any answer
 
 std::string no_reply_text(const std::string& label) {
     return "No reply to the request for " + label +
@@ -41,28 +44,42 @@ struct Worker {
     // Nobody is left to see the results, so jobs still queued or under way stop.
     bool abandoned() const { return events.receiver_gone(); }
 
-    void handle_incoming(const Bytes& message) {
-        if (sysex::parse(message)) {
+    // Posts a dump or a result reply; returns the dump.
+    std::optional<sysex::Dump> handle_incoming(const Bytes& message) {
+        auto dump = sysex::parse(message);
+        if (dump) {
             post(event::DumpReceived{message});
         } else if (auto text = sysex::describe_reply(message)) {
             post(event::Reply{*text});
         }
+        return dump;
     }
 
-    void drain_incoming() {
-        if (!link.input || !link.incoming) return;
+    // Posts every message waiting; true when one of them is a dump answering `asked`.
+    bool drain_incoming(const std::optional<Asked>& asked = std::nullopt, uint8_t kind = 0) {
+        if (!link.input || !link.incoming) return false;
+        bool answered = false;
         Bytes message;
-        while (link.incoming->try_take(message) == Take::Item) handle_incoming(message);
+        while (link.incoming->try_take(message) == Take::Item) {
+            auto dump = handle_incoming(message);
+            answered = answered || (asked && dump && answers(*dump, kind, asked));
+        }
+        return answered;
     }
 
-    // `announce` marks the long first wait, which tells the user it has begun.
-    bool request(const Bytes& message, uint8_t kind, const std::string& label, int timeout_s,
-                 bool announce) {
-        drain_incoming();
-        if (!send_message(link, message)) {
-            post(event::Failed{kNotConnected});
-            return false;
-        }
+    enum class Outcome { Answered, Unanswered, NotSent };
+
+    // Sends one request and waits for the dump that answers it. Every other dump and
+    // reply that arrives meanwhile is posted for the window to file or show, and the
+    // wait goes on. `announce` marks the long first wait, which tells the user it has begun.
+    Outcome request(const Bytes& message, uint8_t kind, const std::string& label, int timeout_s,
+                    bool announce) {
+        const auto asked = asked_by(message);
+        // What came meanwhile is posted first. A dump of the asked slot among it (a late
+        // answer to the previous try, or one the M50 sent unasked) holds what this
+        // request asks for; the edit buffer may have changed since, so only a slot counts.
+        if (drain_incoming(asked && asked->stored ? asked : std::nullopt, kind)) return Outcome::Answered;
+        if (!send_message(link, message)) return Outcome::NotSent;
         if (announce) post(event::Progress{"Waiting for " + label + "\u2026"});
 
         const auto start = std::chrono::steady_clock::now();
@@ -70,45 +87,80 @@ struct Worker {
             auto elapsed = std::chrono::steady_clock::now() - start;
             return std::chrono::duration_cast<std::chrono::seconds>(elapsed).count() >= timeout_s;
         };
-        if (!link.input || !link.incoming || timed_out()) return false;
+        if (!link.input || !link.incoming || timed_out()) return Outcome::Unanswered;
         for (;;) {
             Bytes incoming;
             switch (link.incoming->take_for(incoming, kReplyWait)) {
                 case Take::Item: {
-                    auto dump = sysex::parse(incoming);
-                    handle_incoming(incoming);
-                    if (dump && dump->kind == kind) return true;
+                    auto dump = handle_incoming(incoming);
+                    if (dump && answers(*dump, kind, asked)) return Outcome::Answered;
                     break;
                 }
                 case Take::Empty: break;
-                case Take::Closed: return false;
+                case Take::Closed: return Outcome::Unanswered;
             }
-            if (timed_out() || abandoned()) return false;
+            if (timed_out() || abandoned()) return Outcome::Unanswered;
         }
     }
 
     void run(const job::Connect& job) { post(connect_ports(link, job.input, job.output)); }
 
     void run(const job::Request& job) {
-        if (!request(job.message, job.kind, job.label, timings.first_request_s, true))
-            post(event::Failed{no_reply_text(job.label)});
+        switch (request(job.message, job.kind, job.label, timings.first_request_s, true)) {
+            case Outcome::Answered: break;
+            case Outcome::NotSent:
+                post(event::Failed{kNotConnected});
+                [[fallthrough]];
+            case Outcome::Unanswered: post(event::Failed{no_reply_text(job.label)}); break;
+        }
     }
 
+    // The slot a request of the series asks for, as the user knows it.
+    static std::string slot_of(const Bytes& message, const std::string& label, size_t j) {
+        auto asked = asked_by(message);
+        if (asked && asked->stored) return sysex::slot_name(asked->bank, asked->number);
+        return "request " + std::to_string(j + 1) + " of " + label;
+    }
+
+    // The first request waits long and is sent once: an M50 that does not answer it is
+    // silent or set up wrongly. Every later one is sent up to kTries times. Once
+    // kDeadAfter slots in a row got no answer at all, the M50 has stopped answering.
     void run(const job::RequestMany& job) {
         const size_t total = job.messages.size();
-        size_t read = 0;
-        for (size_t j = 0; j < total && !abandoned(); ++j) {
-            post(event::Progress{"Reading " + job.label + "\u2026 " + std::to_string(j + 1) + " / " +
+        size_t read = 0, missed_in_a_row = 0;
+        std::string stopped;
+        auto progress = [&] {
+            post(event::Progress{"Reading " + job.label + "\u2026 " + std::to_string(read) + " / " +
                                  std::to_string(total)});
+        };
+        progress();
+        for (size_t j = 0; j < total && stopped.empty() && !abandoned(); ++j) {
             const bool first = j == 0;
-            const int timeout = first ? timings.first_request_s : timings.later_request_s;
-            if (request(job.messages[j], job.kind, job.label, timeout, first)) {
-                ++read;
-            } else if (read == 0) {
-                break;
+            Outcome outcome = Outcome::Unanswered;
+            for (int attempt = 0; attempt < (first ? 1 : kTries) && outcome == Outcome::Unanswered &&
+                                  !abandoned();
+                 ++attempt) {
+                outcome = request(job.messages[j], job.kind, job.label,
+                                  first ? timings.first_request_s : timings.later_request_s, first);
+            }
+            switch (outcome) {
+                case Outcome::Answered:
+                    ++read;
+                    missed_in_a_row = 0;
+                    progress();
+                    break;
+                case Outcome::NotSent: stopped = kNotConnected; break;
+                case Outcome::Unanswered:
+                    if (read == 0) {
+                        stopped = no_reply_text(job.label);
+                    } else if (++missed_in_a_row == kDeadAfter) {
+                        stopped = "The M50 stopped answering at " +
+                                  slot_of(job.messages[j + 1 - kDeadAfter], job.label, j + 1 - kDeadAfter) + ".";
+                    }
+                    break;
             }
         }
-        post(event::BankRead{read, total});
+        post(event::BankRead{read, total, stopped});
     }
 
     void run(const job::Send& job) {

@@ -24,8 +24,10 @@ TEST(Events, StatusTable) {
         {midi::event::Failed{"The M50 is not connected."}, "The M50 is not connected.",
          StatusKind::Error},
         {midi::event::Sent{3}, "Sent 3 messages.", StatusKind::Success},
-        {midi::event::BankRead{128, 128}, "Read 128 of 128 Programs.", StatusKind::Success},
-        {midi::event::BankRead{0, 128}, "Read 0 of 128 Programs.", StatusKind::Error},
+        {midi::event::BankRead{128, 128, ""}, "Read 128 of 128 Programs.", StatusKind::Success},
+        {midi::event::BankRead{0, 128, ""}, "Read 0 of 128 Programs.", StatusKind::Error},
+        {midi::event::BankRead{8, 128, "The M50 stopped answering at A008."},
+         "Read 8 of 128 Programs. The M50 stopped answering at A008.", StatusKind::Error},
     };
     for (const Case& c : cases) {
         harness::Ui ui;
@@ -69,7 +71,7 @@ TEST(Events, AllWaitingEventsAreHandledBeforeDrawingAndTheLastShows) {
     ASSERT_TRUE(ui.app().bank_progress);
     EXPECT_EQ(*ui.app().bank_progress, (std::pair<size_t, size_t>{7, 128}));
     EXPECT_EQ(ui.find("progress")->text, "7 / 128");
-    ui.post(midi::event::BankRead{7, 128});
+    ui.post(midi::event::BankRead{7, 128, ""});
     ui.frame();
     EXPECT_FALSE(ui.app().bank_progress);
     EXPECT_FALSE(ui.item_exists("progress"));

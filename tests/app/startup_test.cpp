@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "app/settings_store.hpp"
 #include "harness.hpp"
 #include "library/fixtures.hpp"
@@ -91,6 +93,45 @@ TEST(Startup, MissingPreloadIsAnErrorAndTheDefaultIsNotTried) {
     EXPECT_EQ(ui.app().library.occupied(), 0u);
 }
 
+TEST(Startup, AStartUpFileThatIsNoFileIsNamedInTheStatusWithoutBlocking) {
+    fixtures::Folder folder;
+    const fs::path fifo = folder.path / "pipe.syx";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(folder.path / "folder.syx");
+    const std::pair<fs::path, std::string> cases[] = {
+        {fifo, "Not opened: pipe.syx is a FIFO, not a file."},
+        {folder.path / "folder.syx", "Not opened: folder.syx is a folder, not a file."},
+        {"/dev/zero", "Not opened: zero is a device, not a file."},
+    };
+    for (const auto& [path, status] : cases) {
+        harness::Options options;
+        options.env.open = path.string();
+        harness::Ui ui(options);
+        EXPECT_EQ(ui.app().status, status);
+        EXPECT_EQ(ui.app().status_kind, app::StatusKind::Error);
+    }
+}
+
+TEST(Startup, AStartUpFileErrorOutlastsTheFirstConnectionText) {
+    fixtures::Folder folder;
+    const fs::path broken = folder.write("broken.syx", std::vector<uint8_t>{0xF0, 0x42, 0x30});
+    for (const midi::Event& first : {midi::Event{midi::event::Connected{"M50 In", "M50 Out"}},
+                                     midi::Event{midi::event::NotFound{}}}) {
+        harness::Options options;
+        options.env.open = broken.string();
+        harness::Ui ui(options);
+        const std::string error = ui.app().status;
+        ASSERT_EQ(ui.app().status_kind, app::StatusKind::Error);
+        ui.post(first);
+        ui.frame();
+        EXPECT_EQ(ui.app().status, error);
+        // Later connection texts show as always.
+        ui.post(midi::event::Connected{"M50 In", "M50 Out"});
+        ui.frame();
+        EXPECT_EQ(ui.app().status, "Connected: M50 Out");
+    }
+}
+
 TEST(Startup, DefaultPreloadOpensWhenItExistsAndIsSkippedSilentlyOtherwise) {
     fixtures::Folder folder;
     folder.write("default.syx", programs::joined({programs::dump("Default", true, 1, 2)}));
@@ -149,26 +190,65 @@ TEST(SettingsStore, RoundTripAndCorruptFiles) {
     store.window = app::WindowPlace{10, 20, 1440, 920};
     store.toolkit_state = "[Window][programs]\nSize=300,800\n";
     ASSERT_TRUE(app::write_store(file, store));
-    std::optional<app::Store> read = app::read_store(file);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->settings, store.settings);
-    ASSERT_TRUE(read->window);
-    EXPECT_EQ(read->window->width, 1440);
-    EXPECT_EQ(read->toolkit_state, store.toolkit_state);
+    auto read = app::read_store(file);
+    ASSERT_TRUE(read && *read);
+    EXPECT_EQ((*read)->settings, store.settings);
+    ASSERT_TRUE((*read)->window);
+    EXPECT_EQ((*read)->window->width, 1440);
+    EXPECT_EQ((*read)->toolkit_state, store.toolkit_state);
     // No temporary files are left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 
     const std::string truncated = app::store_text(store).substr(0, 40);
-    for (const std::string& text :
-         {std::string(), std::string("{"), std::string("[1,2]"), std::string("\xff\xfe\x00\x01", 4),
-          std::string("{\"settings\": 5}"), truncated}) {
+    for (const std::string& text : {std::string(), std::string("{"), std::string("[1,2]"),
+                                    std::string("\xff\xfe\x00\x01", 4), truncated}) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-        std::optional<app::Store> corrupt = app::read_store(file);
-        if (corrupt) {
-            EXPECT_TRUE(corrupt->settings.empty()) << text;
-        }
+        auto corrupt = app::read_store(file);
+        ASSERT_FALSE(corrupt) << text;
+        EXPECT_EQ(corrupt.error(), file.string() + " is not a Patchwell settings file");
     }
-    EXPECT_FALSE(app::read_store(folder.path / "missing.json"));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "{\"settings\": 5}";
+    auto odd = app::read_store(file);
+    ASSERT_TRUE(odd && *odd);
+    EXPECT_TRUE((*odd)->settings.empty());
+
+    auto missing = app::read_store(folder.path / "missing.json");
+    ASSERT_TRUE(missing);
+    EXPECT_FALSE(*missing);
+}
+
+// Each is refused from what it is, without reading it: a FIFO would block start-up
+// and /dev/zero would fill the memory.
+TEST(SettingsStore, ReadsOnlyARegularFileOfAtMostOneMegabyte) {
+    fixtures::Folder folder;
+    const fs::path fifo = folder.path / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(folder.path / "folder.json");
+    fs::create_symlink("/dev/zero", folder.path / "zero.json");
+    const fs::path big = folder.path / "big.json";
+    {
+        std::string text = "{\"settings\": {}, \"toolkit\": \"";
+        text += std::string(app::kStoreLimit, 'x') + "\"}";
+        std::ofstream(big, std::ios::binary) << text;
+    }
+    const std::pair<fs::path, std::string> cases[] = {
+        {fifo, " is a FIFO, not a file"},
+        {folder.path / "folder.json", " is a folder, not a file"},
+        {folder.path / "zero.json", " is a device, not a file"},
+        {big, " is larger than 1024 kB"},
+    };
+    for (const auto& [path, reason] : cases) {
+        auto read = app::read_store(path);
+        ASSERT_FALSE(read) << path;
+        EXPECT_EQ(read.error(), path.string() + reason);
+    }
+    // Exactly at the limit it is read.
+    const std::string start = "{\"toolkit\": \"", end = "\"}";
+    std::ofstream(big, std::ios::binary | std::ios::trunc)
+        << start << std::string(app::kStoreLimit - start.size() - end.size(), 'x') << end;
+    auto at_limit = app::read_store(big);
+    ASSERT_TRUE(at_limit && *at_limit) << (at_limit ? "" : at_limit.error());
+    EXPECT_EQ((*at_limit)->toolkit_state.size(), app::kStoreLimit - start.size() - end.size());
 }
 
 TEST(SettingsStore, FolderFollowsTheEnvironment) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,6 +153,58 @@ TEST(WindowSmoke, OpensThemedWithTheFirstProgramAndSavesSettingsOnClose) {
     const std::string store = read_text(config / "Patchwell" / "settings.json");
     EXPECT_NE(store.find("\"live\": \"1\""), std::string::npos) << store;
     EXPECT_NE(store.find("\"width\": 1440"), std::string::npos) << store;
+}
+
+// A display that takes the connection and never answers holds start-up inside the
+// window system, before any frame. SIGTERM ends the process there at once, and no
+// settings are written.
+TEST(WindowSmoke, ASignalBeforeTheFirstFrameEndsTheProcessAtOnce) {
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    std::string display;
+    fs::path socket_path;
+    for (int number = 160; number < 240 && display.empty(); ++number) {
+        const fs::path path = "/tmp/.X11-unix/X" + std::to_string(number);
+        if (fs::exists(path) || fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::listen(listener, 4) == 0) {
+            display = ":" + std::to_string(number);
+            socket_path = path;
+        }
+    }
+    ASSERT_FALSE(display.empty()) << "no free display number";
+    fixtures::Folder folder;
+    const fs::path config = folder.path / "config";
+    const fs::path log = folder.path / "patchwell.log";
+    const pid_t app = spawn({std::string(PATCHWELL_BINARY_DIR) + "/src/patchwell"},
+                            {"DISPLAY=" + display, "HOME=" + folder.path.string(), "XDG_CONFIG_HOME=" + config.string()},
+                            log);
+    ASSERT_GT(app, 0);
+    pollfd waiting{listener, POLLIN, 0};
+    const bool connected = ::poll(&waiting, 1, 20000) == 1;
+    const int connection = connected ? ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+    EXPECT_GE(connection, 0) << read_text(log);
+
+    kill(app, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        ended = waitpid(app, &status, WNOHANG) == app;
+        if (!ended) std::this_thread::sleep_for(50ms);
+    }
+    if (!ended) {
+        kill(app, SIGKILL);
+        waitpid(app, nullptr, 0);
+    }
+    EXPECT_TRUE(ended) << "still running 5 s after SIGTERM";
+    EXPECT_TRUE(ended && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_FALSE(fs::exists(config / "Patchwell" / "settings.json"));
+    if (connection >= 0) ::close(connection);
+    ::close(listener);
+    fs::remove(socket_path);
 }
 
 TEST(WindowSmoke, NoDisplayIsAnErrorWithStatusOne) {

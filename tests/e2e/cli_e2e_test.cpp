@@ -41,7 +41,7 @@ protected:
     void start_m50(std::vector<std::string> options = {}) {
         options.push_back("--save");
         options.push_back(memory());
-        ASSERT_FALSE(jack.start_m50(options));
+        if (auto error = jack.start_m50(options)) FAIL() << *error;
     }
 
     e2e::CommandResult patchwell(std::vector<std::string> args, std::chrono::seconds timeout = 300s) {
@@ -122,24 +122,39 @@ TEST_F(CommandLineOverJack, BacksUpAllFiveBanksThroughChosenPorts) {
     expect_backup_matches_memory(0, 640);
 }
 
-TEST_F(CommandLineOverJack, PartialBackupIsSavedWithItsOwnStatus) {
-    start_m50({"--ignore-every", "100"});
-    auto result = patchwell({"--backup", backup(), "--bank", "A"});
-    EXPECT_EQ(result.status, 3) << result.err;
-    EXPECT_NE(result.err.find("Read 127 of 128 Programs."), std::string::npos) << result.err;
-    EXPECT_EQ(stored_dumps(backup()).size(), 127u);
+// Instruments that answer wrongly: each backup still holds exactly the bank asked
+// for, byte for byte, and its counts are of Programs saved.
+TEST_F(CommandLineOverJack, BacksUpTheRightProgramsFromAnInstrumentThatMisbehaves) {
+    const std::vector<std::vector<std::string>> cases{
+        // a request ignored now and then: the repeat brings it
+        {"--ignore-every", "50"},
+        // the next bank's Program of the same number and a dump cut short before each answer
+        {"--inject-wrong"},
+        // 2,000 dumps of every slot after the first answer
+        {"--flood", "2000"},
+        // now and then the next slot's Program in place of the one asked for
+        {"--answer-other-every", "60"},
+    };
+    for (const auto& options : cases) {
+        SCOPED_TRACE(options.front());
+        start_m50(options);
+        auto result = patchwell({"--backup", backup(), "--bank", "B"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.err.find("Read 128 of 128 Programs.\n"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("Saved 128 Programs to "), std::string::npos) << result.err;
+        expect_backup_matches_memory(128, 128);
+    }
 }
 
-TEST_F(CommandLineOverJack, DumpsOfOtherBanksNeitherFillTheBackupNorHideAMissingProgram) {
-    // Every answer comes after bank B's Program of the same number and a short dump; the
-    // worker takes the first Program dump as the answer, so some of bank A's arrive too late.
-    start_m50({"--ignore-every", "100", "--inject-wrong"});
-    auto result = patchwell({"--backup", backup(), "--bank", "A"});
+TEST_F(CommandLineOverJack, StopsAtAnInstrumentThatStopsAnsweringAndSavesWhatCame) {
+    // Switched off after 8 Programs: the backup stops at A008 and reads no further bank.
+    start_m50({"--quit-after", "8"});
+    auto result = patchwell({"--backup", backup()});
     EXPECT_EQ(result.status, 3) << result.err;
-    auto saved = stored_dumps(backup());
-    EXPECT_GT(saved.size(), 0u);
-    EXPECT_LT(saved.size(), 128u);
-    for (const auto& dump : saved) EXPECT_EQ(dump.bank, 0) << int(dump.number);
+    EXPECT_NE(result.err.find("Read 8 of 128 Programs.\nThe M50 stopped answering at A008.\n"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("bank B"), std::string::npos) << result.err;
+    EXPECT_EQ(stored_dumps(backup()).size(), 8u);
 }
 
 TEST_F(CommandLineOverJack, MissingOrSilentM50LeavesTheFileAlone) {

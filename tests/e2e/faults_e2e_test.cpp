@@ -9,12 +9,6 @@ namespace {
 using namespace midi;
 using namespace e2e;
 
-std::vector<sysex::Bytes> first_requests(uint8_t bank, size_t count) {
-    auto requests = bank_requests(bank);
-    requests.resize(count);
-    return requests;
-}
-
 // Posts the job with a marker behind it and returns its events.
 std::vector<Event> run(WorkerSession& worker, Job job) {
     worker.post(std::move(job));
@@ -32,12 +26,16 @@ std::vector<std::string> failures(const std::vector<Event>& events) {
 }
 
 TEST_F(WorkerOverJack, AnM50ThatStopsInTheMiddleOfABankRead) {
+    // Three slots in a row without any answer, each asked three times, end the read
+    // there instead of at its last slot.
     start({"--quit-after", "3"}, WorkerTimings{3, 1});
-    auto events = run(*worker, job::RequestMany{first_requests(0, 10), 0, "bank A"});
+    auto events = run(*worker, job::RequestMany{bank_requests(0), 0, "bank A"});
     auto read = all_of<event::BankRead>(events);
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].read, 3u);
-    EXPECT_EQ(read[0].total, 10u);
+    EXPECT_EQ(read[0].total, 128u);
+    EXPECT_EQ(read[0].stopped, "The M50 stopped answering at A003.");
+    EXPECT_EQ(progress_texts(events).back(), "Reading bank A\u2026 3 / 128");
     EXPECT_TRUE(failures(events).empty());
     EXPECT_EQ(jack.m50.wait_exit(kSetupWait), 0);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,11 +99,8 @@ TEST_F(WorkerOverJack, ReadsAWholeBankByteForByte) {
     worker->post(job::RequestMany{bank_requests(1), 0, "bank B"});
     auto events = worker->until_a<event::BankRead>();
 
-    std::vector<std::string> expected_progress;
-    for (int j = 1; j <= 128; ++j) {
-        expected_progress.push_back("Reading bank B\u2026 " + std::to_string(j) + " / 128");
-        if (j == 1) expected_progress.push_back("Waiting for bank B\u2026");
-    }
+    std::vector<std::string> expected_progress{"Reading bank B\u2026 0 / 128", "Waiting for bank B\u2026"};
+    for (int j = 1; j <= 128; ++j) expected_progress.push_back("Reading bank B\u2026 " + std::to_string(j) + " / 128");
     EXPECT_EQ(progress_texts(events), expected_progress);
     auto read = std::get<event::BankRead>(events.back());
     EXPECT_EQ(read.read, 128u);
@@ -120,19 +118,41 @@ TEST_F(WorkerOverJack, ReadsAWholeBankByteForByte) {
     }
 }
 
-TEST_F(WorkerOverJack, GoesOnPastAnUnansweredRequest) {
-    // The 100th request goes unanswered. The later wait is long enough that a
-    // busy machine does not make an answer late (it would count for the next request).
-    start({"--ignore-every", "100"}, WorkerTimings{10, 3});
+TEST_F(WorkerOverJack, RepeatsUnansweredRequestsUntilEverySlotIsRead) {
+    // Every tenth request goes unanswered; the repeat of each is answered. An answer
+    // that comes after its wait has ended is still taken when it is for that slot.
+    start({"--ignore-every", "10"}, WorkerTimings{10, 1});
     worker->post(job::RequestMany{bank_requests(0), 0, "bank A"});
     auto events = worker->until_a<event::BankRead>();
     auto read = std::get<event::BankRead>(events.back());
-    EXPECT_EQ(read.read, 127u);
+    EXPECT_EQ(read.read, 128u);
     EXPECT_EQ(read.total, 128u);
+    EXPECT_EQ(read.stopped, "");
     EXPECT_TRUE(all_of<event::Failed>(events).empty());
-    auto received = dumps(events);
-    ASSERT_EQ(received.size(), 127u);
-    for (const auto& dump : received) EXPECT_NE(dump.number, 99);
+    EXPECT_EQ(progress_texts(events).back(), "Reading bank A\u2026 128 / 128");
+    std::set<int> numbers;
+    for (const auto& dump : dumps(events)) numbers.insert(dump.number);
+    EXPECT_EQ(numbers.size(), 128u);
+}
+
+TEST_F(WorkerOverJack, OnlyTheAskedSlotsDumpAnswersARequest) {
+    // Every fifth request is answered with the next slot's Program: it is posted for
+    // filing, the wait goes on, and the repeated request brings the right one.
+    start({"--answer-other-every", "5"}, WorkerTimings{10, 1});
+    worker->post(job::RequestMany{first_requests(1, 20), 0, "bank B"});
+    auto events = worker->until_a<event::BankRead>();
+    auto read = std::get<event::BankRead>(events.back());
+    EXPECT_EQ(read.read, 20u);
+    EXPECT_EQ(read.stopped, "");
+    auto memory = stop_and_read_memory();
+    std::map<int, int> answers;  // number -> dumps received
+    for (const auto& dump : dumps(events)) {
+        ASSERT_EQ(dump.bank, 1);
+        EXPECT_EQ(dump.data, memory.slots.at(128 + dump.number)) << int(dump.number);
+        ++answers[dump.number];
+    }
+    EXPECT_EQ(answers.size(), 20u);
+    EXPECT_EQ(dumps(events).size(), 24u);  // and B005, B009, B013, B017 in place of the one before
 }
 
 TEST_F(WorkerOverJack, ReportsASilentM50) {
@@ -144,11 +164,13 @@ TEST_F(WorkerOverJack, ReportsASilentM50) {
     EXPECT_EQ(std::get<event::Progress>(events[0]).text, "Waiting for the edit buffer\u2026");
     EXPECT_EQ(std::get<event::Failed>(events[1]).text,
               "No reply to the request for the edit buffer" + kNoReplyEnd);
-    EXPECT_EQ(std::get<event::Progress>(events[2]).text, "Reading bank C\u2026 1 / 128");
+    EXPECT_EQ(std::get<event::Progress>(events[2]).text, "Reading bank C\u2026 0 / 128");
     EXPECT_EQ(std::get<event::Progress>(events[3]).text, "Waiting for bank C\u2026");
+    // The first request is sent once: a silent M50 ends the read after one wait.
     auto read = std::get<event::BankRead>(events[4]);
     EXPECT_EQ(read.read, 0u);
     EXPECT_EQ(read.total, 128u);
+    EXPECT_EQ(read.stopped, "No reply to the request for bank C" + kNoReplyEnd);
 }
 
 TEST_F(WorkerOverJack, SendsAProgramToTheEditBuffer) {

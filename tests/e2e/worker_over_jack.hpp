@@ -49,6 +49,12 @@ inline std::vector<sysex::Bytes> bank_requests(uint8_t bank) {
     return requests;
 }
 
+inline std::vector<sysex::Bytes> first_requests(uint8_t bank, size_t count) {
+    auto requests = bank_requests(bank);
+    requests.resize(count);
+    return requests;
+}
+
 // What the virtual M50 saved on exit.
 struct Saved {
     sysex::Bytes edit_buffer;
@@ -90,7 +96,9 @@ protected:
         worker->post(midi::job::Connect{});
         auto events = worker->until([](const midi::Event&) { return true; });
         if (events.empty() || !std::holds_alternative<midi::event::Connected>(events.back())) {
-            ADD_FAILURE() << "not connected";
+            const auto* failed = events.empty() ? nullptr : std::get_if<midi::event::Failed>(&events.back());
+            ADD_FAILURE() << "not connected: "
+                          << (events.empty() ? "no event" : failed ? failed->text : "no port names the M50");
             return {};
         }
         return std::get<midi::event::Connected>(events.back());

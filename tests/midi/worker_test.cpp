@@ -29,7 +29,8 @@ std::string describe(const Event& event) {
             else if constexpr (std::is_same_v<E, event::Reply>) return "Reply " + e.text;
             else if constexpr (std::is_same_v<E, event::Failed>) return "Failed " + e.text;
             else if constexpr (std::is_same_v<E, event::Sent>) return "Sent " + std::to_string(e.count);
-            else return "BankRead " + std::to_string(e.read) + " of " + std::to_string(e.total);
+            else return "BankRead " + std::to_string(e.read) + " of " + std::to_string(e.total) +
+                        (e.stopped.empty() ? "" : ": " + e.stopped);
         },
         event);
 }
@@ -78,8 +79,8 @@ TEST(Worker, RequestWithoutConnectionFailsTwice) {
 TEST(Worker, BankReadWithoutConnectionStopsAfterTheFirstRequest) {
     WorkerRun run;
     run.jobs.push(job::RequestMany{{{0xF0, 0xF7}, {0xF0, 0xF7}, {0xF0, 0xF7}}, 0, "bank C"});
-    EXPECT_EQ(run.next(3), (std::vector<std::string>{"Progress Reading bank C\u2026 1 / 3",
-                                                     "Failed " + kNotConnected, "BankRead 0 of 3"}));
+    EXPECT_EQ(run.next(2), (std::vector<std::string>{"Progress Reading bank C\u2026 0 / 3",
+                                                     "BankRead 0 of 3: " + kNotConnected}));
 }
 
 TEST(Worker, SendWithoutConnectionFailsAndJobsRunInOrder) {

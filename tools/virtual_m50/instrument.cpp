@@ -50,6 +50,11 @@ std::vector<sysex::Bytes> Instrument::answer(sysex::Message m) {
             out.push_back(dump_of(memory.edit_buffer, channel, false, 0, 0));
         } else if (!valid_slot(bank, number)) {
             out.push_back(reply(channel, 3));
+        } else if (options.answer_other_every > 0 &&
+                   requests % static_cast<size_t>(options.answer_other_every) == 0) {
+            const size_t other = (bank * sysex::kPerBank + number + 1) % memory.slots.size();
+            out.push_back(dump_of(memory.slots[other], channel, true, static_cast<uint8_t>(other / sysex::kPerBank),
+                                  static_cast<uint8_t>(other % sysex::kPerBank)));
         } else {
             out.push_back(dump_of(memory.slots[bank * sysex::kPerBank + number], channel, true, bank, number));
         }

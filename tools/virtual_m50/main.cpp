@@ -45,9 +45,15 @@ std::vector<Endpoint> open_endpoints(const std::string& name) {
     for (auto api : *systems) {
         auto [sink, incoming] = midi::make_queue<midi::Bytes>();
         auto input = midi::InputPort::open_client_on(api, client, std::move(sink));
-        if (!input) continue;
+        if (!input) {
+            std::cerr << midi::system_name(api) << ": " << input.error() << "\n";
+            continue;
+        }
         auto output = midi::OutputPort::open_client_on(api, client);
-        if (!output) continue;
+        if (!output) {
+            std::cerr << midi::system_name(api) << ": " << output.error() << "\n";
+            continue;
+        }
         if (auto error = (*input)->open_virtual(name + " in")) {
             std::cerr << midi::system_name(api) << ": " << *error << "\n";
             continue;
@@ -76,7 +82,7 @@ struct Stats {
     Clock::duration busy{};
 };
 
-// RtMidi's JACK output holds 16 kB until the next cycle and refuses what does not
+// The JACK output holds 64 kB until the next cycles and refuses what does not
 // fit; a flood waits for room instead of losing messages.
 void send(Endpoint& endpoint, std::span<const uint8_t> bytes) {
     const auto give_up = Clock::now() + 10s;
@@ -90,9 +96,6 @@ void send_paced(Endpoint& endpoint, const midi::Bytes& message, bool pace) {
         std::this_thread::sleep_until(endpoint.out_free);
     }
     send(endpoint, message);
-    // JACK carries what fits in one cycle's buffer and RtMidi drops the rest: let a
-    // cycle (5.3 ms at 256 frames) pass after a dump before the next goes out.
-    if (!pace && message.size() > 256) std::this_thread::sleep_for(6ms);
 }
 
 // Sends a message in pieces with real-time bytes between them, as a busy cable delivers it.

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -28,6 +30,7 @@
 #include "app/app.hpp"
 #include "app/settings_store.hpp"
 #include "app/shell/native_window.hpp"
+#include "app/window_place.hpp"
 #include "app/theme.hpp"
 #include "midi/ports.hpp"
 #include "midi/worker.hpp"
@@ -47,11 +50,18 @@ int fail(const char* what) {
     return 1;
 }
 
-// SIGTERM, SIGINT and SIGHUP close the window like its close button: a thread of its own
-// waits for them, so nothing unsafe runs inside a signal handler.
+// SIGTERM, SIGINT and SIGHUP close the window like its close button while the frame
+// loop runs; that close saves the settings. A thread of its own waits for them, so
+// nothing unsafe runs inside a signal handler. Outside the frame loop (starting,
+// ending), at a second signal, or when the close takes longer than kCloseGrace
+// (a frame held by a dialog, say), the process ends at once without saving.
 struct CloseSignals {
+    static constexpr auto kCloseGrace = std::chrono::milliseconds(1500);
+
     sigset_t set;
+    std::atomic<bool> frames_running = false;
     std::atomic<bool> received = false;
+    std::atomic<bool> finished = false;
     std::thread waiter;
 
     void block() {
@@ -65,14 +75,36 @@ struct CloseSignals {
         waiter = std::thread([this] {
             int signal = 0;
             sigwait(&set, &signal);
+            if (finished) return;
+            if (!frames_running) end_now(signal);
             received = true;
             glfwPostEmptyEvent();
+            timespec grace{0, std::chrono::duration_cast<std::chrono::nanoseconds>(kCloseGrace).count()};
+            grace.tv_sec = grace.tv_nsec / 1000000000;
+            grace.tv_nsec %= 1000000000;
+            const int second = sigtimedwait(&set, nullptr, &grace);
+            if (finished) return;
+            end_now(second > 0 ? second : signal);
         });
     }
+    // The frame loop and everything after it are done; the waiter ends quietly.
     void stop() {
         if (!waiter.joinable()) return;
-        if (!received) pthread_kill(waiter.native_handle(), SIGTERM);
+        finished = true;
+        pthread_kill(waiter.native_handle(), SIGTERM);
         waiter.join();
+    }
+    // As if the signal had never been blocked: the system ends the process.
+    [[noreturn]] static void end_now(int signal) {
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        sigaction(signal, &action, nullptr);
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, signal);
+        pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+        raise(signal);
+        std::_Exit(128 + signal);
     }
 };
 
@@ -103,6 +135,19 @@ void write_settings(const App& app, GLFWwindow* window, Store& store) {
         std::cerr << "Could not save the settings: " << written.error() << "\n";
 }
 
+std::vector<Area> work_areas() {
+    std::vector<Area> areas;
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    for (int i = 0; monitors && i < count; ++i) {
+        Area area;
+        glfwGetMonitorWorkarea(monitors[i], &area.x, &area.y, &area.width, &area.height);
+        areas.push_back(area);
+    }
+    // The primary monitor comes first in GLFW's list.
+    return areas;
+}
+
 void render(GLFWwindow* window) {
     ImGui::Render();
     int width = 0, height = 0;
@@ -128,14 +173,22 @@ void close_window(GLFWwindow* window) {
 int run_window() {
     CloseSignals signals;
     signals.block();  // before any thread starts, so every thread inherits the mask
+    signals.start();
 
-    if (!glfwInit()) return fail("the window system could not be started");
+    if (!glfwInit()) {
+        signals.stop();
+        return fail("the window system could not be started");
+    }
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
 
-    std::optional<Store> stored = read_store(store_file());
+    std::optional<Store> stored;
+    if (auto read = read_store(store_file()); !read)
+        std::cerr << "The settings were not read, defaults are used: " << read.error() << "\n";
+    else
+        stored = std::move(*read);
     Store store = stored.value_or(Store{});
 
     // Sizes are in points; macOS counts window sizes in points already.
@@ -149,18 +202,21 @@ int run_window() {
 #endif
     int width = static_cast<int>(1440 * scale), height = static_cast<int>(920 * scale);
     const int min_width = static_cast<int>(1100 * scale), min_height = static_cast<int>(680 * scale);
+    std::optional<WindowPlace> place;
     if (store.window) {
-        width = std::max(store.window->width, min_width);
-        height = std::max(store.window->height, min_height);
+        place = fit_window(*store.window, work_areas(), min_width, min_height);
+        width = place->width;
+        height = place->height;
     }
     GLFWwindow* window = glfwCreateWindow(width, height, "Patchwell (beta)", nullptr, nullptr);
     if (!window) {
         const int status = fail("the window could not be opened");
         glfwTerminate();
+        signals.stop();
         return status;
     }
     glfwSetWindowSizeLimits(window, min_width, min_height, GLFW_DONT_CARE, GLFW_DONT_CARE);
-    if (store.window) glfwSetWindowPos(window, store.window->x, store.window->y);
+    if (place) glfwSetWindowPos(window, place->x, place->y);
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
 
@@ -181,9 +237,9 @@ int run_window() {
     } catch (const std::runtime_error& e) {
         std::cerr << "Error: " << e.what() << "\n";
         close_window(window);
+        signals.stop();
         return 1;
     }
-    signals.start();
     std::optional<App> app;
     app.emplace(App::create(std::move(worker.first), std::move(worker.second), stored ? std::optional(store.settings) : std::nullopt,
                             Environment::from_process(), [] { return midi::list_ports(); },
@@ -191,6 +247,7 @@ int run_window() {
 
     auto next_save = Clock::now() + kSaveEvery;
     int frames_left = kSettleFrames;
+    signals.frames_running = true;
     while (!glfwWindowShouldClose(window) && !signals.received) {
         if (frames_left <= 0) {
             // Sleep until input, a worker wake, the live send or the next save falls due.
@@ -215,6 +272,7 @@ int run_window() {
     }
 
     write_settings(*app, window, store);
+    signals.frames_running = false;
     app.reset();  // closes the job queue; the worker closes the ports and ends
     wake->close();
     signals.stop();
