@@ -65,6 +65,7 @@ struct Environment {
     std::optional<std::string> find;     // M50_FIND
     std::optional<std::string> page;     // M50_PAGE
     std::filesystem::path default_preload;
+    std::vector<std::filesystem::path> files;  // given on the command line, opened after M50_OPEN
     static Environment from_process();
 };
 

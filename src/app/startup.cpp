@@ -93,6 +93,7 @@ App App::create(midi::Sender<midi::Job> jobs, midi::Receiver<midi::Event> events
         if (std::filesystem::exists(env.default_preload, error)) app.open_file(env.default_preload);
     }
     if (env.open) app.open_file(*env.open);
+    for (const std::filesystem::path& file : env.files) app.open_file(file);
     if (env.find) app.parameter_search = *env.find;
     if (env.page) app.page = parse_page(*env.page);
     return app;

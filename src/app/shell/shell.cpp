@@ -125,7 +125,7 @@ void close_window(GLFWwindow* window) {
 
 }  // namespace
 
-int run_window() {
+int run_window(std::vector<std::filesystem::path> files) {
     CloseSignals signals;
     signals.block();  // before any thread starts, so every thread inherits the mask
 
@@ -184,9 +184,11 @@ int run_window() {
         return 1;
     }
     signals.start();
+    Environment env = Environment::from_process();
+    env.files = std::move(files);
     std::optional<App> app;
     app.emplace(App::create(std::move(worker.first), std::move(worker.second), stored ? std::optional(store.settings) : std::nullopt,
-                            Environment::from_process(), [] { return midi::list_ports(); },
+                            env, [] { return midi::list_ports(); },
                             native_dialogs(native_window(window))));
 
     auto next_save = Clock::now() + kSaveEvery;
