@@ -7,10 +7,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "library/library.hpp"
+#include "app/actions.hpp"
 #include "app/fonts.hpp"
 #include "midi/job.hpp"
 #include "midi/ports.hpp"
@@ -132,6 +134,13 @@ struct App {
     // Files.
     void open_file(const std::filesystem::path& path);
     void save_file(bool whole_bank);
+
+    // The requests of the toolbar's buttons and the keyboard shortcuts.
+    bool can(Action action) const;
+    void perform(Action action);
+    void apply_shortcuts();
+    void action_button(const std::string& label, Action action, std::string_view hover_text,
+                       bool accent = false);
 
     // Device actions and panels.
     void handle_event(midi::Event event);
