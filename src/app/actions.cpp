@@ -56,7 +56,7 @@ void App::perform(Action action) {
             if (!chosen)
                 set_status(chosen.error(), StatusKind::Error);
             else if (*chosen)
-                open_file(**chosen);
+                open_and_remember(**chosen);
             return;
         }
         case Action::SaveProgram: save_file(false); return;

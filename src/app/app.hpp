@@ -105,6 +105,12 @@ struct App {
     bool name_edit_ended = false;
     // The window's fonts, loaded into the toolkit's atlas by App::create.
     Fonts fonts;
+    // Files dropped on the window, waiting for the next frame to open them.
+    std::vector<std::filesystem::path> dropped;
+    // The files opened lately, most recent first, and which of them were missing when
+    // the list was last opened.
+    std::vector<std::filesystem::path> recent;
+    std::vector<bool> recent_missing;
     // Where the widgets record what they drew; tests attach one, the window none.
     ui::ItemLog* item_log = nullptr;
 
@@ -134,6 +140,11 @@ struct App {
     // Files.
     void open_file(const std::filesystem::path& path);
     void save_file(bool whole_bank);
+    // Opens the file and, when it opened, puts it first in the recent files.
+    void open_and_remember(const std::filesystem::path& path);
+    void open_recent(size_t index);
+    void open_dropped();
+    void recent_list();
 
     // The requests of the toolbar's buttons and the keyboard shortcuts.
     bool can(Action action) const;

@@ -43,6 +43,7 @@ void App::update() {
         live_due.reset();
         send_program();
     }
+    open_dropped();
     apply_shortcuts();
 
     const ImVec2 display = ImGui::GetIO().DisplaySize;

@@ -58,6 +58,8 @@ void App::action_button(const std::string& label, Action action, std::string_vie
 void App::toolbar() {
     action_button("Open…", Action::Open, ".syx files, or an .M50all file from Korg's old editor");
     ImGui::SameLine();
+    recent_list();
+    ImGui::SameLine();
     action_button("Save Program…", Action::SaveProgram, {});
     ImGui::SameLine();
     action_button("Save bank " + letter(shown_bank) + "…", Action::SaveBank, {});

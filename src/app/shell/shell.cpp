@@ -190,6 +190,12 @@ int run_window(std::vector<std::filesystem::path> files) {
     app.emplace(App::create(std::move(worker.first), std::move(worker.second), stored ? std::optional(store.settings) : std::nullopt,
                             env, [] { return midi::list_ports(); },
                             native_dialogs(native_window(window))));
+    // Dropped files wait in the App until its next frame opens them.
+    glfwSetWindowUserPointer(window, &app->dropped);
+    glfwSetDropCallback(window, [](GLFWwindow* dropped_on, int count, const char** paths) {
+        auto* dropped = static_cast<std::vector<std::filesystem::path>*>(glfwGetWindowUserPointer(dropped_on));
+        for (int i = 0; i < count; ++i) dropped->emplace_back(paths[i]);
+    });
 
     auto next_save = Clock::now() + kSaveEvery;
     int frames_left = kSettleFrames;
