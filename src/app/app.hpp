@@ -7,10 +7,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "library/library.hpp"
+#include "app/actions.hpp"
 #include "app/fonts.hpp"
 #include "midi/job.hpp"
 #include "midi/ports.hpp"
@@ -65,6 +67,7 @@ struct Environment {
     std::optional<std::string> find;     // M50_FIND
     std::optional<std::string> page;     // M50_PAGE
     std::filesystem::path default_preload;
+    std::vector<std::filesystem::path> files;  // given on the command line, opened after M50_OPEN
     static Environment from_process();
 };
 
@@ -104,6 +107,12 @@ struct App {
     bool name_edit_ended = false;
     // The window's fonts, loaded into the toolkit's atlas by App::create.
     Fonts fonts;
+    // Files dropped on the window, waiting for the next frame to open them.
+    std::vector<std::filesystem::path> dropped;
+    // The files opened lately, most recent first, and which of them were missing when
+    // the list was last opened.
+    std::vector<std::filesystem::path> recent;
+    std::vector<bool> recent_missing;
     // Where the widgets record what they drew; tests attach one, the window none.
     ui::ItemLog* item_log = nullptr;
 
@@ -133,6 +142,18 @@ struct App {
     // Files.
     void open_file(const std::filesystem::path& path);
     void save_file(bool whole_bank);
+    // Opens the file and, when it opened, puts it first in the recent files.
+    void open_and_remember(const std::filesystem::path& path);
+    void open_recent(size_t index);
+    void open_dropped();
+    void recent_list();
+
+    // The requests of the toolbar's buttons and the keyboard shortcuts.
+    bool can(Action action) const;
+    void perform(Action action);
+    void apply_shortcuts();
+    void action_button(const std::string& label, Action action, std::string_view hover_text,
+                       bool accent = false);
 
     // Device actions and panels.
     void handle_event(midi::Event event);

@@ -8,6 +8,7 @@
 
 #include "app/app.hpp"
 #include "app/group_panel.hpp"
+#include "app/shortcuts.hpp"
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
 #include "layout/editor_layout.hpp"
@@ -27,12 +28,12 @@ int name_character(ImGuiInputTextCallbackData* data) {
     return data->EventChar < 0x20 || data->EventChar > 0x7E;
 }
 
-bool tab_button(const layout::EditorPage& page, bool selected) {
+bool tab_button(const layout::EditorPage& page, bool selected, std::string_view hover_text) {
     const ui::ButtonLook look =
         selected ? ui::ButtonLook{colour_u32(page.colour), colour::text_on_accent, colour_u32(page.colour)}
                  : ui::ButtonLook{colour::raised, colour::text_bright, colour::border};
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
-    const bool clicked = ui::button(std::string(page.name).c_str(), look);
+    const bool clicked = ui::button(std::string(page.name).c_str(), look, true, hover_text);
     ImGui::PopStyleVar();
     return clicked;
 }
@@ -135,7 +136,8 @@ void App::name_field(const library::Program& program) {
 void App::page_tabs() {
     for (unsigned i = 0; i < layout::editor_pages.size(); i++) {
         if (i > 0) ImGui::SameLine();
-        if (tab_button(layout::editor_pages[i], i == page && parameter_search.empty())) {
+        if (tab_button(layout::editor_pages[i], i == page && parameter_search.empty(),
+                       shortcut_text(page_action(i)))) {
             page = i;
             parameter_search.clear();
         }

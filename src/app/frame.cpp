@@ -43,6 +43,8 @@ void App::update() {
         live_due.reset();
         send_program();
     }
+    open_dropped();
+    apply_shortcuts();
 
     const ImVec2 display = ImGui::GetIO().DisplaySize;
 
@@ -83,6 +85,7 @@ void App::update() {
     ImGui::End();
 
     if (write_open) write_dialog();
+    ui::focus_next({});  // a field asked for but not drawn this frame is not focused later
 }
 
 void App::central_panel() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/shortcuts.hpp"
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
 #include "params/text.hpp"
@@ -61,8 +62,10 @@ void App::program_list() {
                                   shown ? colour::text_on_accent : colour::text_bright,
                                   shown ? colour::accent : colour::border, fonts.body_strong};
         const std::string letter(1, sysex::bank_letter(bank));
-        const std::string hover = "Bank " + letter + ": " +
-                                  std::to_string(bank_count(library, bank)) + " Programs";
+        std::string hover = "Bank " + letter + ": " + std::to_string(bank_count(library, bank)) + " Programs";
+        // The banks beside the shown one name the shortcut that shows them.
+        if (bank + 1 == shown_bank) hover = with_shortcut(hover, Action::PreviousBank);
+        if (bank == shown_bank + 1u) hover = with_shortcut(hover, Action::NextBank);
         ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, ImGui::GetStyle().FramePadding.y));
         if (ui::button(letter.c_str(), look, true, hover, ImVec2(34, 26)))
             shown_bank = static_cast<uint8_t>(bank);

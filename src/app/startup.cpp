@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/app.hpp"
+#include "app/recent_files.hpp"
 #include "app/theme.hpp"
 #include "common/utf8.hpp"
 
@@ -83,6 +84,7 @@ App App::create(midi::Sender<midi::Job> jobs, midi::Receiver<midi::Event> events
     if (const std::string* out = setting(settings, "out")) app.output_choice = *out;
     if (const std::string* ch = setting(settings, "ch")) app.channel = parse_channel(*ch);
     if (const std::string* live = setting(settings, "live")) app.live = *live != "0";
+    if (const std::string* recent = setting(settings, kRecentKey)) app.recent = parse_recent(*recent);
     app.set_status("Looking for the M50…", StatusKind::Neutral);
     app.connect();
 
@@ -93,6 +95,7 @@ App App::create(midi::Sender<midi::Job> jobs, midi::Receiver<midi::Event> events
         if (std::filesystem::exists(env.default_preload, error)) app.open_file(env.default_preload);
     }
     if (env.open) app.open_file(*env.open);
+    for (const std::filesystem::path& file : env.files) app.open_and_remember(file);
     app.keep_startup_error = app.status_kind == StatusKind::Error;
     if (env.find) app.parameter_search = *env.find;
     if (env.page) app.page = parse_page(*env.page);
@@ -104,6 +107,7 @@ void App::save(Settings& settings) const {
     settings["out"] = output_choice;
     settings["ch"] = std::to_string(channel);
     settings["live"] = std::string(live ? "1" : "0");
+    settings[kRecentKey] = recent_text(recent);
 }
 
 }  // namespace app

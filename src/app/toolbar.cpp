@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/shortcuts.hpp"
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
 #include "sysex/device.hpp"
@@ -13,8 +14,6 @@
 namespace app {
 
 namespace {
-
-const FileFilter kOpenFilter{"M50 data", {"syx", "SYX", "M50all", "m50all"}};
 
 void vertical_separator() {
     ImGui::SameLine();
@@ -47,56 +46,44 @@ bool port_box(const char* id, const char* word, std::string& choice,
 
 }  // namespace
 
-void App::toolbar() {
-    const library::Program* program = selected_program();
-    const bool connected = connection.has_value();
+// A toolbar button for an action: enabled by its rules, its hover text naming its shortcut.
+void App::action_button(const std::string& label, Action action, std::string_view hover_text, bool accent) {
+    const std::string hover = with_shortcut(hover_text, action);
+    const bool clicked = accent ? ui::button(label.c_str(), ui::accent_look(), can(action), hover)
+                                : ui::button(label.c_str(), can(action), hover);
+    if (clicked) perform(action);
+}
 
-    if (ui::button("Open…", true, ".syx files, or an .M50all file from Korg's old editor") &&
-        dialogs.open) {
-        auto chosen = dialogs.open(kOpenFilter);
-        if (!chosen)
-            set_status(chosen.error(), StatusKind::Error);
-        else if (*chosen)
-            open_file(**chosen);
-    }
+void App::toolbar() {
+    action_button("Open…", Action::Open, ".syx files, or an .M50all file from Korg's old editor");
     ImGui::SameLine();
-    if (ui::button("Save Program…", program != nullptr)) save_file(false);
+    recent_list();
     ImGui::SameLine();
-    if (ui::button(("Save bank " + std::string(1, sysex::bank_letter(shown_bank)) + "…").c_str())) save_file(true);
+    action_button("Save Program…", Action::SaveProgram, {});
+    ImGui::SameLine();
+    action_button("Save bank " + std::string(1, sysex::bank_letter(shown_bank)) + "…", Action::SaveBank, {});
 
     vertical_separator();
-    if (ui::button("Get edit buffer", connected, "Read the Program the M50 has open now."))
-        send_job(midi::job::Request{sysex::request_current(channel, sysex::kProgramKind),
-                                    sysex::kProgramKind, "the edit buffer"});
+    // Ctrl+G gets the edit buffer while it is selected, so that button names it then.
+    action_button("Get edit buffer", selection.is_stored() ? Action::GetEditBuffer : Action::GetSelected,
+                  "Read the Program the M50 has open now.");
     if (selection.is_stored()) {
         ImGui::SameLine();
-        const std::string slot = sysex::slot_name(selection.bank, selection.number);
-        if (ui::button(("Get " + slot).c_str(), connected, "Read this stored Program from the M50."))
-            send_job(midi::job::Request{sysex::request_stored(channel, sysex::kProgramKind,
-                                                              selection.bank, selection.number),
-                                        sysex::kProgramKind, slot});
+        action_button("Get " + sysex::slot_name(selection.bank, selection.number), Action::GetSelected,
+                      "Read this stored Program from the M50.");
     }
     ImGui::SameLine();
-    if (ui::button(("Get bank " + std::string(1, sysex::bank_letter(shown_bank))).c_str(), connected,
-                   "Read all 128 Programs of this bank, one at a time.")) {
-        send_job(midi::job::RequestMany{sysex::bank_requests(channel, shown_bank), sysex::kProgramKind,
-                                        "bank " + std::string(1, sysex::bank_letter(shown_bank))});
-    }
+    action_button("Get bank " + std::string(1, sysex::bank_letter(shown_bank)), Action::GetBank,
+                  "Read all 128 Programs of this bank, one at a time.");
 
     vertical_separator();
-    if (ui::button("Send to M50", ui::accent_look(), program && connected,
-                   "Load this Program into the M50's edit buffer to play it. Nothing stored is "
-                   "overwritten."))
-        send_program();
+    action_button("Send to M50", Action::Send,
+                  "Load this Program into the M50's edit buffer to play it. Nothing stored is overwritten.",
+                  true);
     ImGui::SameLine();
     ui::checkbox("Live", live, "Send every change to the M50's edit buffer as you make it.");
     ImGui::SameLine();
-    if (ui::button("Write…", program && connected,
-                   "Store this Program in the M50's memory. Not yet tested on hardware.")) {
-        write_open = true;
-        write_bank = selection.is_stored() ? selection.bank : shown_bank;
-        write_number = selection.is_stored() ? selection.number : 0;
-    }
+    action_button("Write…", Action::Write, "Store this Program in the M50's memory. Not yet tested on hardware.");
 }
 
 void App::connection_bar() {

@@ -107,7 +107,17 @@ bool checkbox(const char* label, bool& value, std::string_view hover_text) {
     return changed;
 }
 
+namespace {
+std::string focus_wanted;
+}
+
+void focus_next(std::string_view label) { focus_wanted = label; }
+
 bool text_field(const char* label, std::string& text, std::string_view hint, float width) {
+    if (!focus_wanted.empty() && focus_wanted == label) {
+        ImGui::SetKeyboardFocusHere();
+        focus_wanted.clear();
+    }
     ImGui::SetNextItemWidth(width);
     std::string hint_text(hint);
     ImGui::PushStyleColor(ImGuiCol_FrameBg, app::colour::text_field);

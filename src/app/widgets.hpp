@@ -60,6 +60,8 @@ bool button(const char* label, const ButtonLook& look, bool enabled = true,
 ButtonLook accent_look();
 
 bool checkbox(const char* label, bool& value, std::string_view hover_text = {});
+// The text field with this label takes the keyboard focus when it is next drawn.
+void focus_next(std::string_view label);
 bool text_field(const char* label, std::string& text, std::string_view hint, float width);
 
 // A drop-down list; returns the index of the entry picked in this frame, or -1.

@@ -1,9 +1,11 @@
 // The entry point: the command-line tools, or the window.
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "main/commands.hpp"
+#include "main/usage.hpp"
 
 #ifdef PATCHWELL_HAS_WINDOW
 #include "app/shell/shell.hpp"
@@ -17,6 +19,8 @@ bool has(const std::vector<std::string>& args, const char* flag) {
     return false;
 }
 
+bool is_option(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -25,8 +29,29 @@ int main(int argc, char** argv) {
     if (has(args, "--print")) return cli::print(args, std::cout, std::cerr);
     if (has(args, "--ports")) return cli::ports(args, std::cout, std::cerr);
     if (has(args, "--backup")) return cli::backup(args, std::cout, std::cerr);
+    if (has(args, "--help") || has(args, "-h")) {
+        cli::print_help(std::cout);
+        return 0;
+    }
+    if (has(args, "--version")) {
+        cli::print_version(std::cout);
+        return 0;
+    }
+
+    // Everything else names files to open in the window; "--" ends the options.
+    std::vector<std::filesystem::path> files;
+    bool options_ended = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (!options_ended && args[i] == "--") {
+            options_ended = true;
+        } else if (!options_ended && is_option(args[i])) {
+            return cli::unknown_option(args[i], std::cerr);
+        } else {
+            files.emplace_back(args[i]);
+        }
+    }
 #ifdef PATCHWELL_HAS_WINDOW
-    return app::run_window();
+    return app::run_window(std::move(files));
 #else
     std::cerr << "Error: this build has no window; use --check FILE\n";
     return 1;

@@ -28,8 +28,10 @@ size_t send_jobs(const std::vector<midi::Job>& jobs) {
 TEST(ProgramList, EmptyLibraryShowsDashesAndThePlaceholder) {
     harness::Ui ui(harness::Options::with_display(ImVec2(1440, 4000)));
     ui.frame(2);
+    // Bank A is shown: B, beside it, names the shortcut that shows it.
     for (const char* bank : {"A", "B", "C", "D", "E"})
-        EXPECT_EQ(ui.hover(bank), std::string("Bank ") + bank + ": 0 Programs");
+        EXPECT_EQ(ui.hover(bank), std::string("Bank ") + bank + ": 0 Programs" +
+                                      (bank == std::string("B") ? "\nCtrl+Page Down" : ""));
     EXPECT_TRUE(ui.item_exists("0 Programs loaded"));
     const auto rows = ui.items(ui::Kind::Row);
     ASSERT_EQ(rows.size(), 128u);

@@ -167,7 +167,7 @@ TEST(Startup, PreloadThenOpenTheSecondFileWins) {
     EXPECT_TRUE(std::holds_alternative<midi::job::Connect>(jobs[0]));
 }
 
-TEST(Startup, SaveWritesTheFourKeys) {
+TEST(Startup, SaveWritesItsKeys) {
     harness::Ui ui;
     app::App& app = ui.app();
     app.input_choice = "M50 In";
@@ -176,7 +176,8 @@ TEST(Startup, SaveWritesTheFourKeys) {
     app.live = false;
     app::Settings settings{{"other", "kept"}};
     app.save(settings);
-    EXPECT_EQ(settings, (app::Settings{{"in", "M50 In"}, {"out", ""}, {"ch", "9"}, {"live", "0"}, {"other", "kept"}}));
+    EXPECT_EQ(settings, (app::Settings{
+                            {"in", "M50 In"}, {"out", ""}, {"ch", "9"}, {"live", "0"}, {"recent", ""}, {"other", "kept"}}));
     app.live = true;
     app.save(settings);
     EXPECT_EQ(settings["live"], "1");

@@ -75,15 +75,16 @@ TEST(Toolbar, HoverTexts) {
     Window w;
     w.app().selection = Selection::stored(0, 0);
     const std::pair<const char*, const char*> cases[] = {
-        {"Open…", ".syx files, or an .M50all file from Korg's old editor"},
+        {"Open…", ".syx files, or an .M50all file from Korg's old editor\nCtrl+O"},
         {"Get edit buffer", "Read the Program the M50 has open now."},
-        {"Get A000", "Read this stored Program from the M50."},
+        {"Get A000", "Read this stored Program from the M50.\nCtrl+G"},
         {"Get bank A", "Read all 128 Programs of this bank, one at a time."},
         {"Send to M50",
-         "Load this Program into the M50's edit buffer to play it. Nothing stored is overwritten."},
+         "Load this Program into the M50's edit buffer to play it. Nothing stored is overwritten.\nCtrl+Enter"},
         {"Live", "Send every change to the M50's edit buffer as you make it."},
         {"Write…", "Store this Program in the M50's memory. Not yet tested on hardware."},
-        {"Save Program…", ""},
+        {"Save Program…", "Ctrl+S"},
+        {"Save bank A…", "Ctrl+Shift+S"},
         {"ch", "The M50's global MIDI channel (Global > MIDI)."},
         {"Connect", ""},
     };

@@ -170,7 +170,7 @@ void close_window(GLFWwindow* window) {
 
 }  // namespace
 
-int run_window() {
+int run_window(std::vector<std::filesystem::path> files) {
     CloseSignals signals;
     signals.block();  // before any thread starts, so every thread inherits the mask
     signals.start();
@@ -240,10 +240,18 @@ int run_window() {
         signals.stop();
         return 1;
     }
+    Environment env = Environment::from_process();
+    env.files = std::move(files);
     std::optional<App> app;
     app.emplace(App::create(std::move(worker.first), std::move(worker.second), stored ? std::optional(store.settings) : std::nullopt,
-                            Environment::from_process(), [] { return midi::list_ports(); },
+                            env, [] { return midi::list_ports(); },
                             native_dialogs(native_window(window))));
+    // Dropped files wait in the App until its next frame opens them.
+    glfwSetWindowUserPointer(window, &app->dropped);
+    glfwSetDropCallback(window, [](GLFWwindow* dropped_on, int count, const char** paths) {
+        auto* dropped = static_cast<std::vector<std::filesystem::path>*>(glfwGetWindowUserPointer(dropped_on));
+        for (int i = 0; i < count; ++i) dropped->emplace_back(paths[i]);
+    });
 
     auto next_save = Clock::now() + kSaveEvery;
     int frames_left = kSettleFrames;

@@ -1,5 +1,9 @@
 #pragma once
 // Opens the window and runs the frame loop; returns the process's exit status.
+#include <filesystem>
+#include <vector>
+
 namespace app {
-int run_window();
+// `files` are opened after the start-up files, in order.
+int run_window(std::vector<std::filesystem::path> files = {});
 }

@@ -1,0 +1,36 @@
+#pragma once
+// The keyboard shortcuts: one table of key chords and the actions they ask for.
+// Ctrl is the command key; on macOS (the toolkit's Mac behaviours) Cmd takes its place.
+#include <imgui.h>
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/actions.hpp"
+
+namespace app {
+
+struct ShortcutKey {
+    char character = 0;    // a letter or digit, as the window system numbers it
+    ImGuiKey named = -1;   // otherwise a key the toolkit names (Enter, Page Up …)
+};
+
+struct Shortcut {
+    ShortcutKey key;
+    bool shift = false;
+    Action action;
+};
+
+std::span<const Shortcut> shortcut_table();
+
+// "Ctrl+Shift+S" (or "Cmd+Shift+S" on macOS) for the action's first chord; empty when none.
+std::string shortcut_text(Action action);
+// The hover text with the action's chord on a line of its own.
+std::string with_shortcut(std::string_view hover_text, Action action);
+
+// The action whose chord was pressed in this frame, unless a text field is being edited.
+std::optional<Action> pressed_shortcut();
+
+}  // namespace app

@@ -1,0 +1,49 @@
+#include "main/usage.hpp"
+
+#include <ostream>
+
+#ifndef PATCHWELL_VERSION
+#error "PATCHWELL_VERSION comes from the project version in CMakeLists.txt"
+#endif
+
+namespace cli {
+
+namespace {
+
+constexpr char kUsageLine[] = "usage: patchwell [FILE...] | --check FILE | --print FILE [SLOT] | --ports | --backup FILE [...] | --help | --version\n";
+
+constexpr char kHelp[] =
+    "Patchwell: an editor and librarian for the Programs of the Korg M50.\n"
+    "\n"
+    "usage:\n"
+    "  patchwell [FILE...]\n"
+    "      Open the editor window, then the .syx and .M50all files given, in order.\n"
+    "  patchwell --check FILE\n"
+    "      Load a .syx or .M50all file; print how many Programs it holds and how many\n"
+    "      of their values lie outside the documented ranges.\n"
+    "  patchwell --print FILE [SLOT]\n"
+    "      Print every value of every Program, or of one slot (A000 ... E127, or EDIT),\n"
+    "      one line each: slot, group, parameter, stored value, shown value.\n"
+    "  patchwell --ports\n"
+    "      List the MIDI inputs and outputs and the pair Patchwell would open.\n"
+    "  patchwell --backup FILE [--bank A|B|C|D|E] [--in NAME] [--out NAME] [--channel 1-16]\n"
+    "      Read one bank, or all five, from the M50 into one .syx file.\n"
+    "  patchwell --help\n"
+    "      Print this text.\n"
+    "  patchwell --version\n"
+    "      Print the version.\n"
+    "\n"
+    "A file name that starts with \"-\" can follow \"--\": patchwell -- -odd.syx\n";
+
+}  // namespace
+
+void print_help(std::ostream& out) { out << kHelp; }
+
+void print_version(std::ostream& out) { out << "Patchwell " << PATCHWELL_VERSION << "\n"; }
+
+int unknown_option(std::string_view option, std::ostream& err) {
+    err << "Error: unknown option " << option << "\n" << kUsageLine << "Run patchwell --help for every command.\n";
+    return 2;
+}
+
+}  // namespace cli

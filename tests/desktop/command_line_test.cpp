@@ -1,0 +1,61 @@
+// patchwell --help, --version, unknown options and file arguments, run as a child.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "library/fixtures.hpp"
+#include "library/run.hpp"
+
+namespace {
+
+TEST(CommandLine, HelpListsEveryCommand) {
+    fixtures::Folder folder;
+    const auto run = fixtures::run_patchwell({"--help"}, folder.path);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    for (const char* usage : {"patchwell [FILE...]", "patchwell --check FILE", "patchwell --print FILE [SLOT]",
+                              "patchwell --ports", "patchwell --backup FILE [--bank A|B|C|D|E]", "patchwell --help",
+                              "patchwell --version"})
+        EXPECT_NE(run.out.find(usage), std::string::npos) << usage;
+}
+
+TEST(CommandLine, VersionIsTheProjectVersion) {
+    fixtures::Folder folder;
+    const auto run = fixtures::run_patchwell({"--version"}, folder.path);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Patchwell " PATCHWELL_VERSION "\n");
+}
+
+TEST(CommandLine, UnknownOptionIsNamedWithTheUsageLine) {
+    fixtures::Folder folder;
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"}, {"-x"}, {"bank.syx", "--helpme"}, {"--demo-not-yet"}};
+    for (const auto& args : cases) {
+        const std::string option = args.back();
+        const auto run = fixtures::run_patchwell(args, folder.path);
+        EXPECT_EQ(run.status, 2) << option;
+        EXPECT_EQ(run.out, "") << option;
+        EXPECT_EQ(run.err.find("Error: unknown option " + option + "\n"), 0u) << run.err;
+        EXPECT_NE(run.err.find("usage: patchwell [FILE...]"), std::string::npos) << run.err;
+    }
+}
+
+// Without a display the window cannot open: files (also one after "--" that looks like an
+// option) go to the window, which reports that it could not start, never "unknown option".
+TEST(CommandLine, FileArgumentsGoToTheWindow) {
+    fixtures::Folder folder;
+    setenv("DISPLAY", "", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    const std::vector<std::vector<std::string>> cases = {
+        {"bank.syx", "more.M50all"}, {"--", "-odd.syx"}, {"-"}};
+    for (const auto& args : cases) {
+        const auto run = fixtures::run_patchwell(args, folder.path);
+        EXPECT_EQ(run.status, 1) << args.back();
+        EXPECT_EQ(run.err.find("Error: "), 0u) << run.err;
+        EXPECT_EQ(run.err.find("unknown option"), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
