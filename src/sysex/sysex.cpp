@@ -10,6 +10,8 @@ Message next_message(std::span<const uint8_t> bytes, size_t& from) {
     const uint8_t* const end = begin + bytes.size();
     const uint8_t* const at = begin + std::min(from, bytes.size());
     from = bytes.size();
+    // An empty span may have no storage at all, and memchr must not see a null pointer.
+    if (at == end) return {};
     // memchr looks at many bytes at a time; files are megabytes of mostly message bodies.
     const auto* first = static_cast<const uint8_t*>(std::memchr(at, 0xF0, static_cast<size_t>(end - at)));
     if (!first) return {};
