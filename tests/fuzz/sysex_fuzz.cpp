@@ -12,8 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         sysex::describe_reply(message);
         auto dump = sysex::parse(message);
         if (!dump) continue;
+        // Messages to the M50 and saved files hold only 7-bit bytes inside a message, so
+        // the header bytes come back masked.
         dump->bank &= 0x7F;
         dump->number &= 0x7F;
+        dump->kind &= 0x7F;
+        dump->extra &= 0x7F;
         auto again = sysex::parse(dump->to_message(0));
         if (!again || again->data != dump->data || again->stored != dump->stored || again->kind != dump->kind ||
             again->extra != dump->extra)
