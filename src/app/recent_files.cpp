@@ -1,4 +1,4 @@
-// "Recent": the files opened lately, kept in the settings store, listed beside "Open…".
+// "Open recent": the files opened lately, kept in the settings store, listed beside "Open…".
 #include "app/recent_files.hpp"
 
 #include <imgui.h>
@@ -64,7 +64,7 @@ void App::open_recent(size_t index) {
 void App::recent_list() {
     ImGui::BeginDisabled(recent.empty());
     ImGui::SetNextItemWidth(96);
-    const bool open = ImGui::BeginCombo("##recent", "Recent", ImGuiComboFlags_HeightLarge);
+    const bool open = ImGui::BeginCombo("##recent", "Open recent", ImGuiComboFlags_HeightLarge);
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
     std::optional<size_t> chosen;
@@ -94,7 +94,7 @@ void App::recent_list() {
         ImGui::EndCombo();
     }
     ImGui::EndDisabled();
-    ui::record_rect(ui::Kind::Combo, "##recent", "Recent", min, max, hovered);
+    ui::record_rect(ui::Kind::Combo, "##recent", "Open recent", min, max, hovered);
     if (ui::ItemLog* log = ui::attached_log()) log->items.back().enabled = !recent.empty();
     if (chosen) open_recent(*chosen);
 }

@@ -108,9 +108,9 @@ TEST(RecentFiles, MissingFileIsGreyedAndRemovedWhenChosen) {
     const fs::path gone = files.folder.path / "gone.syx";
     harness::Ui ui(harness::Options::with_settings({{"recent", app::recent_text({gone, here})}}));
     ui.frame(2);
-    ASSERT_TRUE(ui.is_enabled("Recent"));
+    ASSERT_TRUE(ui.is_enabled("Open recent"));
 
-    ui.click("Recent");
+    ui.click("Open recent");
     ASSERT_TRUE(ui.item_exists("gone.syx") && ui.item_exists("here.syx"));
     EXPECT_EQ(ui.find("gone.syx")->colour, app::colour::text_faint);
     EXPECT_EQ(ui.find("here.syx")->colour, app::colour::text_bright);
@@ -120,7 +120,7 @@ TEST(RecentFiles, MissingFileIsGreyedAndRemovedWhenChosen) {
     EXPECT_EQ(name_at(ui.app(), 0), "here.syx");
     EXPECT_EQ(ui.app().recent, (Paths{here, gone}));
 
-    ui.click("Recent");
+    ui.click("Open recent");
     ui.click("gone.syx");
     EXPECT_EQ(ui.app().status, gone.string() + " is no longer there; it is removed from the recent files.");
     EXPECT_EQ(ui.app().status_kind, app::StatusKind::Error);
@@ -136,13 +136,13 @@ TEST(RecentFiles, OpenDialogAddsAndAnEmptyListIsDisabled) {
     const fs::path chosen = files.add("chosen.syx");
     harness::Ui ui;
     ui.frame();
-    EXPECT_FALSE(ui.is_enabled("Recent"));
+    EXPECT_FALSE(ui.is_enabled("Open recent"));
     ui.app().dialogs.open = [&](const app::FileFilter&) {
         return common::Expected<std::optional<fs::path>>(std::optional(chosen));
     };
     ui.click("Open…");
     EXPECT_EQ(ui.app().recent, Paths{chosen});
-    EXPECT_TRUE(ui.is_enabled("Recent"));
+    EXPECT_TRUE(ui.is_enabled("Open recent"));
 }
 
 }  // namespace

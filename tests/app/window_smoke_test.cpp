@@ -207,6 +207,77 @@ TEST(WindowSmoke, ASignalBeforeTheFirstFrameEndsTheProcessAtOnce) {
     fs::remove(socket_path);
 }
 
+// A file dialog holds the frame that opened it. SIGTERM then cannot close the window
+// through the frame loop: the process ends by itself after its grace period, and a
+// second signal ends it at once, by that second signal.
+TEST(WindowSmoke, SignalsEndTheProcessWhileADialogHoldsTheFrame) {
+    VirtualDisplay display;
+    ASSERT_GT(display.pid, 0) << "Xvfb did not start";
+    struct Case {
+        std::vector<int> signals;
+        int ended_by;
+    };
+    const Case cases[] = {{{SIGTERM}, SIGTERM}, {{SIGTERM, SIGINT}, SIGINT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("signals sent: " + std::to_string(c.signals.size()));
+        fixtures::Folder folder;
+        // A dialog program that never answers, and says where it runs.
+        const fs::path bin = folder.path / "bin";
+        fs::create_directories(bin);
+        const fs::path started = folder.path / "dialog.pid";
+        {
+            std::ofstream script(bin / "zenity");
+            script << "#!/bin/sh\necho $$ > '" << started.string() << "'\nexec sleep 60\n";
+        }
+        fs::permissions(bin / "zenity", fs::perms::owner_all);
+        const std::string path = bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+        const std::vector<std::string> env{"DISPLAY=" + display.name, "HOME=" + folder.path.string(),
+                                           "XDG_CONFIG_HOME=" + (folder.path / "config").string(),
+                                           "PATH=" + path, "ASAN_OPTIONS=detect_leaks=0"};
+        const fs::path log = folder.path / "patchwell.log";
+        const pid_t app = spawn({std::string(PATCHWELL_BINARY_DIR) + "/src/patchwell"}, env, log);
+        ASSERT_GT(app, 0);
+
+        const fs::path found = folder.path / "found.txt";
+        ASSERT_TRUE(wait_until(
+            [&] {
+                return run({"xdotool", "search", "--name", "Patchwell \\(beta\\)"}, env, found) == 0 &&
+                       !read_text(found).empty();
+            },
+            20s))
+            << read_text(log);
+        std::string window = read_text(found);
+        window = window.substr(0, window.find('\n'));
+        // Ctrl+O until the dialog runs: the first frames may not take keys yet.
+        const bool held = wait_until(
+            [&] {
+                run({"xdotool", "windowfocus", "--sync", window}, env, folder.path / "focus.log");
+                run({"xdotool", "key", "--clearmodifiers", "ctrl+o"}, env, folder.path / "key.log");
+                return wait_until([&] { return fs::exists(started) && !read_text(started).empty(); }, 1s);
+            },
+            20s);
+        ASSERT_TRUE(held) << read_text(log);
+
+        for (size_t i = 0; i < c.signals.size(); ++i) {
+            if (i > 0) std::this_thread::sleep_for(200ms);
+            kill(app, c.signals[i]);
+        }
+        int status = 0;
+        bool ended = false;
+        for (int i = 0; i < 100 && !ended; ++i) {
+            ended = waitpid(app, &status, WNOHANG) == app;
+            if (!ended) std::this_thread::sleep_for(50ms);
+        }
+        if (!ended) {
+            kill(app, SIGKILL);
+            waitpid(app, nullptr, 0);
+        }
+        EXPECT_TRUE(ended) << "still running 5 s after the signal";
+        EXPECT_TRUE(ended && WIFSIGNALED(status) && WTERMSIG(status) == c.ended_by) << status;
+        kill(std::stoi(read_text(started)), SIGKILL);
+    }
+}
+
 TEST(WindowSmoke, NoDisplayIsAnErrorWithStatusOne) {
     fixtures::Folder folder;
     const fs::path log = folder.path / "patchwell.log";
