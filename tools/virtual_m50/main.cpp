@@ -182,7 +182,12 @@ int main(int argc, char** argv) {
     // With one endpoint the wait ends the moment a message arrives; with
     // several each gets a short turn.
     const auto wait = endpoints.size() == 1 ? 50ms : 2ms;
-    while (!stop_requested && (options->quit_after == 0 || stats.answered < static_cast<size_t>(options->quit_after))) {
+    const auto running = [&] {
+        return !stop_requested &&
+               (options->quit_after == 0 || stats.answered < static_cast<size_t>(options->quit_after)) &&
+               (options->stop_after_writes == 0 || instrument.writes < static_cast<size_t>(options->stop_after_writes));
+    };
+    while (running()) {
         for (auto& endpoint : endpoints) {
             midi::Bytes message;
             if (endpoint.incoming.take_for(message, wait) == midi::Take::Item)
