@@ -1,13 +1,16 @@
 // Reading Programs from the virtual M50 over JACK: what the worker adds to the
 // instrument's own round trip, and how close a paced (31,250 baud) read comes
-// to the time the bytes need on a MIDI cable.
+// to the time the bytes need on a MIDI cable. Writing a bank: what Patchwell adds
+// per Program beyond the pauses the M50 needs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <iostream>
+#include <thread>
 
 #include "jack_fixture.hpp"
 #include "midi/ports.hpp"
+#include "midi/write_range.hpp"
 #include "sysex/device.hpp"
 #include "sysex/sysex.hpp"
 
@@ -114,5 +117,69 @@ void BM_PacedEightPrograms(benchmark::State& state) {
         (elapsed_s / static_cast<double>(state.iterations()) / transport_s - 1) * 100;
 }
 BENCHMARK(BM_PacedEightPrograms)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same writes from a program without the worker: the messages, the pauses and the
+// wait for the reply, straight over the port layer. What the worker's write costs more
+// than this is Patchwell's own.
+void BM_BankWriteWithoutWorker(benchmark::State& state) {
+    auto& jack = shared_jack(state);
+    if (!start(state, jack, {})) return;
+    midi::Link link;
+    if (!std::holds_alternative<midi::event::Connected>(midi::connect_ports(link, {}, {}))) {
+        state.SkipWithError("not connected");
+        return;
+    }
+    const sysex::Bytes data(sysex::kProgramSize, 0x11);
+    const auto pause = std::chrono::milliseconds(sysex::kWritePauseMs);
+    uint8_t n = 0;
+    double elapsed_s = 0;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        midi::send_message(link, sysex::mode_change(0, sysex::kProgramMode));
+        std::this_thread::sleep_for(pause);
+        midi::send_message(link, sysex::edit_buffer_dump(0, data, 0x20));
+        std::this_thread::sleep_for(pause);
+        midi::send_message(link, sysex::write_request(0, sysex::kProgramKind, 2, n++ & 0x7F));
+        midi::Bytes reply;
+        while (link.incoming->take_for(reply, 10s) == midi::Take::Item && !sysex::reply_code(reply)) {
+        }
+        elapsed_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+    const double per_program_s = elapsed_s / static_cast<double>(state.iterations());
+    state.counters["s_per_program"] = per_program_s;
+    state.counters["beyond_pauses_ms"] = (per_program_s - 2 * sysex::kWritePauseMs / 1000.0) * 1000;
+    midi::close_ports(link);
+}
+BENCHMARK(BM_BankWriteWithoutWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(128);
+
+// A whole bank written through the worker, as --restore does it without a backup,
+// against an instrument that answers at once. The pauses after each Program's mode
+// change and dump are the protocol's; everything beyond them is Patchwell's and JACK's.
+void BM_WorkerBankWrite(benchmark::State& state) {
+    auto& jack = shared_jack(state);
+    if (!start(state, jack, {})) return;
+    e2e::WorkerSession worker;
+    worker.post(midi::job::Connect{});
+    worker.until([](const midi::Event&) { return true; });
+    std::vector<midi::job::Placement> bank;
+    for (uint8_t n = 0; n < 128; ++n)
+        bank.push_back({2, n, sysex::Bytes(sysex::kProgramSize, static_cast<uint8_t>(n & 0x7F)), 0x20});
+    size_t written = 0;
+    double elapsed_s = 0;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        worker.post(midi::job::WriteRange{bank, 0, {}, {}});
+        auto events = worker.until_a<midi::event::RangeWritten>();
+        elapsed_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        written += std::get<midi::event::RangeWritten>(events.back()).written;
+    }
+    if (written != 128 * static_cast<size_t>(state.iterations())) state.SkipWithError("Programs were not written");
+    const double pauses_s = 2 * sysex::kWritePauseMs / 1000.0;
+    const double per_program_s = elapsed_s / static_cast<double>(written);
+    state.counters["s_per_program"] = per_program_s;
+    state.counters["pauses_s_per_program"] = pauses_s;
+    state.counters["beyond_pauses_ms"] = (per_program_s - pauses_s) * 1000;
+}
+BENCHMARK(BM_WorkerBankWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
