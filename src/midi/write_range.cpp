@@ -77,11 +77,14 @@ struct RangeWrite {
         const size_t total = job.programs.size();
         const std::string range = slot_of(job.programs.front()) +
                                   (total > 1 ? "-" + slot_of(job.programs.back()) : std::string());
+        const auto progress = [&](size_t read) {
+            post(event::Progress{"Keeping a backup of " + range + "\u2026 " + std::to_string(read) + " / " +
+                                 std::to_string(total)});
+        };
+        progress(0);
         Bytes dumps;
         for (size_t j = 0; j < total; ++j) {
             if (cancelled() || stop()) return "Cancelled; nothing was written.";
-            post(event::Progress{"Keeping a backup of " + range + "\u2026 " + std::to_string(j) + " / " +
-                                 std::to_string(total)});
             // As in a bank read: the first request waits long, once; later ones are repeated.
             const bool first = j == 0;
             std::optional<Bytes> dump;
@@ -94,6 +97,7 @@ struct RangeWrite {
                        "and that SysEx is enabled in Global > MIDI.";
             }
             dumps.insert(dumps.end(), dump->begin(), dump->end());
+            progress(j + 1);
         }
         auto saved = job.keep_backup(dumps);
         if (!saved) return saved.error() + " Nothing was written.";
