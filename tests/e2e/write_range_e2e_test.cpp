@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(WriteRangeOverJack, AResumeFromTheSlotThatFailedFinishesTheRun) {
-    start_holding_before({"--stop-after-writes", "5"}, midi::WorkerTimings{10, 1, 60});
+    start_holding_before({"--stop-after-writes", "5"}, midi::WorkerTimings{10, 3, 60});
     auto kept = std::make_shared<midi::Bytes>();
     worker->post(write_job(programs(12), kept));
     auto events = until_written();

@@ -194,6 +194,9 @@ int main(int argc, char** argv) {
                 serve(instrument, endpoint, message, stats);
         }
     }
+    // The reply to the last write waits in the output for JACK's next cycles; closing at
+    // once would lose it, and the writer would count an accepted write as unanswered.
+    if (!stop_requested && options->stop_after_writes > 0) std::this_thread::sleep_for(1s);
     endpoints.clear();
 
     if (stats.answered > 0) {
