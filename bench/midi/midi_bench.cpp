@@ -1,13 +1,17 @@
 // Reading Programs from the virtual M50 over JACK: what the worker adds to the
 // instrument's own round trip, and how close a paced (31,250 baud) read comes
-// to the time the bytes need on a MIDI cable.
+// to the time the bytes need on a MIDI cable. Writing a bank: what Patchwell adds
+// per Program beyond the pauses the M50 needs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <thread>
 
 #include "jack_fixture.hpp"
 #include "midi/ports.hpp"
+#include "midi/write_range.hpp"
 #include "sysex/device.hpp"
 #include "sysex/sysex.hpp"
 
@@ -114,5 +118,110 @@ void BM_PacedEightPrograms(benchmark::State& state) {
         (elapsed_s / static_cast<double>(state.iterations()) / transport_s - 1) * 100;
 }
 BENCHMARK(BM_PacedEightPrograms)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// One bare write, without the worker: the messages, the pauses and the wait for the
+// reply, straight over the port layer.
+void bare_write(midi::Link& link, const sysex::Bytes& data, uint8_t number) {
+    const auto pause = std::chrono::milliseconds(sysex::kWritePauseMs);
+    midi::Bytes waiting;
+    while (link.incoming->try_take(waiting) == midi::Take::Item) {
+    }
+    midi::send_message(link, sysex::mode_change(0, sysex::kProgramMode));
+    std::this_thread::sleep_for(pause);
+    midi::send_message(link, sysex::edit_buffer_dump(0, data, 0x20));
+    std::this_thread::sleep_for(pause);
+    midi::send_message(link, sysex::write_request(0, sysex::kProgramKind, 2, number));
+    midi::Bytes reply;
+    while (link.incoming->take_for(reply, 10s) == midi::Take::Item && !sysex::reply_code(reply)) {
+    }
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Writes through the worker and bare writes in turns, 16 Programs each, so that both
+// meet the same load on the machine. Each Program's time is taken (for the worker, from
+// one "Writing" event to the next) and the medians compared: on a busy machine a JACK
+// cycle now and then comes hundreds of milliseconds late, which would swamp a mean.
+// What the worker's write costs more than a bare one is Patchwell's own.
+void BM_WorkerWriteAgainstBareWrite(benchmark::State& state) {
+    auto& jack = shared_jack(state);
+    if (!start(state, jack, {})) return;
+    e2e::WorkerSession worker;
+    worker.post(midi::job::Connect{});
+    worker.until([](const midi::Event&) { return true; });
+    midi::Link link;
+    if (!std::holds_alternative<midi::event::Connected>(midi::connect_ports(link, {}, {}))) {
+        state.SkipWithError("not connected");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    constexpr uint8_t kTurn = 16;
+    std::vector<midi::job::Placement> turn;
+    for (uint8_t n = 0; n < kTurn; ++n) turn.push_back({2, n, sysex::Bytes(sysex::kProgramSize, n), 0x20});
+    std::vector<double> worker_ms, bare_ms;
+    size_t written = 0;
+    for (auto _ : state) {
+        worker.post(midi::job::WriteRange{turn, 0, {}, {}});
+        std::optional<Clock::time_point> last;
+        worker.until([&](const midi::Event& event) {
+            const bool writing = std::holds_alternative<midi::event::Writing>(event);
+            const auto* done = std::get_if<midi::event::RangeWritten>(&event);
+            if (writing || done) {
+                const auto now = Clock::now();
+                if (last) worker_ms.push_back(std::chrono::duration<double, std::milli>(now - *last).count());
+                last = now;
+            }
+            if (done) written += done->written;
+            return done != nullptr;
+        });
+        for (uint8_t n = 0; n < kTurn; ++n) {
+            const auto begin = Clock::now();
+            bare_write(link, turn[n].data, static_cast<uint8_t>(kTurn + n));
+            bare_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        }
+    }
+    if (written != kTurn * static_cast<size_t>(state.iterations())) state.SkipWithError("Programs were not written");
+    const double pauses_ms = 2.0 * sysex::kWritePauseMs;
+    const double worker_median = median(worker_ms), bare_median = median(bare_ms);
+    state.counters["worker_median_beyond_pauses_ms"] = worker_median - pauses_ms;
+    state.counters["bare_median_beyond_pauses_ms"] = bare_median - pauses_ms;
+    state.counters["patchwell_added_ms"] = worker_median - bare_median;
+    midi::close_ports(link);
+}
+BENCHMARK(BM_WorkerWriteAgainstBareWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+
+// A whole bank written through the worker, as --restore does it without a backup,
+// against an instrument that answers at once. The pauses after each Program's mode
+// change and dump are the protocol's; everything beyond them is Patchwell's and JACK's.
+void BM_WorkerBankWrite(benchmark::State& state) {
+    auto& jack = shared_jack(state);
+    if (!start(state, jack, {})) return;
+    e2e::WorkerSession worker;
+    worker.post(midi::job::Connect{});
+    worker.until([](const midi::Event&) { return true; });
+    std::vector<midi::job::Placement> bank;
+    for (uint8_t n = 0; n < 128; ++n)
+        bank.push_back({2, n, sysex::Bytes(sysex::kProgramSize, static_cast<uint8_t>(n & 0x7F)), 0x20});
+    size_t written = 0;
+    double elapsed_s = 0;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        worker.post(midi::job::WriteRange{bank, 0, {}, {}});
+        auto events = worker.until_a<midi::event::RangeWritten>();
+        elapsed_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        written += std::get<midi::event::RangeWritten>(events.back()).written;
+    }
+    if (written != 128 * static_cast<size_t>(state.iterations())) state.SkipWithError("Programs were not written");
+    const double pauses_s = 2 * sysex::kWritePauseMs / 1000.0;
+    const double per_program_s = elapsed_s / static_cast<double>(written);
+    state.counters["s_per_program"] = per_program_s;
+    state.counters["pauses_s_per_program"] = pauses_s;
+    state.counters["beyond_pauses_ms"] = (per_program_s - pauses_s) * 1000;
+}
+BENCHMARK(BM_WorkerBankWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/app.hpp"
+#include "midi/write_range.hpp"
 
 namespace app {
 
@@ -73,6 +74,14 @@ void App::handle_event(midi::Event event) {
                 set_status(std::move(text), e.read == e.total ? StatusKind::Success : StatusKind::Error);
             },
             [&](midi::event::DumpReceived& e) { absorb_received(e.message); },
+            [&](midi::event::Writing& e) { set_status(midi::writing_text(e), StatusKind::Neutral); },
+            [&](midi::event::BackupKept& e) { set_status("Backup kept: " + e.path, StatusKind::Neutral); },
+            [&](midi::event::RangeWritten& e) {
+                std::string text = "Wrote " + std::to_string(e.written) + " of " + std::to_string(e.total) +
+                                   " Programs.";
+                if (!e.stopped.empty()) text += " " + e.stopped;
+                set_status(std::move(text), e.written == e.total ? StatusKind::Success : StatusKind::Error);
+            },
         },
         event);
 }

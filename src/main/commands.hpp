@@ -11,7 +11,9 @@ using Args = std::vector<std::string>;
 
 int check(const Args& args, std::ostream& out, std::ostream& err);   // --check FILE
 int print(const Args& args, std::ostream& out, std::ostream& err);   // --print FILE [SLOT]
+int diff(const Args& args, std::ostream& out, std::ostream& err);    // --diff FILE1 FILE2 [SLOT]
 int ports(const Args& args, std::ostream& out, std::ostream& err);   // --ports
 int backup(const Args& args, std::ostream& out, std::ostream& err);  // --backup FILE [...]
+int restore(const Args& args, std::ostream& out, std::ostream& err); // --restore FILE [...]
 
 }  // namespace cli

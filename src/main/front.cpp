@@ -1,6 +1,6 @@
-// The patchwell command. Checking and printing a file need only the pure modules, so they
+// The patchwell command. Checking, printing and comparing files need only the pure modules, so they
 // run here, in a process that starts without the window and MIDI libraries; everything
-// else (the window, --ports, --backup, help) is the full program, started in its place.
+// else (the window, --ports, --backup, --restore, help) is the full program, started in its place.
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     // Only the plain forms; anything else is the full program's to judge.
     if (args.size() == 3 && args[1] == "--check") return cli::check(args, std::cout, std::cerr);
     if ((args.size() == 3 || args.size() == 4) && args[1] == "--print") return cli::print(args, std::cout, std::cerr);
+    if ((args.size() == 4 || args.size() == 5) && args[1] == "--diff") return cli::diff(args, std::cout, std::cerr);
     const fs::path full = full_program(argv[0]);
     ::execv(full.c_str(), argv);
     std::cerr << "Error: cannot start " << full.string() << ": " << common::io_error_text(errno) << "\n";

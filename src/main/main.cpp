@@ -27,8 +27,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
     if (has(args, "--check")) return cli::check(args, std::cout, std::cerr);
     if (has(args, "--print")) return cli::print(args, std::cout, std::cerr);
+    if (has(args, "--diff")) return cli::diff(args, std::cout, std::cerr);
     if (has(args, "--ports")) return cli::ports(args, std::cout, std::cerr);
     if (has(args, "--backup")) return cli::backup(args, std::cout, std::cerr);
+    if (has(args, "--restore")) return cli::restore(args, std::cout, std::cerr);
     if (has(args, "--help") || has(args, "-h")) {
         cli::print_help(std::cout);
         return 0;

@@ -52,14 +52,14 @@ private:
 
 }  // namespace
 
-int run_printing(std::ostream& out, std::ostream& err, const std::function<int()>& command) {
+int run_printing(std::ostream& out, std::ostream& err, const std::function<int()>& command, int failed_output) {
     // A write to a closed pipe fails with EPIPE instead of ending the process unseen.
     std::signal(SIGPIPE, SIG_IGN);
     if (&out != &std::cout) {
         const int status = command();
         if (out.flush()) return status;
         err << "Error: the output could not be written.\n";
-        return 1;
+        return failed_output;
     }
     out.flush();
     DescriptorBuffer buffer(STDOUT_FILENO);
@@ -70,7 +70,7 @@ int run_printing(std::ostream& out, std::ostream& err, const std::function<int()
     if (buffer.error() == 0 && !out.fail()) return status;
     out.clear();
     err << "Error: the output could not be written: " << common::io_error_text(buffer.error()) << "\n";
-    return 1;
+    return failed_output;
 }
 
 }  // namespace cli

@@ -7,6 +7,7 @@
 #include "main/commands.hpp"
 #include "layout/titles.hpp"
 #include "main/output.hpp"
+#include "main/slot_argument.hpp"
 
 namespace cli {
 
@@ -18,10 +19,6 @@ struct Target {
     std::string name;  // "A000" ... "E127" or "EDIT"
     const library::Program* program;
 };
-
-bool is_edit(const std::string& text) {
-    return text.size() == 4 && std::equal(text.begin(), text.end(), "EDIT", [](char a, char b) { return (a & ~0x20) == b; });
-}
 
 int print_lines(const Args& args, std::ostream& out, std::ostream& err) {
     const auto flag = std::find(args.begin(), args.end(), "--print");

@@ -10,7 +10,9 @@ namespace cli {
 
 namespace {
 
-constexpr char kUsageLine[] = "usage: patchwell [FILE...] | --check FILE | --print FILE [SLOT] | --ports | --backup FILE [...] | --help | --version\n";
+constexpr char kUsageLine[] =
+    "usage: patchwell [FILE...] | --check FILE | --print FILE [SLOT] | --diff FILE1 FILE2 [SLOT] | --ports | "
+    "--backup FILE [...] | --restore FILE [...] | --help | --version\n";
 
 constexpr char kHelp[] =
     "Patchwell: an editor and librarian for the Programs of the Korg M50.\n"
@@ -24,10 +26,20 @@ constexpr char kHelp[] =
     "  patchwell --print FILE [SLOT]\n"
     "      Print every value of every Program, or of one slot (A000 ... E127, or EDIT),\n"
     "      one line each: slot, group, parameter, stored value, shown value.\n"
+    "  patchwell --diff FILE1 FILE2 [SLOT]\n"
+    "      Compare the Programs in the same slots of two files, or in one slot (EDIT for the\n"
+    "      edit buffer), one line per difference: slot, group, parameter, FILE1's shown value,\n"
+    "      FILE2's shown value; \"SLOT<tab>only in FILE\" for a slot one file lacks.\n"
+    "      Exit status 0: no difference, 1: differences, 2: trouble.\n"
     "  patchwell --ports\n"
     "      List the MIDI inputs and outputs and the pair Patchwell would open.\n"
     "  patchwell --backup FILE [--bank A|B|C|D|E] [--in NAME] [--out NAME] [--channel 1-16]\n"
     "      Read one bank, or all five, from the M50 into one .syx file.\n"
+    "  patchwell --restore FILE [--bank A|B|C|D|E] [--to A|B|C|D|E] [--in NAME] [--out NAME]\n"
+    "                    [--channel 1-16] [--no-backup]\n"
+    "      Write the file's Programs (every bank it holds, or bank --bank) into the M50, into\n"
+    "      the same bank or bank --to. The slots written over are first read and kept in the\n"
+    "      backups folder unless --no-backup. Exit status 0: all written, 3: some, 1: none.\n"
     "  patchwell --help\n"
     "      Print this text.\n"
     "  patchwell --version\n"

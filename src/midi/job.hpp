@@ -1,10 +1,15 @@
 #pragma once
 // Records passed between the user-interface thread and the MIDI worker.
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "common/expected.hpp"
 
 namespace midi {
 
@@ -29,9 +34,27 @@ struct Send {
     uint64_t delay_ms = 0;
     std::vector<Bytes> messages;
 };
+// A Program for a slot of the M50.
+struct Placement {
+    uint8_t bank = 0;
+    uint8_t number = 0;
+    Bytes data;  // 1788 unpacked bytes
+    uint8_t extra = 0;
+};
+// Writes Programs into their slots one after the other (write_range.hpp). First the
+// slots are read and `keep_backup` saves their dumps, as the M50 sent them and in the
+// order of `programs`, returning where they went; without it nothing is read and the
+// run writes without a backup.
+struct WriteRange {
+    std::vector<Placement> programs;
+    uint8_t channel = 0;
+    std::function<common::Expected<std::string>(const Bytes& dumps)> keep_backup;
+    // Set by the caller to stop before the next Program.
+    std::shared_ptr<const std::atomic<bool>> cancel;
+};
 }  // namespace job
 
-using Job = std::variant<job::Connect, job::Request, job::RequestMany, job::Send>;
+using Job = std::variant<job::Connect, job::Request, job::RequestMany, job::Send, job::WriteRange>;
 
 namespace event {
 struct Connected {
@@ -62,9 +85,30 @@ struct BankRead {
     size_t total = 0;
     std::string stopped;
 };
+// A range write is about to send Program `j` (from 1) of `n`: "Writing j of n".
+struct Writing {
+    size_t j = 0;
+    size_t n = 0;
+};
+// The slots a range write goes over were saved before it wrote anything.
+struct BackupKept {
+    std::string path;
+};
+// A range write ended. `written` Programs were accepted, the first `written` of the job.
+// When it stopped early, `stopped_at` is the index of the first Program not written
+// (where a resume starts) and `stopped` says why: the M50's sentence when it refused.
+struct RangeWritten {
+    size_t written = 0;
+    size_t total = 0;
+    std::optional<size_t> stopped_at;
+    std::string stopped;
+    bool backup_failed = false;  // the slots could not be read or saved: nothing was written
+    bool cancelled = false;
+};
 }  // namespace event
 
 using Event = std::variant<event::Connected, event::NotFound, event::Progress, event::DumpReceived,
-                           event::Reply, event::Failed, event::Sent, event::BankRead>;
+                           event::Reply, event::Failed, event::Sent, event::BankRead, event::Writing,
+                           event::BackupKept, event::RangeWritten>;
 
 }  // namespace midi

@@ -10,6 +10,7 @@
 
 #include "midi/answer.hpp"
 #include "midi/ports.hpp"
+#include "midi/write_range.hpp"
 #include "sysex/device.hpp"
 #include "sysex/sysex.hpp"
 
@@ -172,6 +173,11 @@ struct Worker {
             if (job.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(job.delay_ms));
         }
         post(event::Sent{job.messages.size()});
+    }
+
+    void run(const job::WriteRange& job) {
+        write_range(job, link, [this](Event event) { post(std::move(event)); }, [this] { return abandoned(); },
+                    timings);
     }
 
     void loop() {

@@ -12,6 +12,7 @@ namespace midi {
 struct WorkerTimings {
     int first_request_s = 45;  // also the single-request wait
     int later_request_s = 6;
+    int write_pause_ms = 60;  // sysex::kWritePauseMs
 };
 
 using Wake = std::function<void()>;

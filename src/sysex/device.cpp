@@ -74,18 +74,23 @@ Bytes mode_change(uint8_t channel, uint8_t mode) {
     return message(channel, kModeChange, {static_cast<uint8_t>(mode & 0x07)});
 }
 
-std::optional<std::string> describe_reply(Message message) {
-    if (message.size() < 9 || !has_m50_header(message) || message.back() != 0xF7 ||
-        message[6] != kReply)
+std::optional<uint8_t> reply_code(Message message) {
+    if (message.size() < 9 || !has_m50_header(message) || message.back() != 0xF7 || message[6] != kReply)
         return std::nullopt;
-    switch (message[7]) {
+    return message[7];
+}
+
+std::optional<std::string> describe_reply(Message message) {
+    const std::optional<uint8_t> code = reply_code(message);
+    if (!code) return std::nullopt;
+    switch (*code) {
     case 0: return "The M50 accepted it.";
     case 1: return "The M50 says the data length is wrong.";
     case 2: return "The M50's memory is protected (Global > Basic > Memory Protect).";
     case 3: return "The M50 says that bank or number does not exist.";
     case 4: return "The M50 is in the wrong mode for that.";
     case 5: return "The M50 ran out of memory.";
-    default: return "The M50 reported error " + std::to_string(message[7]) + ".";
+    default: return "The M50 reported error " + std::to_string(*code) + ".";
     }
 }
 

@@ -24,6 +24,14 @@ Bytes request_stored(uint8_t channel, uint8_t kind, uint8_t bank, uint8_t number
 std::vector<Bytes> bank_requests(uint8_t channel, uint8_t bank);
 Bytes write_request(uint8_t channel, uint8_t kind, uint8_t bank, uint8_t number);
 Bytes mode_change(uint8_t channel, uint8_t mode);
+// The mode in which the M50 takes a Program into its edit buffer and writes it.
+inline constexpr uint8_t kProgramMode = 2;
+// A write of a Program: after the mode change and after the dump the M50 needs this
+// long before the next message; then it answers the write request within kWriteReplyWaitS.
+inline constexpr unsigned kWritePauseMs = 60;
+inline constexpr unsigned kWriteReplyWaitS = 6;
+// The code of an M50 result reply (0 when it accepted); nothing for other messages.
+std::optional<uint8_t> reply_code(Message message);
 // A sentence for the user when the message is an M50 result reply.
 std::optional<std::string> describe_reply(Message message);
 

@@ -16,7 +16,9 @@ TEST(CommandLine, HelpListsEveryCommand) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     for (const char* usage : {"patchwell [FILE...]", "patchwell --check FILE", "patchwell --print FILE [SLOT]",
-                              "patchwell --ports", "patchwell --backup FILE [--bank A|B|C|D|E]", "patchwell --help",
+                              "patchwell --diff FILE1 FILE2 [SLOT]", "patchwell --ports",
+                              "patchwell --backup FILE [--bank A|B|C|D|E]",
+                              "patchwell --restore FILE [--bank A|B|C|D|E] [--to A|B|C|D|E]", "patchwell --help",
                               "patchwell --version"})
         EXPECT_NE(run.out.find(usage), std::string::npos) << usage;
 }

@@ -29,7 +29,12 @@ std::string describe(const Event& event) {
             else if constexpr (std::is_same_v<E, event::Reply>) return "Reply " + e.text;
             else if constexpr (std::is_same_v<E, event::Failed>) return "Failed " + e.text;
             else if constexpr (std::is_same_v<E, event::Sent>) return "Sent " + std::to_string(e.count);
-            else return "BankRead " + std::to_string(e.read) + " of " + std::to_string(e.total) +
+            else if constexpr (std::is_same_v<E, event::BankRead>)
+                return "BankRead " + std::to_string(e.read) + " of " + std::to_string(e.total) +
+                       (e.stopped.empty() ? "" : ": " + e.stopped);
+            else if constexpr (std::is_same_v<E, event::Writing>) return "Writing " + std::to_string(e.j);
+            else if constexpr (std::is_same_v<E, event::BackupKept>) return "BackupKept " + e.path;
+            else return "RangeWritten " + std::to_string(e.written) + " of " + std::to_string(e.total) +
                         (e.stopped.empty() ? "" : ": " + e.stopped);
         },
         event);
@@ -81,6 +86,26 @@ TEST(Worker, BankReadWithoutConnectionStopsAfterTheFirstRequest) {
     run.jobs.push(job::RequestMany{{{0xF0, 0xF7}, {0xF0, 0xF7}, {0xF0, 0xF7}}, 0, "bank C"});
     EXPECT_EQ(run.next(2), (std::vector<std::string>{"Progress Reading bank C\u2026 0 / 3",
                                                      "BankRead 0 of 3: " + kNotConnected}));
+}
+
+// Nothing is written without a connection, and without a backup nothing is read first.
+TEST(Worker, RangeWriteWithoutConnectionWritesNothing) {
+    WorkerRun run;
+    const job::Placement program{1, 7, Bytes(1788, 0), 0};
+    bool saved = false;
+    job::WriteRange with_backup{{program, program}, 0, [&](const Bytes&) -> common::Expected<std::string> {
+                                    saved = true;
+                                    return std::string("kept");
+                                }, {}};
+    run.jobs.push(with_backup);
+    run.jobs.push(job::WriteRange{{program}, 0, {}, {}});
+    run.jobs.push(job::WriteRange{});
+    EXPECT_EQ(run.next(5), (std::vector<std::string>{"Progress Keeping a backup of B007-B007\u2026 0 / 2",
+                                                     "RangeWritten 0 of 2: " + kNotConnected + " Nothing was written.",
+                                                     "Writing 1", "RangeWritten 0 of 1: " + kNotConnected,
+                                                     "RangeWritten 0 of 0"}));
+    run.finish();
+    EXPECT_FALSE(saved);
 }
 
 TEST(Worker, SendWithoutConnectionFailsAndJobsRunInOrder) {

@@ -70,6 +70,7 @@ std::vector<sysex::Bytes> Instrument::answer(sysex::Message m) {
         if (options.protect) return {reply(channel, 2)};
         if (kind != sysex::kProgramKind || !valid_slot(bank, number)) return {reply(channel, 3)};
         memory.slots[bank * sysex::kPerBank + number] = memory.edit_buffer;
+        ++writes;
         return {reply(channel, 0)};
     }
     if (function == sysex::kModeChange) mode = kind & 0x07;

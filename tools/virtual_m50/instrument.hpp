@@ -12,6 +12,7 @@ struct Instrument {
     Memory memory;
     uint8_t mode = 0;
     size_t requests = 0;  // dump requests seen on our channel
+    size_t writes = 0;    // write requests accepted
 
     // The messages to send back, in order; none for anything not addressed to us.
     std::vector<sysex::Bytes> answer(sysex::Message message);

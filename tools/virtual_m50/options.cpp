@@ -8,7 +8,7 @@ const char kUsage[] =
     "usage: patchwell_virtual_m50 [--name NAME] [--channel 1-16] [--load FILE.syx] [--save FILE.syx]\n"
     "       [--latency MS] [--silent] [--ignore-every N] [--answer-other-every N] [--pace] [--protect]\n"
     "       [--inject-reply CODE] [--inject-other-kind] [--inject-wrong] [--noise] [--junk] [--oversize]\n"
-    "       [--flood N] [--quit-after N]\n";
+    "       [--flood N] [--quit-after N] [--stop-after-writes N]\n";
 
 namespace {
 
@@ -56,10 +56,10 @@ common::Expected<Options> parse_options(const std::vector<std::string>& args) {
             auto v = value_in(1, 1000000);
             if (!v) return bad();
             (arg == "--ignore-every" ? options.ignore_every : options.answer_other_every) = *v;
-        } else if (arg == "--flood" || arg == "--quit-after") {
+        } else if (arg == "--flood" || arg == "--quit-after" || arg == "--stop-after-writes") {
             auto v = value_in(1, 1000000);
             if (!v) return bad();
-            (arg == "--flood" ? options.flood : options.quit_after) = *v;
+            (arg == "--flood" ? options.flood : arg == "--quit-after" ? options.quit_after : options.stop_after_writes) = *v;
         } else if (arg == "--inject-reply") {
             auto v = value_in(0, 127);
             if (!v) return bad();

@@ -1,0 +1,30 @@
+#pragma once
+// Backups of the M50's slots, kept before anything is written over them.
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "common/expected.hpp"
+#include "sysex/m50.hpp"
+
+namespace library {
+
+// $XDG_DATA_HOME/Patchwell/backups, or ~/.local/share/Patchwell/backups when it is not set
+// or not absolute (~/Library/Application Support/Patchwell/backups on macOS). Empty or
+// missing values count as unset; an error when no home folder is known either.
+common::Expected<std::filesystem::path> backups_folder(const char* xdg_data_home, const char* home);
+// The same from this process's environment.
+common::Expected<std::filesystem::path> backups_folder();
+
+// "2026-12-16 140311 before writing B000-B127.syx"; one slot is named once ("… B005.syx").
+std::string backup_name(const std::tm& local_time, sysex::Slot first, sysex::Slot last);
+
+// Saves the bytes as a new file of that name in the folder, made when missing. A name
+// already taken gets " (2)", " (3)" … before its extension: no backup replaces another.
+// Returns the file's path.
+common::Expected<std::filesystem::path> save_backup(const std::filesystem::path& folder, const std::string& name,
+                                                    std::span<const uint8_t> bytes);
+
+}  // namespace library

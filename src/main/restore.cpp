@@ -1,0 +1,220 @@
+// patchwell --restore FILE: writes the Programs of a file into the M50 through the MIDI
+// worker, after keeping a backup of the slots it writes over.
+#include <chrono>
+#include <ctime>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "common/expected.hpp"
+#include "common/files.hpp"
+#include "library/backups.hpp"
+#include "library/library.hpp"
+#include "main/commands.hpp"
+#include "midi/worker.hpp"
+#include "midi/write_range.hpp"
+#include "sysex/m50.hpp"
+
+namespace cli {
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: patchwell --restore FILE [--bank A|B|C|D|E] [--to A|B|C|D|E] [--in NAME] [--out NAME] [--channel 1-16]"
+    " [--no-backup]\n";
+
+struct RestoreOptions {
+    std::string file;
+    std::optional<uint8_t> bank;  // every bank the file holds when absent
+    std::optional<uint8_t> to;    // the same bank when absent
+    std::optional<std::string> input;
+    std::optional<std::string> output;
+    uint8_t channel = 0;
+    bool backup = true;
+};
+
+common::Expected<RestoreOptions> parse_restore(const Args& args) {
+    RestoreOptions options;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--no-backup") {
+            options.backup = false;
+            continue;
+        }
+        if (arg != "--restore" && arg != "--bank" && arg != "--to" && arg != "--in" && arg != "--out" &&
+            arg != "--channel")
+            return common::Error{"unknown argument " + arg};
+        if (i + 1 >= args.size()) return common::Error{arg + " needs a value"};
+        const std::string& value = args[++i];
+        if (arg == "--restore") {
+            options.file = value;
+        } else if (arg == "--bank" || arg == "--to") {
+            auto bank = sysex::parse_bank(value);
+            if (!bank) return common::Error{arg + " takes one of the letters A to E"};
+            (arg == "--bank" ? options.bank : options.to) = bank;
+        } else if (arg == "--in") {
+            options.input = value;
+        } else if (arg == "--out") {
+            options.output = value;
+        } else {
+            int channel = 0;
+            try {
+                size_t used = 0;
+                channel = std::stoi(value, &used);
+                if (used != value.size()) channel = 0;
+            } catch (const std::exception&) {
+            }
+            if (channel < 1 || channel > 16) return common::Error{"--channel takes a number from 1 to 16"};
+            options.channel = static_cast<uint8_t>(channel - 1);
+        }
+    }
+    if (options.file.empty()) return common::Error{"--restore needs a file name"};
+    return options;
+}
+
+// The file's Programs of the chosen banks, each placed in its slot of the target bank.
+common::Expected<std::vector<midi::job::Placement>> placements(const library::Library& library,
+                                                               const RestoreOptions& options) {
+    std::vector<midi::job::Placement> programs;
+    std::optional<uint8_t> only_bank;
+    bool several_banks = false;
+    for (uint8_t bank = 0; bank < sysex::kBanks; ++bank) {
+        if (options.bank && *options.bank != bank) continue;
+        for (uint8_t number = 0; number < sysex::kPerBank; ++number) {
+            const library::Program* program = library.at(bank, number);
+            if (!program) continue;
+            several_banks = several_banks || (only_bank && *only_bank != bank);
+            only_bank = bank;
+            programs.push_back({options.to.value_or(bank), number, program->data, program->extra});
+        }
+    }
+    if (programs.empty()) {
+        if (options.bank)
+            return common::Error{options.file + " holds no Programs in bank " + sysex::bank_letter(*options.bank) + "."};
+        return common::Error{options.file + " holds no Programs for slots (only an edit buffer)."};
+    }
+    if (options.to && several_banks)
+        return common::Error{options.file + " holds Programs of several banks; choose the one for --to with --bank."};
+    return programs;
+}
+
+struct Restore {
+    midi::Sender<midi::Job> jobs;
+    midi::Receiver<midi::Event> events;
+
+    // The next event; nothing once the worker is gone.
+    std::optional<midi::Event> next() {
+        midi::Event event;
+        for (;;) {
+            switch (events.take_for(event, std::chrono::seconds(1))) {
+                case midi::Take::Item: return event;
+                case midi::Take::Empty: break;
+                case midi::Take::Closed: return std::nullopt;
+            }
+        }
+    }
+
+    void finish() {
+        jobs = midi::Sender<midi::Job>();
+        while (next()) {
+        }
+    }
+};
+
+std::tm local_now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+}  // namespace
+
+int restore(const Args& args, std::ostream&, std::ostream& err) {
+    auto options = parse_restore(args);
+    if (!options) {
+        err << options.error() << "\n" << kUsage;
+        return 2;
+    }
+    library::Library library;
+    if (auto summary = library.load_file(options->file); !summary) {
+        err << options->file << ": " << summary.error() << "\n";
+        return 1;
+    }
+    auto programs = placements(library, *options);
+    if (!programs) {
+        err << programs.error() << "\n" << kUsage;
+        return 2;
+    }
+
+    midi::job::WriteRange job{std::move(*programs), options->channel, {}, {}};
+    if (options->backup) {
+        auto folder = library::backups_folder();
+        if (!folder) {
+            err << folder.error() << " Nothing was written; --no-backup writes without a backup.\n";
+            return 1;
+        }
+        const auto& first = job.programs.front();
+        const auto& last = job.programs.back();
+        const std::string name = library::backup_name(local_now(), {first.bank, first.number}, {last.bank, last.number});
+        job.keep_backup = [folder = *folder, name](const midi::Bytes& dumps) -> common::Expected<std::string> {
+            auto saved = library::save_backup(folder, name, dumps);
+            if (!saved) return common::Error{saved.error()};
+            return saved->string();
+        };
+    }
+
+    std::pair<midi::Sender<midi::Job>, midi::Receiver<midi::Event>> worker;
+    try {
+        worker = midi::spawn_worker({});
+    } catch (const std::runtime_error& e) {
+        err << "Error: " << e.what() << "\n";
+        return 1;
+    }
+    Restore run{std::move(worker.first), std::move(worker.second)};
+    run.jobs.push(midi::job::Connect{options->input, options->output});
+    auto connected = run.next();
+    if (!connected || !std::holds_alternative<midi::event::Connected>(*connected)) {
+        if (connected && std::holds_alternative<midi::event::NotFound>(*connected))
+            err << "No M50 found. Choose its MIDI ports with --in and --out (patchwell --ports lists them).\n";
+        else if (auto* failed = connected ? std::get_if<midi::event::Failed>(&*connected) : nullptr)
+            err << failed->text << "\n";
+        err << "Nothing was written.\n";
+        run.finish();
+        return 1;
+    }
+    const auto& ports = std::get<midi::event::Connected>(*connected);
+    err << "Connected: " << ports.input << " -> " << ports.output << "\n";
+
+    const std::vector<midi::job::Placement> targets = job.programs;
+    run.jobs.push(std::move(job));
+    std::optional<midi::event::RangeWritten> done;
+    while (!done) {
+        auto event = run.next();
+        if (!event) break;
+        if (auto* progress = std::get_if<midi::event::Progress>(&*event)) err << progress->text << "\n";
+        else if (auto* writing = std::get_if<midi::event::Writing>(&*event)) err << midi::writing_text(*writing) << "\n";
+        else if (auto* kept = std::get_if<midi::event::BackupKept>(&*event)) err << "Backup: " << kept->path << "\n";
+        else if (auto* failed = std::get_if<midi::event::Failed>(&*event)) err << failed->text << "\n";
+        else if (auto* written = std::get_if<midi::event::RangeWritten>(&*event)) done = *written;
+    }
+    run.finish();
+    if (!done) {
+        err << "The MIDI worker ended before the write did.\n";
+        return 1;
+    }
+    err << "Wrote " << done->written << " of " << done->total << " Programs.\n";
+    if (!done->stopped.empty()) err << done->stopped << "\n";
+    if (done->stopped_at && *done->stopped_at < targets.size() && done->written > 0) {
+        const auto& from = targets[*done->stopped_at];
+        const auto& last = targets.back();
+        err << "Not written: " << sysex::slot_name(from.bank, from.number)
+            << (&from == &last ? std::string() : "-" + sysex::slot_name(last.bank, last.number)) << ".\n";
+    }
+    if (done->written == done->total) return 0;
+    return done->written > 0 ? 3 : 1;
+}
+
+}  // namespace cli

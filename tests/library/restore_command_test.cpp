@@ -1,0 +1,49 @@
+// patchwell --restore refuses wrong arguments and files it cannot use before it opens any port.
+#include <gtest/gtest.h>
+
+#include "fixtures.hpp"
+#include "run.hpp"
+
+namespace {
+
+TEST(RestoreCommand, WrongArgumentsAreStatusTwo) {
+    fixtures::Folder folder;
+    const std::string two_banks = folder.write("two.syx", fixtures::concat({fixtures::stored_dump(0, 1, fixtures::program_data(1)),
+                                                                           fixtures::stored_dump(2, 3, fixtures::program_data(2))}))
+                                      .string();
+    const std::string usage =
+        "usage: patchwell --restore FILE [--bank A|B|C|D|E] [--to A|B|C|D|E] [--in NAME] [--out NAME] [--channel 1-16]"
+        " [--no-backup]\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string first_line;
+    };
+    const Case cases[] = {
+        {{"--restore"}, "--restore needs a value"},
+        {{"--restore", two_banks, "--bank", "F"}, "--bank takes one of the letters A to E"},
+        {{"--restore", two_banks, "--to", "AB"}, "--to takes one of the letters A to E"},
+        {{"--restore", two_banks, "--channel", "17"}, "--channel takes a number from 1 to 16"},
+        {{"--restore", two_banks, "--channel", "1x"}, "--channel takes a number from 1 to 16"},
+        {{"--restore", two_banks, "--in"}, "--in needs a value"},
+        {{"--restore", two_banks, "--backup-too"}, "unknown argument --backup-too"},
+        {{"--restore", two_banks, "--bank", "B"}, two_banks + " holds no Programs in bank B."},
+        {{"--restore", two_banks, "--to", "E"},
+         two_banks + " holds Programs of several banks; choose the one for --to with --bank."},
+    };
+    for (const Case& c : cases) {
+        const auto run = fixtures::run_patchwell(c.args, folder.path);
+        EXPECT_EQ(run.status, 2) << c.first_line;
+        EXPECT_EQ(run.err, c.first_line + "\n" + usage);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(RestoreCommand, AFileThatCannotBeLoadedWritesNothing) {
+    fixtures::Folder folder;
+    const std::string empty = folder.write("empty.syx", {}).string();
+    const auto run = fixtures::run_patchwell({"--restore", empty, "--in", "none", "--out", "none"}, folder.path);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, empty + ": No M50 Programs found in empty.syx.\n");
+}
+
+}  // namespace
