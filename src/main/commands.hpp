@@ -13,5 +13,7 @@ int check(const Args& args, std::ostream& out, std::ostream& err);   // --check 
 int print(const Args& args, std::ostream& out, std::ostream& err);   // --print FILE [SLOT]
 int ports(const Args& args, std::ostream& out, std::ostream& err);   // --ports
 int backup(const Args& args, std::ostream& out, std::ostream& err);  // --backup FILE [...]
+int import_files(const Args& args, std::ostream& out, std::ostream& err);  // --import FILE...
+int find(const Args& args, std::ostream& out, std::ostream& err);          // --find TEXT
 
 }  // namespace cli

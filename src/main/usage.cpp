@@ -10,7 +10,7 @@ namespace cli {
 
 namespace {
 
-constexpr char kUsageLine[] = "usage: patchwell [FILE...] | --check FILE | --print FILE [SLOT] | --ports | --backup FILE [...] | --help | --version\n";
+constexpr char kUsageLine[] = "usage: patchwell [FILE...] | --check FILE | --print FILE [SLOT] | --ports | --backup FILE [...] | --import FILE... | --find TEXT | --help | --version\n";
 
 constexpr char kHelp[] =
     "Patchwell: an editor and librarian for the Programs of the Korg M50.\n"
@@ -28,6 +28,12 @@ constexpr char kHelp[] =
     "      List the MIDI inputs and outputs and the pair Patchwell would open.\n"
     "  patchwell --backup FILE [--bank A|B|C|D|E] [--in NAME] [--out NAME] [--channel 1-16]\n"
     "      Read one bank, or all five, from the M50 into one .syx file.\n"
+    "  patchwell --import FILE...\n"
+    "      Add every Program of the files to the collection; print per file how many\n"
+    "      Programs it holds and how many of them the collection did not have yet.\n"
+    "  patchwell --find TEXT\n"
+    "      List every place the collection saw a sound whose names contain TEXT (any\n"
+    "      case), one line each: name, slot, file, separated by tabs.\n"
     "  patchwell --help\n"
     "      Print this text.\n"
     "  patchwell --version\n"
