@@ -35,11 +35,11 @@ struct Added {
 };
 
 struct Query {
-    std::string text;  // part of a name, tag or source file, any case; empty matches all
+    std::string text{};  // part of a name, tag or source file, any case; empty matches all
     bool in_names = true;
     bool in_tags = true;
     bool in_files = true;
-    std::optional<int64_t> category;
+    std::optional<int64_t> category{};
     bool favourites_first = false;
     size_t limit = 500;
 };

@@ -79,7 +79,8 @@ int Connection::exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, n
 Failure Connection::failure(int code) const {
     const int extended = db_ ? sqlite3_extended_errcode(db_) : code;
     std::string message = db_ && sqlite3_errcode(db_) == code ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
-    return {extended != SQLITE_OK && (extended & 0xFF) == (code & 0xFF) ? extended : code, std::move(message)};
+    return {extended != SQLITE_OK && (extended & 0xFF) == (code & 0xFF) ? extended : code, std::move(message),
+            db_ ? sqlite3_system_errno(db_) : 0};
 }
 
 }  // namespace collection

@@ -15,6 +15,7 @@ namespace collection {
 struct Failure {
     int code = SQLITE_OK;
     std::string message;
+    int system_error = 0;  // errno of the failed system call, when there was one
 };
 
 class Statement {
