@@ -4,7 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "collection/errors.hpp"
 #include "collection/identity.hpp"
@@ -43,6 +43,17 @@ std::string phrase(std::string_view text) {
     return quoted + "\"";
 }
 
+// LIKE's pattern for "holds the text": its own wildcards and the escape character taken
+// as they are. LIKE ignores the case of ASCII letters, the only letters in a name.
+std::string like_pattern(std::string_view text) {
+    std::string pattern = "%";
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "%";
+}
+
 }  // namespace
 
 struct Collection::State {
@@ -52,9 +63,10 @@ struct Collection::State {
     Statement begin, commit, rollback;
     Statement source_insert, source_id;
     Statement sound_by_hash, sound_insert, name_insert, place_insert;
-    Statement sound_facts, sound_names, sound_tags;
+    Statement sounds_batch, names_batch, tags_batch;
     Statement all_sounds, favourites;
-    Statement names_matching_trigram, names_matching_scan, tags_matching, sources_all, sounds_of_source;
+    Statement names_matching_trigram, names_matching_scan, names_matching_favourites, tags_matching, sources_all,
+        sounds_of_source;
     Statement places_of, duplicates;
     Statement favourite_set, tag_insert, tag_delete, sound_body;
 
@@ -71,17 +83,29 @@ struct Collection::State {
         place_insert = Statement(d,
             "INSERT INTO places(sound, source, slot, name, modified, added) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
             "ON CONFLICT(source, slot, sound, name) DO UPDATE SET modified = excluded.modified");
-        sound_facts = Statement(d,
-            "SELECT category, favourite, (SELECT count(*) FROM places WHERE sound = ?1) FROM sounds WHERE id = ?1");
-        sound_names = Statement(d, "SELECT name FROM names WHERE sound = ?1 ORDER BY id");
-        sound_tags = Statement(d, "SELECT tag FROM tags WHERE sound = ?1 ORDER BY tag");
+        // The sounds of a list of ids, given as one JSON array: one statement for a whole page.
+        sounds_batch = Statement(d,
+            "SELECT sounds.id, sounds.category, sounds.favourite, "
+            "(SELECT count(*) FROM places WHERE places.sound = sounds.id) "
+            "FROM json_each(?1) AS wanted JOIN sounds ON sounds.id = wanted.value");
+        names_batch = Statement(d,
+            "SELECT names.sound, names.name FROM json_each(?1) AS wanted JOIN names ON names.sound = wanted.value "
+            "ORDER BY names.id");
+        tags_batch = Statement(d,
+            "SELECT tags.sound, tags.tag FROM json_each(?1) AS wanted JOIN tags ON tags.sound = wanted.value "
+            "ORDER BY tags.tag");
         all_sounds = Statement(d, "SELECT id FROM sounds WHERE ?1 < 0 OR category = ?1 ORDER BY id LIMIT ?2");
         favourites = Statement(d, "SELECT id FROM sounds WHERE favourite <> 0 ORDER BY id");
         names_matching_trigram = Statement(d,
             "SELECT names.sound FROM names_search JOIN names ON names.id = names_search.rowid "
             "WHERE names_search MATCH ?1");
-        names_matching_scan = Statement(d, "SELECT sound FROM names WHERE instr(lower(name), ?1) > 0");
-        tags_matching = Statement(d, "SELECT sound FROM tags WHERE instr(lower(tag), ?1) > 0");
+        // In the order of the sounds, so that the first rows found are the ones shown.
+        names_matching_scan = Statement(d,
+            "SELECT DISTINCT sound FROM names WHERE name LIKE ?1 ESCAPE '\\' ORDER BY sound LIMIT ?2");
+        names_matching_favourites = Statement(d,
+            "SELECT DISTINCT names.sound FROM sounds CROSS JOIN names ON names.sound = sounds.id "
+            "WHERE sounds.favourite <> 0 AND names.name LIKE ?1 ESCAPE '\\'");  // from the few favourites
+        tags_matching = Statement(d, "SELECT sound FROM tags WHERE tag LIKE ?1 ESCAPE '\\'");
         sources_all = Statement(d, "SELECT id, path FROM sources");
         sounds_of_source = Statement(d, "SELECT sound FROM places WHERE source = ?1");
         places_of = Statement(d,
@@ -102,8 +126,9 @@ struct Collection::State {
 
     bool all_prepared() const {
         for (const Statement* s : {&begin, &commit, &rollback, &source_insert, &source_id, &sound_by_hash, &sound_insert,
-                                   &name_insert, &place_insert, &sound_facts, &sound_names, &sound_tags, &all_sounds,
-                                   &favourites, &names_matching_trigram, &names_matching_scan, &tags_matching,
+                                   &name_insert, &place_insert, &sounds_batch, &names_batch, &tags_batch, &all_sounds,
+                                   &favourites, &names_matching_trigram, &names_matching_scan,
+                                   &names_matching_favourites, &tags_matching,
                                    &sources_all, &sounds_of_source, &places_of, &duplicates, &favourite_set,
                                    &tag_insert, &tag_delete, &sound_body})
             if (!s->prepared()) return false;
@@ -173,36 +198,53 @@ struct Collection::State {
         return SQLITE_OK;
     }
 
-    // Names, tags, category, star and number of places of one sound.
-    int sound(int64_t id, Sound& into) {
-        into = Sound{};
-        into.id = id;
-        sound_facts.bind(1, id);
-        int code = sound_facts.step();
-        if (code == SQLITE_ROW) {
-            into.category = sound_facts.integer(0);
-            into.favourite = sound_facts.integer(1) != 0;
-            into.places = static_cast<size_t>(sound_facts.integer(2));
+    // Names, tags, category, star and number of places of each sound, in the order given;
+    // ids that are not there are left out.
+    int sounds(const std::vector<int64_t>& ids, std::vector<Sound>& into) {
+        into.clear();
+        if (ids.empty()) return SQLITE_OK;
+        std::string list = "[";
+        for (int64_t id : ids) list += std::to_string(id) + ",";
+        list.back() = ']';
+        std::unordered_map<int64_t, Sound> found;
+        sounds_batch.bind(1, list);
+        int code;
+        while ((code = sounds_batch.step()) == SQLITE_ROW) {
+            Sound& sound = found[sounds_batch.integer(0)];
+            sound.id = sounds_batch.integer(0);
+            sound.category = sounds_batch.integer(1);
+            sound.favourite = sounds_batch.integer(2) != 0;
+            sound.places = static_cast<size_t>(sounds_batch.integer(3));
         }
-        sound_facts.reset();
-        if (code != SQLITE_ROW) return code == SQLITE_DONE ? SQLITE_NOTFOUND : code;
-        sound_names.bind(1, id);
-        while ((code = sound_names.step()) == SQLITE_ROW) into.names.push_back(sound_names.text(0));
-        sound_names.reset();
+        sounds_batch.reset();
         if (code != SQLITE_DONE) return code;
-        sound_tags.bind(1, id);
-        while ((code = sound_tags.step()) == SQLITE_ROW) into.tags.push_back(sound_tags.text(0));
-        sound_tags.reset();
-        return code == SQLITE_DONE ? SQLITE_OK : code;
+        for (auto [statement, names] : {std::pair{&names_batch, true}, std::pair{&tags_batch, false}}) {
+            statement->bind(1, list);
+            while ((code = statement->step()) == SQLITE_ROW) {
+                Sound& sound = found[statement->integer(0)];
+                (names ? sound.names : sound.tags).push_back(statement->text(1));
+            }
+            statement->reset();
+            if (code != SQLITE_DONE) return code;
+        }
+        for (int64_t id : ids)
+            if (auto at = found.find(id); at != found.end() && at->second.id == id) into.push_back(std::move(at->second));
+        return SQLITE_OK;
     }
 
-    int names_matching(const std::string& lowered, std::vector<int64_t>& into) {
-        if (lowered.size() >= kTrigram) {
-            names_matching_trigram.bind(1, phrase(lowered));
+    // Sounds with a name holding the text, in sound order; at most `first` of them when the
+    // names are read one by one (a short text), then every favourite among them as well.
+    int names_matching(const std::string& text, int64_t first, bool with_favourites, std::vector<int64_t>& into) {
+        if (text.size() >= kTrigram) {
+            names_matching_trigram.bind(1, phrase(text));
             return ids(names_matching_trigram, into);
         }
-        names_matching_scan.bind(1, lowered);
-        return ids(names_matching_scan, into);
+        const std::string pattern = like_pattern(text);
+        names_matching_scan.bind(1, pattern).bind(2, first);
+        if (int code = ids(names_matching_scan, into)) return code;
+        if (!with_favourites) return SQLITE_OK;
+        names_matching_favourites.bind(1, pattern);
+        return ids(names_matching_favourites, into);
     }
 
     // Sounds seen in a file whose name (not its folders) holds the text.
@@ -221,20 +263,22 @@ struct Collection::State {
         return SQLITE_OK;
     }
 
+    // The ids that may be shown, ascending, each once.
     int candidates(const Query& query, std::vector<int64_t>& into) {
         if (query.text.empty()) {
             // Enough to fill the list after the favourites that lead it.
             all_sounds.bind(1, query.category.value_or(-1)).bind(2, static_cast<int64_t>(query.limit) * 2 + 1);
             return ids(all_sounds, into);
         }
-        const std::string lowered = lower(query.text);
+        // With a category, the first names found may all be of other categories.
+        const int64_t first = query.category ? -1 : static_cast<int64_t>(query.limit);
         int code = SQLITE_OK;
-        if (query.in_names && (code = names_matching(lowered, into))) return code;
+        if (query.in_names && (code = names_matching(query.text, first, query.favourites_first, into))) return code;
         if (query.in_tags) {
-            tags_matching.bind(1, lowered);
+            tags_matching.bind(1, like_pattern(query.text));
             if ((code = ids(tags_matching, into))) return code;
         }
-        if (query.in_files && (code = files_matching(lowered, into))) return code;
+        if (query.in_files && (code = files_matching(lower(query.text), into))) return code;
         std::sort(into.begin(), into.end());
         into.erase(std::unique(into.begin(), into.end()), into.end());
         return SQLITE_OK;
@@ -336,14 +380,22 @@ common::Expected<std::vector<Sound>> Collection::search(const Query& query) {
             ids = std::move(leading);
         }
     }
-    std::vector<Sound> sounds;
-    for (int64_t id : ids) {
-        if (sounds.size() == query.limit) break;
-        Sound sound;
-        if (int code = s.sound(id, sound); code != SQLITE_OK && code != SQLITE_NOTFOUND) return s.error(code);
-        if (query.category && sound.category != *query.category) continue;
-        sounds.push_back(std::move(sound));
+    if (query.category) {
+        // Rows of other categories are dropped a page at a time until the list is full.
+        std::vector<Sound> sounds;
+        for (size_t from = 0; from < ids.size() && sounds.size() < query.limit; from += query.limit) {
+            std::vector<Sound> page;
+            const std::vector<int64_t> some(ids.begin() + static_cast<std::ptrdiff_t>(from),
+                                            ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), from + query.limit)));
+            if (int code = s.sounds(some, page)) return s.error(code);
+            for (Sound& sound : page)
+                if (sound.category == *query.category && sounds.size() < query.limit) sounds.push_back(std::move(sound));
+        }
+        return sounds;
     }
+    if (ids.size() > query.limit) ids.resize(query.limit);
+    std::vector<Sound> sounds;
+    if (int code = s.sounds(ids, sounds)) return s.error(code);
     return sounds;
 }
 
@@ -352,9 +404,8 @@ common::Expected<std::vector<Sound>> Collection::duplicates(size_t limit) {
     std::vector<int64_t> ids;
     s.duplicates.bind(1, static_cast<int64_t>(limit));
     if (int code = State::ids(s.duplicates, ids)) return s.error(code);
-    std::vector<Sound> sounds(ids.size());
-    for (size_t i = 0; i < ids.size(); ++i)
-        if (int code = s.sound(ids[i], sounds[i])) return s.error(code);
+    std::vector<Sound> sounds;
+    if (int code = s.sounds(ids, sounds)) return s.error(code);
     return sounds;
 }
 
@@ -378,7 +429,7 @@ common::Expected<std::vector<Place>> Collection::places(int64_t sound) {
 common::Expected<std::vector<Found>> Collection::find(std::string_view text) {
     State& s = *state_;
     std::vector<int64_t> ids;
-    if (int code = s.names_matching(lower(text), ids)) return s.error(code);
+    if (int code = s.names_matching(std::string(text), -1, false, ids)) return s.error(code);
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     std::vector<Found> found;

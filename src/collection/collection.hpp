@@ -41,7 +41,7 @@ struct Query {
     bool in_files = true;
     std::optional<int64_t> category{};
     bool favourites_first = false;
-    size_t limit = 500;
+    size_t limit = 200;  // a page of the list; more are asked for as it is scrolled
 };
 
 struct Sound {
