@@ -34,11 +34,11 @@ std::string category_text(int category) {
     return category < 0 ? "Any category" : "Category " + std::to_string(category);
 }
 
-// A tab that logs itself like the other widgets, so it can be found by its label.
-bool tab(const char* label) {
-    const bool open = ImGui::BeginTabItem(label);
-    ui::record(ui::Kind::Button, label, label);
-    return open;
+// One of the side panel's two tabs, drawn as a button that stays lit while its page shows.
+bool tab(const char* label, bool shown, ImFont* font) {
+    const ui::ButtonLook look{shown ? colour::selected_row : colour::panel, shown ? colour::accent : colour::text_muted,
+                              shown ? colour::accent : colour::border, font};
+    return ui::button(label, look, true, {}, ImVec2(0, 24));
 }
 
 }  // namespace
@@ -54,20 +54,19 @@ std::shared_ptr<CollectionView> make_collection_view(const std::optional<std::fi
 
 void App::side_panel() {
     collection_replies();
-    const bool was_open = collection_view && collection_view->tab_open;
-    if (!ImGui::BeginTabBar("##side")) return;
-    if (tab("Banks")) {
-        if (collection_view) collection_view->tab_open = false;
-        program_list();
-        ImGui::EndTabItem();
+    if (!collection_view) return program_list();
+    CollectionView& view = *collection_view;
+    if (tab("Banks", !view.tab_open, fonts.body_strong)) view.tab_open = false;
+    ImGui::SameLine();
+    if (tab("Collection", view.tab_open, fonts.body_strong) && !view.tab_open) {
+        view.tab_open = true;
+        view.stale = true;
     }
-    if (collection_view && tab("Collection")) {
-        collection_view->tab_open = true;
-        if (!was_open) collection_view->stale = true;
+    ImGui::Dummy(ImVec2(0, 2));
+    if (view.tab_open)
         collection_panel();
-        ImGui::EndTabItem();
-    }
-    ImGui::EndTabBar();
+    else
+        program_list();
 }
 
 const library::Program* App::collection_program() const {
