@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ struct ItemLog;
 }
 
 namespace app {
+
+struct CollectionView;
 
 using Clock = std::chrono::steady_clock;
 
@@ -68,6 +71,7 @@ struct Environment {
     std::optional<std::string> page;     // M50_PAGE
     std::filesystem::path default_preload;
     std::vector<std::filesystem::path> files;  // given on the command line, opened after M50_OPEN
+    std::optional<std::filesystem::path> collection;  // the collection's file; none: switched off
     static Environment from_process();
 };
 
@@ -113,6 +117,8 @@ struct App {
     // the list was last opened.
     std::vector<std::filesystem::path> recent;
     std::vector<bool> recent_missing;
+    // The Collection tab and the thread that keeps the collection (collection_panel.cpp).
+    std::shared_ptr<CollectionView> collection_view;
     // Where the widgets record what they drew; tests attach one, the window none.
     ui::ItemLog* item_log = nullptr;
 
@@ -165,6 +171,15 @@ struct App {
     void title_row();
     void status_bar();
     void program_list();
+    void side_panel();
+    void collection_panel();
+    void collection_replies();
+    // The sound chosen in the Collection tab while it is open, shown read-only in the editor.
+    const library::Program* collection_program() const;
+    // Every file opened or saved and every Program read from the M50 goes to the collection.
+    void collect_file(const std::filesystem::path& path);
+    void collect_from_m50(std::string slot, const std::vector<uint8_t>& data);
+    void collect_bank_done();
     void program_row(uint8_t bank, uint8_t number);
     void central_panel();
     void placeholder();

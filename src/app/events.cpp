@@ -68,6 +68,7 @@ void App::handle_event(midi::Event event) {
             },
             [&](midi::event::BankRead& e) {
                 bank_progress.reset();
+                collect_bank_done();
                 std::string text = "Read " + std::to_string(e.read) + " of " + std::to_string(e.total) +
                                    " Programs.";
                 if (!e.stopped.empty()) text += " " + e.stopped;
@@ -93,6 +94,8 @@ void App::absorb_received(const std::vector<uint8_t>& message) {
     const uint8_t bank = dump->bank, number = dump->number;
     library::ImportSummary summary;
     library.absorb_dump(std::move(*dump), "M50", summary);
+    if (stored && summary.stored) collect_from_m50(sysex::slot_name(bank, number), library.at(bank, number)->data);
+    if (summary.edit_buffer) collect_from_m50("EDIT", summary.edit_buffer->data);
     if (stored) {
         // A dump the library did not file (another kind or length, a bank past E) must not
         // throw away the revert bytes of a slot it never touched.

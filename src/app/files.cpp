@@ -33,6 +33,7 @@ void App::open_file(const std::filesystem::path& path) {
         return;
     }
     if (summary->edit_buffer) edit_buffer = std::move(summary->edit_buffer);
+    collect_file(path);
     set_status(library::display_name(path) + ": " + std::to_string(summary->stored) + " Programs",
                StatusKind::Success);
     if (selection.is_stored()) return;
@@ -80,6 +81,7 @@ void App::save_file(bool whole_bank) {
         set_status("Could not save: " + written.error(), StatusKind::Error);
         return;
     }
+    collect_file(**chosen);
     const size_t n = messages.size();
     set_status("Saved " + std::to_string(n) + " message" + (n == 1 ? "" : "s") + " to " +
                    (*chosen)->string(),

@@ -74,7 +74,7 @@ void App::update() {
                 ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     // The side panel's width is the toolkit's to remember, like a resized window.
     const float side = ImGui::GetWindowWidth();
-    program_list();
+    side_panel();
     line(ImVec2(side - 0.5f, top), ImVec2(side - 0.5f, top + middle));
     ImGui::End();
 
@@ -89,7 +89,12 @@ void App::update() {
 }
 
 void App::central_panel() {
-    if (selected_program())
+    if (collection_program()) {
+        // From the collection: shown, not edited.
+        ImGui::BeginDisabled();
+        editor_page();
+        ImGui::EndDisabled();
+    } else if (selected_program())
         editor_page();
     else
         placeholder();

@@ -7,8 +7,10 @@
 #include <system_error>
 
 #include "app/app.hpp"
+#include "app/collection_view.hpp"
 #include "app/recent_files.hpp"
 #include "app/theme.hpp"
+#include "collection/collection.hpp"
 #include "common/utf8.hpp"
 
 namespace app {
@@ -60,6 +62,7 @@ Environment Environment::from_process() {
     env.find = variable("M50_FIND");
     env.page = variable("M50_PAGE");
     env.default_preload = kDefaultPreload;
+    env.collection = collection::default_file();
     return env;
 }
 
@@ -75,6 +78,7 @@ App App::create(midi::Sender<midi::Job> jobs, midi::Receiver<midi::Event> events
     app.events = std::move(events);
     app.list_ports = std::move(list_ports);
     app.dialogs = std::move(dialogs);
+    app.collection_view = make_collection_view(env.collection);
     if (app.list_ports) {
         midi::PortNames names = app.list_ports();
         app.input_ports = std::move(names.inputs);

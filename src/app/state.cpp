@@ -28,12 +28,14 @@ void App::set_status(std::string text, StatusKind kind) {
 }
 
 const library::Program* App::selected_program() const {
+    if (const library::Program* shown = collection_program()) return shown;
     if (!selection.is_stored()) return edit_buffer ? &*edit_buffer : nullptr;
     if (selection.bank >= sysex::kBanks || selection.number >= sysex::kPerBank) return nullptr;
     return library.at(selection.bank, selection.number);
 }
 
 library::Program* App::current_program_mut() {
+    if (collection_program()) return nullptr;
     if (!selection.is_stored()) return edit_buffer ? &*edit_buffer : nullptr;
     if (selection.bank >= sysex::kBanks || selection.number >= sysex::kPerBank) return nullptr;
     library::Program* program = library.at(selection.bank, selection.number);

@@ -15,5 +15,7 @@ int diff(const Args& args, std::ostream& out, std::ostream& err);    // --diff F
 int ports(const Args& args, std::ostream& out, std::ostream& err);   // --ports
 int backup(const Args& args, std::ostream& out, std::ostream& err);  // --backup FILE [...]
 int restore(const Args& args, std::ostream& out, std::ostream& err); // --restore FILE [...]
+int import_files(const Args& args, std::ostream& out, std::ostream& err);  // --import FILE...
+int find(const Args& args, std::ostream& out, std::ostream& err);          // --find TEXT
 
 }  // namespace cli

@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
     if (has(args, "--ports")) return cli::ports(args, std::cout, std::cerr);
     if (has(args, "--backup")) return cli::backup(args, std::cout, std::cerr);
     if (has(args, "--restore")) return cli::restore(args, std::cout, std::cerr);
+    if (has(args, "--import")) return cli::import_files(args, std::cout, std::cerr);
+    if (has(args, "--find")) return cli::find(args, std::cout, std::cerr);
     if (has(args, "--help") || has(args, "-h")) {
         cli::print_help(std::cout);
         return 0;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr char kUsageLine[] =
     "usage: patchwell [FILE...] | --check FILE | --print FILE [SLOT] | --diff FILE1 FILE2 [SLOT] | --ports | "
-    "--backup FILE [...] | --restore FILE [...] | --help | --version\n";
+    "--backup FILE [...] | --restore FILE [...] | --import FILE... | --find TEXT | --help | --version\n";
 
 constexpr char kHelp[] =
     "Patchwell: an editor and librarian for the Programs of the Korg M50.\n"
@@ -40,6 +40,12 @@ constexpr char kHelp[] =
     "      Write the file's Programs (every bank it holds, or bank --bank) into the M50, into\n"
     "      the same bank or bank --to. The slots written over are first read and kept in the\n"
     "      backups folder unless --no-backup. Exit status 0: all written, 3: some, 1: none.\n"
+    "  patchwell --import FILE...\n"
+    "      Add every Program of the files to the collection; print per file how many\n"
+    "      Programs it holds and how many of them the collection did not have yet.\n"
+    "  patchwell --find TEXT\n"
+    "      List every place the collection saw a sound whose names contain TEXT (any\n"
+    "      case), one line each: name, slot, file, separated by tabs.\n"
     "  patchwell --help\n"
     "      Print this text.\n"
     "  patchwell --version\n"

@@ -1,0 +1,130 @@
+// The collection's speed: importing a factory-size .M50all file, and searching as typed
+// in a collection of 100,000 sounds.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "collection/collection.hpp"
+#include "collection/programs.hpp"
+#include "library/fixtures.hpp"
+#include "library/library.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kWords[] = {"Warm", "Pad", "Bass", "Lead", "Strings", "Brass", "Piano", "Organ", "Bell", "Synth",
+                              "Choir", "Sweep", "Pluck", "Keys", "Saw", "Square", "Soft", "Dark", "Bright", "Analog",
+                              "Glass", "Vox", "Drone", "Pulse", "Stack", "Mellow", "Hard", "Wide", "Deep", "Tine"};
+
+// Program data told apart by `sound`, under a name of two or three words and a number.
+fixtures::Bytes sound(uint32_t number, std::mt19937& random) {
+    fixtures::Bytes data = fixtures::program_data(number);
+    std::memcpy(data.data() + sysex::kNameLength, &number, sizeof number);
+    std::string name = std::string(kWords[random() % std::size(kWords)]) + " " + kWords[random() % std::size(kWords)];
+    if (random() % 2) name += std::string(" ") + kWords[random() % std::size(kWords)];
+    name += " " + std::to_string(number % 100);
+    name.resize(sysex::kNameLength, ' ');
+    std::memcpy(data.data(), name.data(), sysex::kNameLength);
+    return data;
+}
+
+// A factory-size .M50all file (3.9 MB) of 640 different sounds.
+fs::path m50all(const fs::path& folder) {
+    fixtures::Bytes file = fixtures::m50all_file();
+    std::mt19937 random(50);
+    for (uint32_t i = 0; i < sysex::kSlots; i++) {
+        const auto data = sound(i, random);
+        std::copy(data.begin(), data.end(), file.begin() + library::kM50allPrograms + i * sysex::kProgramSize);
+    }
+    const fs::path path = folder / "factory.M50all";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    return path;
+}
+
+// What `patchwell --import` does for one file: load it and add it in one transaction.
+void import(collection::Collection& store, const fs::path& path, benchmark::State& state) {
+    library::Library library;
+    auto loaded = library.load_file(path);
+    if (!loaded) return state.SkipWithError(loaded.error().c_str());
+    const auto added = store.add(collection::file_source(path), collection::seen_in(library, loaded->edit_buffer));
+    if (!added || added->programs != sysex::kSlots) state.SkipWithError("the file was not added");
+}
+
+// Into a new collection, where all 640 sounds are new (the slower case).
+void BM_ImportM50allNew(benchmark::State& state) {
+    fixtures::Folder folder;
+    const fs::path file = m50all(folder.path);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = collection::Collection::open(folder.path / ("new-" + std::to_string(round++) + ".db"));
+        if (!store) return state.SkipWithError(store.error().c_str());
+        state.ResumeTiming();
+        import(*store, file, state);
+    }
+}
+BENCHMARK(BM_ImportM50allNew)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same file again: every sound known, every place already there.
+void BM_ImportM50allAgain(benchmark::State& state) {
+    fixtures::Folder folder;
+    const fs::path file = m50all(folder.path);
+    auto store = collection::Collection::open(folder.path / "again.db");
+    if (!store) return state.SkipWithError(store.error().c_str());
+    import(*store, file, state);
+    for (auto _ : state) import(*store, file, state);
+}
+BENCHMARK(BM_ImportM50allAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 100,000 sounds in 157 files, built once per run of the benchmark program.
+collection::Collection& large_collection() {
+    static fixtures::Folder folder;
+    static collection::Collection store = [] {
+        auto opened = collection::Collection::open(folder.path / "large.db");
+        if (!opened) throw std::runtime_error(opened.error());
+        std::mt19937 random(100);
+        uint32_t number = 0;
+        for (uint32_t file = 0; number < 100000; file++) {
+            std::vector<fixtures::Bytes> data;
+            std::vector<collection::Seen> seen;
+            for (uint32_t slot = 0; slot < sysex::kSlots && number < 100000; slot++, number++)
+                data.push_back(sound(number, random));
+            for (size_t i = 0; i < data.size(); i++) seen.push_back({sysex::slot_name(i / 128, i % 128), data[i]});
+            collection::Source source{collection::Source::Kind::File, "/music/set " + std::to_string(file) + ".syx", 0};
+            if (!opened->add(source, seen)) throw std::runtime_error("the collection was not filled");
+        }
+        for (int64_t id = 1; id <= 100000; id += 97) opened->set_favourite(id, true);
+        return std::move(*opened);
+    }();
+    return store;
+}
+
+const char* const kTyped[] = {"w", "wa", "war", "warm", "warm ", "warm p", "warm pa", "warm pad", "zq", "zqx"};
+
+// One keystroke's search: names, tags and file names, favourites first, the first page of 200 sounds.
+void BM_SearchAsTyped(benchmark::State& state) {
+    collection::Collection& store = large_collection();
+    const collection::Query query{.text = kTyped[state.range(0)], .favourites_first = true};
+    size_t found = 0;
+    for (auto _ : state) {
+        auto sounds = store.search(query);
+        if (!sounds) return state.SkipWithError(sounds.error().c_str());
+        found = sounds->size();
+    }
+    state.SetLabel(std::string("\"") + kTyped[state.range(0)] + "\"");
+    state.counters["shown"] = static_cast<double>(found);
+}
+BENCHMARK(BM_SearchAsTyped)->DenseRange(0, std::size(kTyped) - 1)->Unit(benchmark::kMillisecond);
+
+void BM_Duplicates(benchmark::State& state) {
+    collection::Collection& store = large_collection();
+    for (auto _ : state) benchmark::DoNotOptimize(store.duplicates());
+}
+BENCHMARK(BM_Duplicates)->Unit(benchmark::kMillisecond);
+
+}  // namespace

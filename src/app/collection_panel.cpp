@@ -1,0 +1,207 @@
+// The side panel's tabs, and the Collection tab: every Program seen, searched as typed.
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+#include <variant>
+
+#include "app/app.hpp"
+#include "app/collection_view.hpp"
+#include "app/theme.hpp"
+#include "app/widgets.hpp"
+#include "sysex/m50.hpp"
+
+namespace app {
+
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+constexpr int kCategories = 18;  // the Category field's values, shown by number
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const auto& name : names) text += (text.empty() ? "" : " / ") + name;
+    return text;
+}
+
+std::string category_text(int category) {
+    return category < 0 ? "Any category" : "Category " + std::to_string(category);
+}
+
+// One of the side panel's two tabs, drawn as a button that stays lit while its page shows.
+bool tab(const char* label, bool shown, ImFont* font) {
+    const ui::ButtonLook look{shown ? colour::selected_row : colour::panel, shown ? colour::accent : colour::text_muted,
+                              shown ? colour::accent : colour::border, font};
+    return ui::button(label, look, true, {}, ImVec2(0, 24));
+}
+
+}  // namespace
+
+std::shared_ptr<CollectionView> make_collection_view(const std::optional<std::filesystem::path>& file) {
+    auto view = std::make_shared<CollectionView>();
+    if (file)
+        view->importer = std::make_unique<collection::Importer>(*file);
+    else
+        view->off = "The collection is switched off: there is no folder for it.";
+    return view;
+}
+
+void App::side_panel() {
+    collection_replies();
+    if (!collection_view) return program_list();
+    CollectionView& view = *collection_view;
+    if (tab("Banks", !view.tab_open, fonts.body_strong)) view.tab_open = false;
+    ImGui::SameLine();
+    if (tab("Collection", view.tab_open, fonts.body_strong) && !view.tab_open) {
+        view.tab_open = true;
+        view.stale = true;
+    }
+    ImGui::Dummy(ImVec2(0, 2));
+    if (view.tab_open)
+        collection_panel();
+    else
+        program_list();
+}
+
+const library::Program* App::collection_program() const {
+    if (!collection_view || !collection_view->tab_open || !collection_view->shown) return nullptr;
+    return &*collection_view->shown;
+}
+
+void App::collect_file(const std::filesystem::path& path) {
+    if (collection_view && collection_view->importer)
+        collection_view->importer->push(collection::request::AddFile{path});
+}
+
+void App::collect_from_m50(std::string slot, const std::vector<uint8_t>& data) {
+    if (!collection_view || !collection_view->importer) return;
+    collection_view->from_m50.emplace_back(std::move(slot), data);
+    if (!bank_progress) collect_bank_done();  // a single slot or the edit buffer
+}
+
+void App::collect_bank_done() {
+    if (!collection_view || !collection_view->importer || collection_view->from_m50.empty()) return;
+    collection_view->importer->push(collection::request::AddPrograms{
+        {collection::Source::Kind::M50, "M50", std::nullopt}, std::move(collection_view->from_m50)});
+    collection_view->from_m50.clear();
+}
+
+void App::collection_replies() {
+    if (!collection_view || !collection_view->importer) return;
+    CollectionView& view = *collection_view;
+    for (auto& reply : view.importer->replies()) {
+        std::visit(Overloaded{
+                       [&](collection::reply::Opened& r) {
+                           view.ready = r.error.empty();
+                           view.off = r.error;
+                           // A start-up file's error stays; the collection's is in its tab too.
+                           if (!view.ready && !keep_startup_error) set_status(r.error, StatusKind::Error);
+                       },
+                       [&](collection::reply::Added& r) {
+                           if (!r.error.empty())
+                               set_status("Not added to the collection: " + r.error, StatusKind::Error);
+                           view.stale = true;
+                       },
+                       [&](collection::reply::Listed& r) {
+                           if (r.serial != view.asked) return;  // an answer to an older search
+                           if (!r.error.empty()) set_status(r.error, StatusKind::Error);
+                           view.sounds = std::move(r.sounds);
+                       },
+                       [&](collection::reply::Changed& r) {
+                           if (!r.error.empty()) set_status(r.error, StatusKind::Error);
+                           view.stale = true;
+                       },
+                       [&](collection::reply::Shown& r) {
+                           if (r.sound != view.selected) return;
+                           if (!r.error.empty()) return set_status(r.error, StatusKind::Error);
+                           view.shown = library::Program{std::move(r.data), "Collection", false, 0};
+                           view.places = std::move(r.places);
+                       },
+                   },
+                   reply);
+    }
+    if (view.ready && view.stale && view.tab_open) {
+        view.stale = false;
+        collection::Query query{.text = view.text, .favourites_first = view.favourites_first};
+        if (view.category >= 0) query.category = view.category;
+        view.importer->push(collection::request::List{++view.asked, std::move(query), view.duplicates});
+    }
+}
+
+void App::collection_panel() {
+    CollectionView& view = *collection_view;
+    if (!view.off.empty()) {
+        ImGui::PushTextWrapPos(0.0f);
+        ui::label(view.off, colour::error);
+        ImGui::PopTextWrapPos();
+        return;
+    }
+    const float width = ImGui::GetContentRegionAvail().x;
+    if (ui::text_field("##collection_search", view.text, "Name, tag or file…", width)) view.stale = true;
+    std::vector<std::string> categories;
+    for (int c = -1; c < kCategories; ++c) categories.push_back(category_text(c));
+    if (const int picked = ui::combo("##collection_category", category_text(view.category), width, categories,
+                                     view.category + 1);
+        picked >= 0) {
+        view.category = picked - 1;
+        view.stale = true;
+    }
+    if (ui::checkbox("Favourites first", view.favourites_first)) view.stale = true;
+    ImGui::SameLine();
+    if (ui::checkbox("Duplicates", view.duplicates, "Sounds seen under more than one name or in more than one file"))
+        view.stale = true;
+
+    const float details = view.selected ? 170.0f : 0.0f;
+    ImGui::BeginChild("collection_rows", ImVec2(0, std::max(ImGui::GetContentRegionAvail().y - details, 60.0f)));
+    for (const collection::Sound& sound : view.sounds) {
+        ImGui::PushID(static_cast<int>(sound.id));
+        const std::string star_label = std::string(sound.favourite ? "\xE2\x80\xA2" : "\xC2\xB7") + "##star";
+        if (ui::button(star_label.c_str(), true, sound.favourite ? "Favourite: click to unmark" : "Mark as favourite",
+                       ImVec2(22, 0)))
+            view.importer->push(collection::request::SetFavourite{sound.id, !sound.favourite});
+        ImGui::SameLine();
+        const std::string names = joined(sound.names);
+        const std::string text = names + "  (" + std::to_string(sound.places) + ")";
+        if (ImGui::Selectable(text.c_str(), sound.id == view.selected)) {
+            view.selected = sound.id;
+            view.shown.reset();
+            view.places.clear();
+            view.importer->push(collection::request::Show{sound.id});
+        }
+        ui::record(ui::Kind::Row, "sound:" + (sound.names.empty() ? std::string() : sound.names.front()), text);
+        ImGui::PopID();
+    }
+    ImGui::EndChild();
+
+    if (!view.selected) return;
+    const auto current = std::find_if(view.sounds.begin(), view.sounds.end(),
+                                      [&](const auto& s) { return s.id == view.selected; });
+    ImGui::BeginChild("collection_details", ImVec2(0, 0));
+    for (const auto& place : view.places)
+        ui::label(place.slot + "  " + place.name + "  " + std::filesystem::path(place.path).filename().string(),
+                  colour::text_muted, fonts.small, place.path);
+    if (current != view.sounds.end()) {
+        for (const auto& tag : current->tags) {
+            const std::string remove = tag + "  \xC3\x97##tag";
+            if (ui::button(remove.c_str(), true, "Remove the tag"))
+                view.importer->push(collection::request::Tag{view.selected, tag, false});
+            ImGui::SameLine();
+        }
+        ImGui::NewLine();
+    }
+    ui::text_field("##collection_tag", view.new_tag, "New tag", std::max(width - 70, 40.0f));
+    ImGui::SameLine();
+    if (ui::button("Add tag", !view.new_tag.empty())) {
+        view.importer->push(collection::request::Tag{view.selected, view.new_tag, true});
+        view.new_tag.clear();
+    }
+    ImGui::EndChild();
+}
+
+}  // namespace app

@@ -1,0 +1,488 @@
+#include "collection/collection.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <unordered_map>
+
+#include "collection/errors.hpp"
+#include "collection/identity.hpp"
+#include "collection/schema.hpp"
+#include "collection/sqlite.hpp"
+#include "sysex/m50.hpp"
+
+namespace collection {
+
+namespace {
+
+// A writer in another process gets this long before the collection gives up.
+constexpr int kBusyMilliseconds = 1500;
+// Texts of fewer characters than a trigram are looked for by reading every name.
+constexpr size_t kTrigram = 3;
+
+std::string lower(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lowered;
+}
+
+int64_t now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+const char* kind_text(Source::Kind kind) { return kind == Source::Kind::M50 ? "M50" : "file"; }
+
+// A full-text phrase holding the text as it is: quotes doubled, nothing else special.
+std::string phrase(std::string_view text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// LIKE's pattern for "holds the text": its own wildcards and the escape character taken
+// as they are. LIKE ignores the case of ASCII letters, the only letters in a name.
+std::string like_pattern(std::string_view text) {
+    std::string pattern = "%";
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "%";
+}
+
+}  // namespace
+
+struct Collection::State {
+    std::filesystem::path file;
+    Connection db;
+
+    Statement begin, commit, rollback;
+    Statement source_insert, source_id;
+    Statement sound_by_hash, sound_insert, name_insert, place_insert;
+    Statement sounds_batch, names_batch, tags_batch;
+    Statement all_sounds, favourites;
+    Statement names_matching_trigram, names_matching_scan, names_matching_favourites, tags_matching, sources_all,
+        sounds_of_source;
+    Statement places_of, duplicates;
+    Statement favourite_set, tag_insert, tag_delete, sound_body;
+
+    void prepare() {
+        sqlite3* d = db.get();
+        begin = Statement(d, "BEGIN IMMEDIATE");
+        commit = Statement(d, "COMMIT");
+        rollback = Statement(d, "ROLLBACK");
+        source_insert = Statement(d, "INSERT INTO sources(kind, path) VALUES (?1, ?2) ON CONFLICT(kind, path) DO NOTHING");
+        source_id = Statement(d, "SELECT id FROM sources WHERE kind = ?1 AND path = ?2");
+        sound_by_hash = Statement(d, "SELECT id, body FROM sounds WHERE hash = ?1");
+        sound_insert = Statement(d, "INSERT INTO sounds(hash, body, category, added) VALUES (?1, ?2, ?3, ?4)");
+        name_insert = Statement(d, "INSERT INTO names(sound, name) VALUES (?1, ?2) ON CONFLICT(sound, name) DO NOTHING");
+        place_insert = Statement(d,
+            "INSERT INTO places(sound, source, slot, name, modified, added) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+            "ON CONFLICT(source, slot, sound, name) DO UPDATE SET modified = excluded.modified");
+        // The sounds of a list of ids, given as one JSON array: one statement for a whole page.
+        sounds_batch = Statement(d,
+            "SELECT sounds.id, sounds.category, sounds.favourite, "
+            "(SELECT count(*) FROM places WHERE places.sound = sounds.id) "
+            "FROM json_each(?1) AS wanted JOIN sounds ON sounds.id = wanted.value");
+        names_batch = Statement(d,
+            "SELECT names.sound, names.name FROM json_each(?1) AS wanted JOIN names ON names.sound = wanted.value "
+            "ORDER BY names.id");
+        tags_batch = Statement(d,
+            "SELECT tags.sound, tags.tag FROM json_each(?1) AS wanted JOIN tags ON tags.sound = wanted.value "
+            "ORDER BY tags.tag");
+        all_sounds = Statement(d, "SELECT id FROM sounds WHERE ?1 < 0 OR category = ?1 ORDER BY id LIMIT ?2");
+        favourites = Statement(d, "SELECT id FROM sounds WHERE favourite <> 0 ORDER BY id");
+        names_matching_trigram = Statement(d,
+            "SELECT names.sound FROM names_search JOIN names ON names.id = names_search.rowid "
+            "WHERE names_search MATCH ?1");
+        // In the order of the sounds, so that the first rows found are the ones shown.
+        names_matching_scan = Statement(d,
+            "SELECT DISTINCT sound FROM names WHERE name LIKE ?1 ESCAPE '\\' ORDER BY sound LIMIT ?2");
+        names_matching_favourites = Statement(d,
+            "SELECT DISTINCT names.sound FROM sounds CROSS JOIN names ON names.sound = sounds.id "
+            "WHERE sounds.favourite <> 0 AND names.name LIKE ?1 ESCAPE '\\'");  // from the few favourites
+        tags_matching = Statement(d, "SELECT sound FROM tags WHERE tag LIKE ?1 ESCAPE '\\'");
+        sources_all = Statement(d, "SELECT id, path FROM sources");
+        sounds_of_source = Statement(d, "SELECT sound FROM places WHERE source = ?1");
+        places_of = Statement(d,
+            "SELECT places.name, places.slot, sources.path, sources.kind, places.modified, places.added "
+            "FROM places JOIN sources ON sources.id = places.source WHERE places.sound = ?1 "
+            "ORDER BY sources.path, places.slot, places.id");
+        duplicates = Statement(d,
+            "SELECT id FROM sounds WHERE (SELECT count(*) FROM names WHERE sound = sounds.id) > 1 "
+            "OR (SELECT count(DISTINCT places.source) FROM places JOIN sources ON sources.id = places.source "
+            "    WHERE places.sound = sounds.id AND sources.kind = 'file') > 1 "
+            "ORDER BY id LIMIT ?1");
+        favourite_set = Statement(d, "UPDATE sounds SET favourite = ?2 WHERE id = ?1");
+        tag_insert = Statement(d, "INSERT INTO tags(sound, tag) VALUES (?1, ?2) ON CONFLICT DO NOTHING");
+        tag_delete = Statement(d, "DELETE FROM tags WHERE sound = ?1 AND tag = ?2");
+        sound_body = Statement(d,
+            "SELECT body, (SELECT name FROM names WHERE sound = ?1 ORDER BY id LIMIT 1) FROM sounds WHERE id = ?1");
+    }
+
+    bool all_prepared() const {
+        for (const Statement* s : {&begin, &commit, &rollback, &source_insert, &source_id, &sound_by_hash, &sound_insert,
+                                   &name_insert, &place_insert, &sounds_batch, &names_batch, &tags_batch, &all_sounds,
+                                   &favourites, &names_matching_trigram, &names_matching_scan,
+                                   &names_matching_favourites, &tags_matching,
+                                   &sources_all, &sounds_of_source, &places_of, &duplicates, &favourite_set,
+                                   &tag_insert, &tag_delete, &sound_body})
+            if (!s->prepared()) return false;
+        return true;
+    }
+
+    common::Error error(int code) const { return common::Error{describe(file, db.failure(code))}; }
+
+    // Runs a statement that returns no rows; SQLITE_OK or its error code.
+    static int run(Statement& statement) {
+        const int code = statement.step();
+        statement.reset();
+        return code == SQLITE_DONE || code == SQLITE_ROW ? SQLITE_OK : code;
+    }
+
+    // The first column of every row, appended.
+    static int ids(Statement& statement, std::vector<int64_t>& into) {
+        int code;
+        while ((code = statement.step()) == SQLITE_ROW) into.push_back(statement.integer(0));
+        statement.reset();
+        return code == SQLITE_DONE ? SQLITE_OK : code;
+    }
+
+    int sound_of(std::span<const uint8_t> body, int64_t hash, int64_t& id) {
+        id = 0;
+        sound_by_hash.bind(1, hash);
+        int code;
+        while ((code = sound_by_hash.step()) == SQLITE_ROW) {
+            const auto stored = sound_by_hash.blob(1);
+            if (std::equal(stored.begin(), stored.end(), body.begin(), body.end())) {
+                id = sound_by_hash.integer(0);
+                break;
+            }
+        }
+        sound_by_hash.reset();
+        return code == SQLITE_ROW || code == SQLITE_DONE ? SQLITE_OK : code;
+    }
+
+    int add_all(const Source& source, std::span<const Seen> programs, Added& added) {
+        source_insert.bind(1, std::string_view(kind_text(source.kind))).bind(2, source.path);
+        if (int code = run(source_insert)) return code;
+        source_id.bind(1, std::string_view(kind_text(source.kind))).bind(2, source.path);
+        int code = source_id.step();
+        const int64_t source_row = source_id.integer(0);
+        source_id.reset();
+        if (code != SQLITE_ROW) return code == SQLITE_DONE ? SQLITE_ERROR : code;
+        const int64_t time = now();
+        for (const Seen& seen : programs) {
+            const auto data_body = body(seen.data);
+            const int64_t hash = body_hash(data_body);
+            int64_t sound = 0;
+            if ((code = sound_of(data_body, hash, sound))) return code;
+            if (sound == 0) {
+                sound_insert.bind(1, hash).bind(2, data_body).bind(3, category(seen.data)).bind(4, time);
+                if ((code = run(sound_insert))) return code;
+                sound = sqlite3_last_insert_rowid(db.get());
+                added.new_sounds++;
+            }
+            const std::string name = program_name(seen.data);
+            name_insert.bind(1, sound).bind(2, name);
+            if ((code = run(name_insert))) return code;
+            place_insert.bind(1, sound).bind(2, source_row).bind(3, seen.slot).bind(4, name).bind(6, time);
+            if (source.modified) place_insert.bind(5, *source.modified);
+            if ((code = run(place_insert))) return code;
+            added.programs++;
+        }
+        return SQLITE_OK;
+    }
+
+    // Names, tags, category, star and number of places of each sound, in the order given;
+    // ids that are not there are left out.
+    int sounds(const std::vector<int64_t>& ids, std::vector<Sound>& into) {
+        into.clear();
+        if (ids.empty()) return SQLITE_OK;
+        std::string list = "[";
+        for (int64_t id : ids) list += std::to_string(id) + ",";
+        list.back() = ']';
+        std::unordered_map<int64_t, Sound> found;
+        sounds_batch.bind(1, list);
+        int code;
+        while ((code = sounds_batch.step()) == SQLITE_ROW) {
+            Sound& sound = found[sounds_batch.integer(0)];
+            sound.id = sounds_batch.integer(0);
+            sound.category = sounds_batch.integer(1);
+            sound.favourite = sounds_batch.integer(2) != 0;
+            sound.places = static_cast<size_t>(sounds_batch.integer(3));
+        }
+        sounds_batch.reset();
+        if (code != SQLITE_DONE) return code;
+        for (auto [statement, names] : {std::pair{&names_batch, true}, std::pair{&tags_batch, false}}) {
+            statement->bind(1, list);
+            while ((code = statement->step()) == SQLITE_ROW) {
+                Sound& sound = found[statement->integer(0)];
+                (names ? sound.names : sound.tags).push_back(statement->text(1));
+            }
+            statement->reset();
+            if (code != SQLITE_DONE) return code;
+        }
+        for (int64_t id : ids)
+            if (auto at = found.find(id); at != found.end() && at->second.id == id) into.push_back(std::move(at->second));
+        return SQLITE_OK;
+    }
+
+    // Sounds with a name holding the text, in sound order; at most `first` of them when the
+    // names are read one by one (a short text), then every favourite among them as well.
+    int names_matching(const std::string& text, int64_t first, bool with_favourites, std::vector<int64_t>& into) {
+        if (text.size() >= kTrigram) {
+            names_matching_trigram.bind(1, phrase(text));
+            return ids(names_matching_trigram, into);
+        }
+        const std::string pattern = like_pattern(text);
+        names_matching_scan.bind(1, pattern).bind(2, first);
+        if (int code = ids(names_matching_scan, into)) return code;
+        if (!with_favourites) return SQLITE_OK;
+        names_matching_favourites.bind(1, pattern);
+        return ids(names_matching_favourites, into);
+    }
+
+    // Sounds seen in a file whose name (not its folders) holds the text.
+    int files_matching(const std::string& lowered, std::vector<int64_t>& into) {
+        std::vector<int64_t> sources;
+        int code;
+        while ((code = sources_all.step()) == SQLITE_ROW)
+            if (lower(std::filesystem::path(sources_all.text(1)).filename().string()).find(lowered) != std::string::npos)
+                sources.push_back(sources_all.integer(0));
+        sources_all.reset();
+        if (code != SQLITE_DONE) return code;
+        for (int64_t source : sources) {
+            sounds_of_source.bind(1, source);
+            if ((code = ids(sounds_of_source, into))) return code;
+        }
+        return SQLITE_OK;
+    }
+
+    // The ids that may be shown, ascending, each once.
+    int candidates(const Query& query, std::vector<int64_t>& into) {
+        if (query.text.empty()) {
+            // Enough to fill the list after the favourites that lead it.
+            all_sounds.bind(1, query.category.value_or(-1)).bind(2, static_cast<int64_t>(query.limit) * 2 + 1);
+            return ids(all_sounds, into);
+        }
+        // With a category, the first names found may all be of other categories.
+        const int64_t first = query.category ? -1 : static_cast<int64_t>(query.limit);
+        int code = SQLITE_OK;
+        if (query.in_names && (code = names_matching(query.text, first, query.favourites_first, into))) return code;
+        if (query.in_tags) {
+            tags_matching.bind(1, like_pattern(query.text));
+            if ((code = ids(tags_matching, into))) return code;
+        }
+        if (query.in_files && (code = files_matching(lower(query.text), into))) return code;
+        std::sort(into.begin(), into.end());
+        into.erase(std::unique(into.begin(), into.end()), into.end());
+        return SQLITE_OK;
+    }
+};
+
+Collection::Collection(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Collection::Collection(Collection&&) noexcept = default;
+Collection& Collection::operator=(Collection&&) noexcept = default;
+Collection::~Collection() = default;
+
+const std::filesystem::path& Collection::file() const { return state_->file; }
+
+common::Expected<Collection> Collection::open(const std::filesystem::path& file) {
+    const auto switched_off = [](const std::string& why) {
+        return common::Error{"The collection is switched off: " + why};
+    };
+    std::error_code folder_error;
+    std::filesystem::create_directories(file.parent_path(), folder_error);
+    if (folder_error)
+        return switched_off("its folder " + file.parent_path().string() + " cannot be made (" + folder_error.message() + ").");
+
+    auto state = std::make_unique<State>();
+    state->file = file;
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    state->db = Connection(raw);
+    if (opened != SQLITE_OK) return switched_off(describe(file, state->db.failure(opened)));
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, kBusyMilliseconds);
+
+    // The version is read before anything is written: a newer file is left untouched.
+    const auto read_version = [&](int64_t& version) {
+        Statement statement(raw, "PRAGMA user_version");
+        const int code = statement.step();
+        version = code == SQLITE_ROW ? statement.integer(0) : 0;
+        return code == SQLITE_ROW ? SQLITE_OK : code;
+    };
+    int64_t version = 0;
+    if (const int code = read_version(version)) return switched_off(describe(file, state->db.failure(code)));
+    if (version > kSchemaVersion) return switched_off(newer_schema(file, version));
+
+    for (const char* setting : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL", "PRAGMA foreign_keys = ON"})
+        if (const int code = state->db.exec(setting)) return switched_off(describe(file, state->db.failure(code)));
+
+    // Taking the write lock shows at once whether the file can be written.
+    if (const int code = state->db.exec("BEGIN IMMEDIATE")) return switched_off(describe(file, state->db.failure(code)));
+    int code = read_version(version);
+    if (code == SQLITE_OK && version > kSchemaVersion) {
+        state->db.exec("ROLLBACK");
+        return switched_off(newer_schema(file, version));
+    }
+    if (code == SQLITE_OK) code = migrate(state->db, static_cast<int>(version));
+    if (code == SQLITE_OK) code = state->db.exec("COMMIT");
+    if (code != SQLITE_OK) {
+        const Failure failure = state->db.failure(code);
+        state->db.exec("ROLLBACK");
+        return switched_off(describe(file, failure));
+    }
+
+    state->prepare();
+    if (!state->all_prepared()) return switched_off(describe(file, state->db.failure(sqlite3_errcode(raw))));
+    return Collection(std::move(state));
+}
+
+common::Expected<Added> Collection::add(const Source& source, std::span<const Seen> programs) {
+    for (const Seen& seen : programs)
+        if (seen.data.size() != sysex::kProgramSize)
+            return common::Error{"A Program of " + std::to_string(seen.data.size()) + " bytes cannot be added (" +
+                                 std::to_string(sysex::kProgramSize) + " expected)."};
+    State& s = *state_;
+    if (const int code = State::run(s.begin)) return s.error(code);
+    Added added;
+    int code = s.add_all(source, programs, added);
+    if (code == SQLITE_OK) code = State::run(s.commit);
+    if (code != SQLITE_OK) {
+        common::Error error = s.error(code);
+        if (!sqlite3_get_autocommit(s.db.get())) State::run(s.rollback);
+        return error;
+    }
+    return added;
+}
+
+common::Expected<std::vector<Sound>> Collection::search(const Query& query) {
+    State& s = *state_;
+    std::vector<int64_t> ids;
+    if (int code = s.candidates(query, ids)) return s.error(code);
+    if (query.favourites_first) {
+        std::vector<int64_t> favourites;
+        if (int code = State::ids(s.favourites, favourites)) return s.error(code);
+        const auto is_favourite = [&](int64_t id) { return std::binary_search(favourites.begin(), favourites.end(), id); };
+        std::stable_partition(ids.begin(), ids.end(), is_favourite);
+        if (query.text.empty()) {
+            // The favourites beyond the first rows read.
+            std::vector<int64_t> leading;
+            for (int64_t id : favourites) leading.push_back(id);
+            for (int64_t id : ids)
+                if (!is_favourite(id)) leading.push_back(id);
+            ids = std::move(leading);
+        }
+    }
+    if (query.category) {
+        // Rows of other categories are dropped a page at a time until the list is full.
+        std::vector<Sound> sounds;
+        for (size_t from = 0; from < ids.size() && sounds.size() < query.limit; from += query.limit) {
+            std::vector<Sound> page;
+            const std::vector<int64_t> some(ids.begin() + static_cast<std::ptrdiff_t>(from),
+                                            ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), from + query.limit)));
+            if (int code = s.sounds(some, page)) return s.error(code);
+            for (Sound& sound : page)
+                if (sound.category == *query.category && sounds.size() < query.limit) sounds.push_back(std::move(sound));
+        }
+        return sounds;
+    }
+    if (ids.size() > query.limit) ids.resize(query.limit);
+    std::vector<Sound> sounds;
+    if (int code = s.sounds(ids, sounds)) return s.error(code);
+    return sounds;
+}
+
+common::Expected<std::vector<Sound>> Collection::duplicates(size_t limit) {
+    State& s = *state_;
+    std::vector<int64_t> ids;
+    s.duplicates.bind(1, static_cast<int64_t>(limit));
+    if (int code = State::ids(s.duplicates, ids)) return s.error(code);
+    std::vector<Sound> sounds;
+    if (int code = s.sounds(ids, sounds)) return s.error(code);
+    return sounds;
+}
+
+common::Expected<std::vector<Place>> Collection::places(int64_t sound) {
+    State& s = *state_;
+    std::vector<Place> places;
+    s.places_of.bind(1, sound);
+    int code;
+    while ((code = s.places_of.step()) == SQLITE_ROW) {
+        Place place{s.places_of.text(0), s.places_of.text(1), s.places_of.text(2),
+                    s.places_of.text(3) == "M50" ? Source::Kind::M50 : Source::Kind::File, std::nullopt,
+                    s.places_of.integer(5)};
+        if (!s.places_of.is_null(4)) place.modified = s.places_of.integer(4);
+        places.push_back(std::move(place));
+    }
+    s.places_of.reset();
+    if (code != SQLITE_DONE) return s.error(code);
+    return places;
+}
+
+common::Expected<std::vector<Found>> Collection::find(std::string_view text) {
+    State& s = *state_;
+    std::vector<int64_t> ids;
+    if (int code = s.names_matching(std::string(text), -1, false, ids)) return s.error(code);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::vector<Found> found;
+    for (int64_t id : ids) {
+        auto places = this->places(id);
+        if (!places) return common::Error{places.error()};
+        for (Place& place : *places) found.push_back({id, std::move(place)});
+    }
+    return found;
+}
+
+common::Expected<bool> Collection::set_favourite(int64_t sound, bool favourite) {
+    State& s = *state_;
+    s.favourite_set.bind(1, sound).bind(2, int64_t{favourite});
+    if (int code = State::run(s.favourite_set)) return s.error(code);
+    return sqlite3_changes(s.db.get()) > 0;
+}
+
+common::Expected<bool> Collection::add_tag(int64_t sound, std::string_view tag) {
+    const auto first = tag.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return common::Error{"A tag needs at least one letter."};
+    tag = tag.substr(first, tag.find_last_not_of(" \t") - first + 1);
+    if (std::any_of(tag.begin(), tag.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+        return common::Error{"A tag is one line of text."};
+    State& s = *state_;
+    s.tag_insert.bind(1, sound).bind(2, tag);
+    if (int code = State::run(s.tag_insert)) return s.error(code);
+    return sqlite3_changes(s.db.get()) > 0;
+}
+
+common::Expected<bool> Collection::remove_tag(int64_t sound, std::string_view tag) {
+    State& s = *state_;
+    s.tag_delete.bind(1, sound).bind(2, tag);
+    if (int code = State::run(s.tag_delete)) return s.error(code);
+    return sqlite3_changes(s.db.get()) > 0;
+}
+
+common::Expected<std::vector<uint8_t>> Collection::program(int64_t sound) {
+    State& s = *state_;
+    s.sound_body.bind(1, sound);
+    const int code = s.sound_body.step();
+    std::vector<uint8_t> data;
+    if (code == SQLITE_ROW) {
+        const std::string name = s.sound_body.text(1);
+        data.assign(sysex::kNameLength, ' ');
+        std::copy_n(name.begin(), std::min(name.size(), sysex::kNameLength), data.begin());
+        const auto stored = s.sound_body.blob(0);
+        data.insert(data.end(), stored.begin(), stored.end());
+    }
+    s.sound_body.reset();
+    if (code == SQLITE_DONE) return common::Error{"The collection has no such sound."};
+    if (code != SQLITE_ROW) return s.error(code);
+    return data;
+}
+
+}  // namespace collection

@@ -1,0 +1,111 @@
+#pragma once
+// The collection: every Program Patchwell has seen, kept in a SQLite file between runs.
+// A sound is its 1,788 data bytes without the name, so one sound seen under two names is
+// one entry with both names; each keeps every place it was seen.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/expected.hpp"
+
+namespace collection {
+
+// Where a group of Programs was seen: a file (with its modification time) or the M50.
+struct Source {
+    enum class Kind { File, M50 };
+    Kind kind = Kind::File;
+    std::string path;                 // the file's path; "M50" for the instrument
+    std::optional<int64_t> modified;  // seconds since 1970, for a file
+};
+
+// One Program as seen: its slot ("A000" … "E127", "EDIT") and its data.
+struct Seen {
+    std::string slot;
+    std::span<const uint8_t> data;
+};
+
+struct Added {
+    size_t programs = 0;
+    size_t new_sounds = 0;
+};
+
+struct Query {
+    std::string text{};  // part of a name, tag or source file, any case; empty matches all
+    bool in_names = true;
+    bool in_tags = true;
+    bool in_files = true;
+    std::optional<int64_t> category{};
+    bool favourites_first = false;
+    size_t limit = 200;  // a page of the list; more are asked for as it is scrolled
+};
+
+struct Sound {
+    int64_t id = 0;
+    std::vector<std::string> names;  // in the order they were seen
+    std::vector<std::string> tags;   // sorted
+    int64_t category = 0;
+    bool favourite = false;
+    size_t places = 0;
+};
+
+struct Place {
+    std::string name;  // the name the sound had there
+    std::string slot;
+    std::string path;
+    Source::Kind kind = Source::Kind::File;
+    std::optional<int64_t> modified;
+    int64_t added = 0;
+};
+
+// A place of a sound found by name, as `patchwell --find` prints it.
+struct Found {
+    int64_t sound = 0;
+    Place place;
+};
+
+class Collection {
+public:
+    // Opens or creates the file (and its folder), brings an older schema up to date, and
+    // checks that it can be written. The error says why the collection is switched off;
+    // the file is then left exactly as it was.
+    static common::Expected<Collection> open(const std::filesystem::path& file);
+
+    Collection(Collection&&) noexcept;
+    Collection& operator=(Collection&&) noexcept;
+    ~Collection();
+
+    const std::filesystem::path& file() const;
+
+    // All Programs of one file or bank, in one transaction: all are added or none.
+    common::Expected<Added> add(const Source& source, std::span<const Seen> programs);
+
+    common::Expected<std::vector<Sound>> search(const Query& query);
+    // Sounds seen under more than one name or in more than one file.
+    common::Expected<std::vector<Sound>> duplicates(size_t limit = 500);
+    common::Expected<std::vector<Place>> places(int64_t sound);
+    // Every place of every sound with a name that holds the text, any case.
+    common::Expected<std::vector<Found>> find(std::string_view text);
+
+    common::Expected<bool> set_favourite(int64_t sound, bool favourite);
+    common::Expected<bool> add_tag(int64_t sound, std::string_view tag);
+    common::Expected<bool> remove_tag(int64_t sound, std::string_view tag);
+
+    // The sound's 1,788 bytes under its first name.
+    common::Expected<std::vector<uint8_t>> program(int64_t sound);
+
+private:
+    struct State;
+    explicit Collection(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+// $XDG_DATA_HOME/Patchwell/collection.db, ~/.local/share/Patchwell/collection.db without it;
+// ~/Library/Application Support/Patchwell/collection.db on macOS. Nothing without a home.
+std::optional<std::filesystem::path> default_file();
+
+}  // namespace collection

@@ -1,0 +1,47 @@
+#include "collection/identity.hpp"
+
+#include <algorithm>
+
+#include "params/map.hpp"
+#include "sysex/m50.hpp"
+
+namespace collection {
+
+namespace {
+
+const params::Field& category_field() {
+    static const params::Field& field = [&]() -> const params::Field& {
+        const auto& fields = params::object("program").fields;
+        return *std::find_if(fields.begin(), fields.end(), [](const params::Field& f) {
+            return f.name == "Category" && f.section == "PROGRAM COMMON";
+        });
+    }();
+    return field;
+}
+
+}  // namespace
+
+std::span<const uint8_t> body(std::span<const uint8_t> data) {
+    return data.size() > sysex::kNameLength ? data.subspan(sysex::kNameLength) : std::span<const uint8_t>{};
+}
+
+int64_t body_hash(std::span<const uint8_t> body) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (uint8_t byte : body) hash = (hash ^ byte) * 0x100000001b3ull;
+    return static_cast<int64_t>(hash);
+}
+
+std::string program_name(std::span<const uint8_t> data) {
+    std::string name(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(std::min(sysex::kNameLength, data.size())));
+    for (char& c : name)
+        if (c < 0x20 || c > 0x7E) c = ' ';
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
+}
+
+int64_t category(std::span<const uint8_t> data) {
+    const params::Field& field = category_field();
+    return field.off + field.bytes <= data.size() ? field.get(data) : 0;
+}
+
+}  // namespace collection

@@ -1,0 +1,18 @@
+#pragma once
+// What makes two Programs the same sound: their data with the name left out.
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace collection {
+
+// The data after the name: 1,764 of a Program's 1,788 bytes.
+std::span<const uint8_t> body(std::span<const uint8_t> data);
+// A 64-bit hash of the body (FNV-1a) to find a sound before its bytes are compared.
+int64_t body_hash(std::span<const uint8_t> body);
+// The name as shown: printable ASCII, trailing spaces dropped.
+std::string program_name(std::span<const uint8_t> data);
+// The Program's Category field.
+int64_t category(std::span<const uint8_t> data);
+
+}  // namespace collection

@@ -1,0 +1,102 @@
+#include "collection/importer.hpp"
+
+#include <chrono>
+
+#include "collection/programs.hpp"
+#include "library/library.hpp"
+
+namespace collection {
+
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+std::string error_of(const common::Expected<bool>& result) { return result ? std::string() : result.error(); }
+
+}  // namespace
+
+Importer::Importer(std::optional<std::filesystem::path> file) {
+    auto [request_sender, request_receiver] = midi::make_queue<Request>();
+    auto [reply_sender, reply_receiver] = midi::make_queue<Reply>();
+    requests_ = std::move(request_sender);
+    replies_ = std::move(reply_receiver);
+    thread_ = std::thread(&Importer::run, this, std::move(file), std::move(request_receiver), std::move(reply_sender));
+}
+
+Importer::~Importer() {
+    requests_ = midi::Sender<Request>();  // closes the queue: the thread ends after its current request
+    if (thread_.joinable()) thread_.join();
+}
+
+void Importer::push(Request request) { requests_.push(std::move(request)); }
+
+std::vector<Reply> Importer::replies() {
+    std::vector<Reply> ready;
+    Reply reply;
+    while (replies_.try_take(reply) == midi::Take::Item) ready.push_back(std::move(reply));
+    return ready;
+}
+
+void Importer::run(std::optional<std::filesystem::path> file, midi::Receiver<Request> requests,
+                   midi::Sender<Reply> replies) {
+    std::optional<Collection> store;
+    if (!file) {
+        replies.push(reply::Opened{"The collection is switched off: there is no folder for it (HOME is not set)."});
+    } else if (auto opened = Collection::open(*file); opened) {
+        store = std::move(*opened);
+        replies.push(reply::Opened{});
+    } else {
+        replies.push(reply::Opened{opened.error()});
+    }
+    Request request;
+    for (;;) {
+        const midi::Take taken = requests.take_for(request, std::chrono::seconds(1));
+        if (taken == midi::Take::Closed) return;
+        if (taken == midi::Take::Empty || !store) continue;  // switched off: requests are dropped
+        std::visit(
+            Overloaded{
+                [&](request::AddFile& r) {
+                    library::Library library;
+                    const std::string name = library::display_name(r.path);
+                    auto loaded = library.load_file(r.path);
+                    if (!loaded) return void(replies.push(reply::Added{name, {}, loaded.error()}));
+                    auto added = store->add(file_source(r.path), seen_in(library, loaded->edit_buffer));
+                    replies.push(added ? reply::Added{name, *added, {}} : reply::Added{name, {}, added.error()});
+                },
+                [&](request::AddPrograms& r) {
+                    std::vector<Seen> seen;
+                    for (const auto& [slot, data] : r.programs) seen.push_back({slot, data});
+                    auto added = store->add(r.source, seen);
+                    replies.push(added ? reply::Added{r.source.path, *added, {}}
+                                       : reply::Added{r.source.path, {}, added.error()});
+                },
+                [&](request::List& r) {
+                    auto sounds = r.duplicates ? store->duplicates(r.query.limit) : store->search(r.query);
+                    replies.push(sounds ? reply::Listed{r.serial, std::move(*sounds), {}}
+                                        : reply::Listed{r.serial, {}, sounds.error()});
+                },
+                [&](request::SetFavourite& r) {
+                    replies.push(reply::Changed{error_of(store->set_favourite(r.sound, r.favourite))});
+                },
+                [&](request::Tag& r) {
+                    replies.push(reply::Changed{
+                        error_of(r.add ? store->add_tag(r.sound, r.tag) : store->remove_tag(r.sound, r.tag))});
+                },
+                [&](request::Show& r) {
+                    auto data = store->program(r.sound);
+                    auto places = store->places(r.sound);
+                    if (!data) return void(replies.push(reply::Shown{r.sound, {}, {}, data.error()}));
+                    if (!places) return void(replies.push(reply::Shown{r.sound, {}, {}, places.error()}));
+                    replies.push(reply::Shown{r.sound, std::move(*data), std::move(*places), {}});
+                },
+            },
+            request);
+    }
+}
+
+}  // namespace collection

@@ -1,0 +1,99 @@
+#pragma once
+// The collection on a thread of its own: the window hands it files and Programs and asks
+// it for lists, and never waits for the database. Replies are collected once a frame.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "collection/collection.hpp"
+#include "midi/queue.hpp"
+
+namespace collection {
+
+namespace request {
+// A file to load and add, as opened or saved by the window.
+struct AddFile {
+    std::filesystem::path path;
+};
+// Programs read from the M50: slot and data of each, one bank or one slot at a time.
+struct AddPrograms {
+    Source source;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> programs;
+};
+// A search, or the duplicates when `duplicates` is set; the serial comes back with the list.
+struct List {
+    uint64_t serial = 0;
+    Query query;
+    bool duplicates = false;
+};
+struct SetFavourite {
+    int64_t sound = 0;
+    bool favourite = false;
+};
+struct Tag {
+    int64_t sound = 0;
+    std::string tag;
+    bool add = true;
+};
+// A sound's data and places, to show it.
+struct Show {
+    int64_t sound = 0;
+};
+}  // namespace request
+using Request = std::variant<request::AddFile, request::AddPrograms, request::List, request::SetFavourite,
+                             request::Tag, request::Show>;
+
+namespace reply {
+// The collection opened, or why it is switched off.
+struct Opened {
+    std::string error;
+};
+struct Added {
+    std::string what;  // the file's name, or "M50"
+    collection::Added added;
+    std::string error;
+};
+struct Listed {
+    uint64_t serial = 0;
+    std::vector<Sound> sounds;
+    std::string error;
+};
+// A favourite or a tag was changed (or could not be): lists shown may be out of date.
+struct Changed {
+    std::string error;
+};
+struct Shown {
+    int64_t sound = 0;
+    std::vector<uint8_t> data;
+    std::vector<Place> places;
+    std::string error;
+};
+}  // namespace reply
+using Reply = std::variant<reply::Opened, reply::Added, reply::Listed, reply::Changed, reply::Shown>;
+
+class Importer {
+public:
+    // Opens the file on its own thread; without a file the collection is switched off.
+    explicit Importer(std::optional<std::filesystem::path> file);
+    ~Importer();
+    Importer(const Importer&) = delete;
+    Importer& operator=(const Importer&) = delete;
+
+    // Never waits.
+    void push(Request request);
+    // Every reply that is ready, without waiting.
+    std::vector<Reply> replies();
+
+private:
+    void run(std::optional<std::filesystem::path> file, midi::Receiver<Request> requests, midi::Sender<Reply> replies);
+
+    midi::Sender<Request> requests_;
+    midi::Receiver<Reply> replies_;
+    std::thread thread_;
+};
+
+}  // namespace collection

@@ -1,0 +1,29 @@
+#include "collection/programs.hpp"
+
+#include <sys/stat.h>
+
+#include "sysex/m50.hpp"
+
+namespace collection {
+
+std::vector<Seen> seen_in(const library::Library& library, const std::optional<library::Program>& edit_buffer) {
+    std::vector<Seen> seen;
+    for (size_t bank = 0; bank < sysex::kBanks; ++bank)
+        for (size_t number = 0; number < sysex::kPerBank; ++number)
+            if (const library::Program* program = library.at(bank, number))
+                seen.push_back({sysex::slot_name(bank, number), program->data});
+    if (edit_buffer) seen.push_back({"EDIT", edit_buffer->data});
+    return seen;
+}
+
+Source file_source(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) absolute = path;
+    Source source{Source::Kind::File, absolute.lexically_normal().string(), std::nullopt};
+    struct stat facts {};
+    if (::stat(path.c_str(), &facts) == 0) source.modified = static_cast<int64_t>(facts.st_mtime);
+    return source;
+}
+
+}  // namespace collection

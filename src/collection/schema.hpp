@@ -1,0 +1,14 @@
+#pragma once
+// The collection's tables, and the steps that bring a file from any older version to ours.
+#include "collection/sqlite.hpp"
+
+namespace collection {
+
+// PRAGMA user_version of a file this build writes. 0 is a new, empty file.
+inline constexpr int kSchemaVersion = 2;
+
+// Runs each step from `from` to kSchemaVersion inside the caller's transaction and sets
+// user_version; SQLITE_OK or the code of the step that failed.
+int migrate(Connection& db, int from);
+
+}  // namespace collection

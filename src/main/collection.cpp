@@ -1,0 +1,99 @@
+// patchwell --import FILE... and --find TEXT: the collection from the command line.
+#include <algorithm>
+#include <ostream>
+
+#include "collection/collection.hpp"
+#include "collection/programs.hpp"
+#include "library/library.hpp"
+#include "main/commands.hpp"
+#include "main/output.hpp"
+
+namespace cli {
+
+namespace {
+
+common::Expected<collection::Collection> open_collection() {
+    const auto file = collection::default_file();
+    if (!file) return common::Error{"The collection is switched off: neither XDG_DATA_HOME nor HOME is set."};
+    return collection::Collection::open(*file);
+}
+
+// The arguments after the option, "--" ending the options.
+std::vector<std::string> operands(const Args& args, const char* option) {
+    std::vector<std::string> values;
+    auto at = std::find(args.begin(), args.end(), option);
+    if (at == args.end()) return values;
+    bool ended = false;
+    for (++at; at != args.end(); ++at) {
+        if (!ended && *at == "--") {
+            ended = true;
+            continue;
+        }
+        values.push_back(*at);
+    }
+    return values;
+}
+
+int import_all(const Args& args, std::ostream& out, std::ostream& err) {
+    const auto files = operands(args, "--import");
+    if (files.empty()) {
+        err << "usage: patchwell --import FILE...\n";
+        return 2;
+    }
+    auto store = open_collection();
+    if (!store) {
+        err << "Error: " << store.error() << "\n";
+        return 1;
+    }
+    int status = 0;
+    for (const std::string& file : files) {
+        library::Library library;
+        auto loaded = library.load_file(file);
+        if (!loaded) {
+            err << file << ": " << loaded.error() << "\n";
+            status = 1;
+            continue;
+        }
+        const auto seen = collection::seen_in(library, loaded->edit_buffer);
+        const auto added = store->add(collection::file_source(file), seen);
+        if (!added) {
+            err << file << ": " << added.error() << "\n";
+            status = 1;
+            continue;
+        }
+        out << file << ": " << added->programs << " Programs, " << added->new_sounds << " new\n";
+    }
+    return status;
+}
+
+int find_all(const Args& args, std::ostream& out, std::ostream& err) {
+    const auto texts = operands(args, "--find");
+    if (texts.size() != 1) {
+        err << "usage: patchwell --find TEXT\n";
+        return 2;
+    }
+    auto store = open_collection();
+    if (!store) {
+        err << "Error: " << store.error() << "\n";
+        return 1;
+    }
+    const auto found = store->find(texts.front());
+    if (!found) {
+        err << "Error: " << found.error() << "\n";
+        return 1;
+    }
+    for (const auto& item : *found) out << item.place.name << '\t' << item.place.slot << '\t' << item.place.path << '\n';
+    return found->empty() ? 1 : 0;
+}
+
+}  // namespace
+
+int import_files(const Args& args, std::ostream& out, std::ostream& err) {
+    return run_printing(out, err, [&] { return import_all(args, out, err); });
+}
+
+int find(const Args& args, std::ostream& out, std::ostream& err) {
+    return run_printing(out, err, [&] { return find_all(args, out, err); });
+}
+
+}  // namespace cli

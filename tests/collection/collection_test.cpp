@@ -1,0 +1,263 @@
+// Adding, finding and marking sounds in a collection file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "collection/collection.hpp"
+#include "sounds.hpp"
+
+namespace {
+
+using collection::Collection;
+using collection::Query;
+using fixtures::batch;
+using fixtures::file;
+using fixtures::sound_data;
+
+std::vector<std::vector<std::string>> names_of(const std::vector<collection::Sound>& sounds) {
+    std::vector<std::vector<std::string>> names;
+    for (const auto& sound : sounds) names.push_back(sound.names);
+    return names;
+}
+
+struct CollectionTest : ::testing::Test {
+    fixtures::Folder folder;
+    std::filesystem::path db = folder.path / "Patchwell" / "collection.db";
+
+    Collection open() {
+        auto opened = Collection::open(db);
+        EXPECT_TRUE(opened) << opened.error();
+        return std::move(*opened);
+    }
+
+    // Two files: the same three sounds, two of them renamed, and one sound of its own each.
+    void add_two_files(Collection& store) {
+        auto first = batch({{"A000", sound_data(1, "Warm Pad 2")}, {"A001", sound_data(2, "Bass One")},
+                            {"A002", sound_data(3, "Bright Keys")}, {"A003", sound_data(4, "Only Here")}});
+        auto second = batch({{"B010", sound_data(1, "Pad X")}, {"B011", sound_data(2, "Bass One")},
+                             {"B012", sound_data(3, "Keys 2")}, {"B013", sound_data(5, "Elsewhere")}});
+        const auto added_first = store.add(file("/music/factory.syx"), first.programs());
+        ASSERT_TRUE(added_first) << added_first.error();
+        EXPECT_EQ(added_first->programs, 4u);
+        EXPECT_EQ(added_first->new_sounds, 4u);
+        const auto added_second = store.add(file("/music/downloads/pads.M50all"), second.programs());
+        ASSERT_TRUE(added_second) << added_second.error();
+        EXPECT_EQ(added_second->programs, 4u);
+        EXPECT_EQ(added_second->new_sounds, 1u);
+    }
+};
+
+TEST_F(CollectionTest, OneSoundUnderTwoNamesIsOneEntryWithBothNamesAndEveryPlace) {
+    Collection store = open();
+    add_two_files(store);
+    const auto pads = store.search({.text = "pad", .in_tags = false, .in_files = false});
+    ASSERT_TRUE(pads) << pads.error();
+    ASSERT_EQ(pads->size(), 1u);
+    EXPECT_EQ(pads->front().names, (std::vector<std::string>{"Warm Pad 2", "Pad X"}));
+    EXPECT_EQ(pads->front().places, 2u);
+
+    const auto places = store.places(pads->front().id);
+    ASSERT_TRUE(places);
+    ASSERT_EQ(places->size(), 2u);
+    EXPECT_EQ(places->at(0).path, "/music/downloads/pads.M50all");
+    EXPECT_EQ(places->at(0).slot, "B010");
+    EXPECT_EQ(places->at(0).name, "Pad X");
+    EXPECT_EQ(places->at(0).modified, 1700000000);
+    EXPECT_GT(places->at(0).added, 0);
+    EXPECT_EQ(places->at(1).slot, "A000");
+
+    // The editor gets the sound back whole, under its first name.
+    const auto program = store.program(pads->front().id);
+    ASSERT_TRUE(program);
+    EXPECT_EQ(*program, sound_data(1, "Warm Pad 2"));
+}
+
+TEST_F(CollectionTest, AddingAFileAgainAddsNoPlaceAndNoSound) {
+    Collection store = open();
+    add_two_files(store);
+    auto again = batch({{"A000", sound_data(1, "Warm Pad 2")}});
+    const auto added = store.add(file("/music/factory.syx"), again.programs());
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->new_sounds, 0u);
+    EXPECT_EQ(store.search({.text = "warm pad"})->front().places, 2u);
+    EXPECT_EQ(fixtures::query_text(db, "SELECT count(*) FROM places"), "8");
+}
+
+TEST_F(CollectionTest, TheCollectionOutlivesTheConnection) {
+    {
+        Collection store = open();
+        add_two_files(store);
+        auto sound = store.search({.text = "bass"})->front().id;
+        ASSERT_TRUE(store.set_favourite(sound, true));
+        ASSERT_TRUE(store.add_tag(sound, " deep "));
+    }
+    Collection store = open();
+    const auto bass = store.search({.text = "bass"});
+    ASSERT_EQ(bass->size(), 1u);
+    EXPECT_TRUE(bass->front().favourite);
+    EXPECT_EQ(bass->front().tags, std::vector<std::string>{"deep"});
+    EXPECT_EQ(fixtures::query_text(db, "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(fixtures::query_text(db, "PRAGMA user_version"), "2");
+}
+
+TEST_F(CollectionTest, SearchByNameTagCategoryAndFile) {
+    Collection store = open();
+    add_two_files(store);
+    const int64_t keys = store.search({.text = "keys"})->front().id;
+    const int64_t bass = store.search({.text = "bass"})->front().id;
+    ASSERT_TRUE(store.add_tag(keys, "Live Set"));
+    ASSERT_TRUE(store.set_favourite(bass, true));
+    const int64_t keys_category = store.search({.text = "keys"})->front().category;
+
+    struct Case {
+        Query query;
+        std::vector<std::vector<std::string>> names;
+    };
+    const std::vector<Case> cases = {
+        // Short texts are read from every name, longer ones from the trigram index: both any case.
+        {{.text = "X", .in_files = false}, {{"Warm Pad 2", "Pad X"}}},
+        {{.text = "2", .in_tags = false, .in_files = false}, {{"Warm Pad 2", "Pad X"}, {"Bright Keys", "Keys 2"}}},
+        {{.text = "KEYS 2"}, {{"Bright Keys", "Keys 2"}}},
+        {{.text = "keys 2", .in_names = false}, {}},
+        {{.text = "live", .in_names = false}, {{"Bright Keys", "Keys 2"}}},
+        {{.text = "live", .in_tags = false}, {}},
+        {{.text = "pads.m50", .in_names = false, .in_tags = false}, {{"Warm Pad 2", "Pad X"}, {"Bass One"}, {"Bright Keys", "Keys 2"}, {"Elsewhere"}}},
+        // Folders do not count, only the file's own name.
+        {{.text = "music", .in_names = false, .in_tags = false}, {}},
+        {{.text = "nothing like it"}, {}},
+        {{.text = "", .limit = 2}, {{"Warm Pad 2", "Pad X"}, {"Bass One"}}},
+        {{.text = "", .favourites_first = true, .limit = 2}, {{"Bass One"}, {"Warm Pad 2", "Pad X"}}},
+        {{.text = "e", .favourites_first = true}, {{"Bass One"}, {"Bright Keys", "Keys 2"}, {"Only Here"}, {"Elsewhere"}}},
+    };
+    for (const auto& c : cases) {
+        const auto found = store.search(c.query);
+        ASSERT_TRUE(found) << found.error();
+        EXPECT_EQ(names_of(*found), c.names) << "\"" << c.query.text << "\"";
+    }
+    const auto by_category = store.search({.category = keys_category});
+    ASSERT_TRUE(by_category);
+    EXPECT_TRUE(std::all_of(by_category->begin(), by_category->end(),
+                            [&](const auto& s) { return s.category == keys_category; }));
+    EXPECT_TRUE(std::any_of(by_category->begin(), by_category->end(), [&](const auto& s) { return s.id == keys; }));
+}
+
+TEST_F(CollectionTest, TheCategoryIsTheProgramsOwnField) {
+    Collection store = open();
+    auto data = sound_data(9, "Choir");
+    data[828] = 7;  // PROGRAM COMMON, Category
+    auto one = batch({{"C005", data}});
+    ASSERT_TRUE(store.add(file("/x.syx"), one.programs()));
+    EXPECT_EQ(store.search({.text = "choir"})->front().category, 7);
+    EXPECT_EQ(names_of(*store.search({.category = 7})), (std::vector<std::vector<std::string>>{{"Choir"}}));
+}
+
+TEST_F(CollectionTest, DuplicatesAreSoundsWithMoreThanOneNameOrFile) {
+    Collection store = open();
+    add_two_files(store);
+    // Read from the M50 as well: the instrument is not a second file.
+    auto from_m50 = batch({{"E000", sound_data(4, "Only Here")}});
+    ASSERT_TRUE(store.add({collection::Source::Kind::M50, "M50", std::nullopt}, from_m50.programs()));
+    const auto duplicates = store.duplicates();
+    ASSERT_TRUE(duplicates) << duplicates.error();
+    EXPECT_EQ(names_of(*duplicates), (std::vector<std::vector<std::string>>{
+                                         {"Warm Pad 2", "Pad X"}, {"Bass One"}, {"Bright Keys", "Keys 2"}}));
+    const auto only_here = store.search({.text = "only here"});
+    const auto places = store.places(only_here->front().id);
+    ASSERT_EQ(places->size(), 2u);
+    const auto& m50 = places->at(0).path == "M50" ? places->at(0) : places->at(1);
+    EXPECT_EQ(m50.kind, collection::Source::Kind::M50);
+    EXPECT_EQ(m50.slot, "E000");
+    EXPECT_FALSE(m50.modified);
+}
+
+TEST_F(CollectionTest, NamesTagsAndPathsThatAreSqlAreOnlyText) {
+    const std::vector<std::string> names = {
+        "'; DROP TABLE sounds;--", "\" OR 1=1 --", "x') OR ('1'='1", "%", "_", "a\"b\"\"c", "NEAR(a b)", "* OR names"};
+    Collection store = open();
+    fixtures::Batch all;
+    for (size_t i = 0; i < names.size(); i++) {
+        all.slots.push_back(sysex::slot_name(0, i));
+        all.data.push_back(sound_data(static_cast<uint32_t>(100 + i), names[i]));
+    }
+    const auto added = store.add(file("/tmp/it's \"odd\"; DELETE FROM places.syx"), all.programs());
+    ASSERT_TRUE(added) << added.error();
+    EXPECT_EQ(added->new_sounds, names.size());
+    for (const auto& name : names) {
+        const auto found = store.find(name);
+        ASSERT_TRUE(found) << found.error();
+        ASSERT_EQ(found->size(), 1u) << name;
+        EXPECT_EQ(found->front().place.name, name);
+        const auto tagged = store.add_tag(found->front().sound, name);
+        ASSERT_TRUE(tagged) << tagged.error();
+        const auto by_tag = store.search({.text = name, .in_names = false, .in_files = false});
+        ASSERT_EQ(by_tag->size(), 1u) << name;
+        EXPECT_EQ(by_tag->front().tags, std::vector<std::string>{name});
+    }
+    EXPECT_EQ(store.search({.text = "delete from", .in_names = false, .in_tags = false})->size(), names.size());
+    EXPECT_EQ(fixtures::query_text(db, "SELECT count(*) FROM sounds"), std::to_string(names.size()));
+    EXPECT_EQ(fixtures::query_text(db, "SELECT count(*) FROM places"), std::to_string(names.size()));
+    EXPECT_EQ(fixtures::query_text(db, "PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(CollectionTest, FavouritesAndTagsAreChangedAndTaken) {
+    Collection store = open();
+    add_two_files(store);
+    const int64_t id = store.search({.text = "elsewhere"})->front().id;
+    EXPECT_TRUE(*store.add_tag(id, "strings"));
+    EXPECT_FALSE(*store.add_tag(id, "strings"));
+    EXPECT_FALSE(store.add_tag(id, "   "));
+    EXPECT_FALSE(store.add_tag(id, "two\nlines"));
+    EXPECT_TRUE(*store.remove_tag(id, "strings"));
+    EXPECT_TRUE(store.search({.text = "elsewhere"})->front().tags.empty());
+    EXPECT_TRUE(*store.set_favourite(id, true));
+    EXPECT_TRUE(store.search({.text = "elsewhere"})->front().favourite);
+    EXPECT_FALSE(*store.set_favourite(999999, true));
+    EXPECT_FALSE(store.program(999999));
+}
+
+TEST_F(CollectionTest, AProgramOfTheWrongSizeAddsNothing) {
+    Collection store = open();
+    auto mixed = batch({{"A000", sound_data(1, "Fine")}, {"A001", fixtures::Bytes(100, 0)}});
+    EXPECT_FALSE(store.add(file("/x.syx"), mixed.programs()));
+    EXPECT_EQ(fixtures::query_text(db, "SELECT count(*) FROM sounds"), "0");
+}
+
+// A file of the first version, with sounds in it, is brought up to date and searchable.
+TEST_F(CollectionTest, AFileOfTheFirstVersionIsMigrated) {
+    {
+        Collection store = open();
+        add_two_files(store);
+    }
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(handle,
+                           "DROP TRIGGER names_search_insert; DROP TRIGGER names_search_delete; "
+                           "DROP TABLE names_search; PRAGMA user_version = 1;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(handle);
+    Collection store = open();
+    EXPECT_EQ(fixtures::query_text(db, "PRAGMA user_version"), "2");
+    EXPECT_EQ(names_of(*store.search({.text = "bright"})), (std::vector<std::vector<std::string>>{{"Bright Keys", "Keys 2"}}));
+    auto more = batch({{"A000", sound_data(77, "Brightest")}});
+    ASSERT_TRUE(store.add(file("/y.syx"), more.programs()));
+    EXPECT_EQ(store.search({.text = "bright"})->size(), 2u);
+}
+
+TEST(CollectionLocation, DataHomeOrHome) {
+    const std::string saved_data = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+    const std::string saved_home = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", "/home/someone", 1);
+    setenv("XDG_DATA_HOME", "/data", 1);
+    EXPECT_EQ(collection::default_file(), std::filesystem::path("/data/Patchwell/collection.db"));
+    setenv("XDG_DATA_HOME", "relative", 1);
+    EXPECT_EQ(collection::default_file(), std::filesystem::path("/home/someone/.local/share/Patchwell/collection.db"));
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(collection::default_file(), std::filesystem::path("/home/someone/.local/share/Patchwell/collection.db"));
+    unsetenv("HOME");
+    EXPECT_EQ(collection::default_file(), std::nullopt);
+    if (!saved_data.empty()) setenv("XDG_DATA_HOME", saved_data.c_str(), 1);
+    if (!saved_home.empty()) setenv("HOME", saved_home.c_str(), 1);
+}
+
+}  // namespace

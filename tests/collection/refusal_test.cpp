@@ -1,0 +1,151 @@
+// A collection file Patchwell cannot use is reported and left exactly as it was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+
+#include "collection/collection.hpp"
+#include "common/in_child.hpp"
+#include "library/run.hpp"
+#include "sounds.hpp"
+
+namespace {
+
+using collection::Collection;
+using fixtures::batch;
+using fixtures::sound_data;
+
+struct Refusal : ::testing::Test {
+    fixtures::Folder folder;
+    std::filesystem::path db = folder.path / "Patchwell" / "collection.db";
+
+    void make_collection() {
+        auto store = Collection::open(db);
+        ASSERT_TRUE(store) << store.error();
+        auto programs = batch({{"A000", sound_data(1, "Kept")}});
+        ASSERT_TRUE(store->add(fixtures::file("/kept.syx"), programs.programs()));
+    }
+
+    void raw(const char* sql) {
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
+        sqlite3_close(handle);
+    }
+
+    // Opening fails with a text that holds `expected`, and the file's bytes are the same after.
+    void expect_refused(const std::string& expected, const std::function<std::string()>& open_it) {
+        const std::string before = fixtures::slurp(db);
+        const std::string error = open_it();
+        EXPECT_EQ(error.find("The collection is switched off: " + db.string()), 0u) << error;
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
+        EXPECT_EQ(fixtures::slurp(db), before);
+        EXPECT_TRUE(std::filesystem::exists(db));
+    }
+
+    std::string open_error() const {
+        auto store = Collection::open(db);
+        return store ? "opened" : store.error();
+    }
+};
+
+TEST_F(Refusal, ANewerSchemaIsNeverDowngraded) {
+    std::filesystem::create_directories(db.parent_path());
+    raw("CREATE TABLE sounds(later_columns); PRAGMA user_version = 99;");
+    expect_refused("was written by a newer Patchwell (schema version 99, this one knows up to 2); it is left as it is.",
+                   [&] { return open_error(); });
+    EXPECT_EQ(fixtures::query_text(db, "PRAGMA user_version"), "99");
+}
+
+TEST_F(Refusal, ANewerSchemaInWalModeIsLeftToo) {
+    make_collection();
+    raw("PRAGMA user_version = 3;");
+    expect_refused("newer Patchwell (schema version 3", [&] { return open_error(); });
+}
+
+TEST_F(Refusal, AFileThatIsNotADatabase) {
+    std::filesystem::create_directories(db.parent_path());
+    std::string junk;
+    while (junk.size() < 8192) junk += "These are the notes of a musician, not a database. ";
+    fixtures::Folder().write("unused", {});
+    std::ofstream(db, std::ios::binary) << junk;
+    expect_refused("is damaged (file is not a database); it is left as it is.", [&] { return open_error(); });
+}
+
+TEST_F(Refusal, ADamagedSchemaPage) {
+    make_collection();
+    {
+        std::fstream file(db, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(120);
+        const std::string garbage(2000, '\x5a');
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    expect_refused("is damaged", [&] { return open_error(); });
+}
+
+TEST_F(Refusal, LockedByAnotherProcess) {
+    make_collection();
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        sqlite3* handle = nullptr;
+        sqlite3_open(db.c_str(), &handle);
+        sqlite3_exec(handle, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr);
+        [[maybe_unused]] auto w = ::write(ready[1], "x", 1);
+        char c;
+        [[maybe_unused]] auto r = ::read(release[0], &c, 1);
+        ::_exit(0);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    expect_refused("is locked by another program (another Patchwell?).", [&] { return open_error(); });
+    ASSERT_EQ(::write(release[1], "x", 1), 1);
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+    EXPECT_EQ(open_error(), "opened");
+}
+
+TEST_F(Refusal, AFileThatCannotBeWritten) {
+    make_collection();
+    // As root the modes do not stop a write; the child then runs as nobody.
+    std::filesystem::permissions(folder.path, std::filesystem::perms(0755));
+    std::filesystem::permissions(db.parent_path(), std::filesystem::perms(0555));
+    std::filesystem::permissions(db, std::filesystem::perms(0444));
+    expect_refused("cannot be written", [&] {
+        return fixtures::in_child([&] { return open_error(); }, {.as_nobody = true});
+    });
+    std::filesystem::permissions(db.parent_path(), std::filesystem::perms(0755));
+}
+
+// Out of room part way through: nothing of the batch is kept, and what was there stays.
+TEST_F(Refusal, AFullDiskAddsNothingAndKeepsTheRest) {
+    make_collection();
+    const auto room = static_cast<rlim_t>(std::filesystem::file_size(db) + 64 * 1024);
+    const std::string error = fixtures::in_child(
+        [&] {
+            auto store = Collection::open(db);
+            if (!store) return "not opened: " + store.error();
+            fixtures::Batch big;
+            for (uint32_t i = 0; i < 640; i++) {
+                big.slots.push_back(sysex::slot_name(i / 128, i % 128));
+                big.data.push_back(sound_data(1000 + i, "Big " + std::to_string(i)));
+            }
+            auto added = store->add(fixtures::file("/big.syx"), big.programs());
+            return added ? std::string("added") : added.error();
+        },
+        {.file_size = room});
+    EXPECT_NE(error.find("full"), std::string::npos) << error;
+    EXPECT_EQ(fixtures::query_text(db, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(fixtures::query_text(db, "SELECT count(*) FROM sounds"), "1");
+    auto store = Collection::open(db);
+    ASSERT_TRUE(store) << store.error();
+    EXPECT_EQ(store->search({.text = "kept"})->size(), 1u);
+}
+
+}  // namespace
