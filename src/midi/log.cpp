@@ -22,17 +22,18 @@ std::string LogEntry::description() const { return sysex::describe_message(head_
 void MidiLog::record(Direction direction, std::span<const uint8_t> message) noexcept {
     const uint64_t index = written_.load(std::memory_order_relaxed);
     Slot& slot = slots_[index % kCapacity];
+    // Release stores keep the odd mark before the fields, for any reader that sees a field
+    // of this entry (no fences: ThreadSanitizer cannot follow them).
     slot.sequence.store(written_mark(index) - 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
 
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const size_t head_size = std::min(message.size(), LogEntry::kHeadSize);
     uint64_t words[LogEntry::kHeadSize / 8] = {};
     if (head_size > 0) std::memcpy(words, message.data(), head_size);
     const uint64_t length = std::min<size_t>(message.size(), UINT32_MAX);
-    slot.time_ns.store(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count(), std::memory_order_relaxed);
-    slot.shape.store(length | uint64_t(direction) << 32 | uint64_t(head_size) << 40, std::memory_order_relaxed);
-    for (size_t i = 0; i < slot.head.size(); ++i) slot.head[i].store(words[i], std::memory_order_relaxed);
+    slot.time_ns.store(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count(), std::memory_order_release);
+    slot.shape.store(length | uint64_t(direction) << 32 | uint64_t(head_size) << 40, std::memory_order_release);
+    for (size_t i = 0; i < slot.head.size(); ++i) slot.head[i].store(words[i], std::memory_order_release);
 
     slot.sequence.store(written_mark(index), std::memory_order_release);
     written_.store(index + 1, std::memory_order_release);
@@ -47,11 +48,11 @@ std::vector<LogEntry> MidiLog::entries() const {
         const Slot& slot = slots_[index % kCapacity];
         if (slot.sequence.load(std::memory_order_acquire) != written_mark(index)) continue;
         LogEntry entry;
-        entry.time_ns = slot.time_ns.load(std::memory_order_relaxed);
-        const uint64_t shape = slot.shape.load(std::memory_order_relaxed);
+        // Acquire loads keep the second look at the mark after them.
+        entry.time_ns = slot.time_ns.load(std::memory_order_acquire);
+        const uint64_t shape = slot.shape.load(std::memory_order_acquire);
         uint64_t words[LogEntry::kHeadSize / 8];
-        for (size_t i = 0; i < slot.head.size(); ++i) words[i] = slot.head[i].load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
+        for (size_t i = 0; i < slot.head.size(); ++i) words[i] = slot.head[i].load(std::memory_order_acquire);
         // Overwritten while it was being copied: the entry is gone from the ring.
         if (slot.sequence.load(std::memory_order_relaxed) != written_mark(index)) continue;
         entry.length = static_cast<uint32_t>(shape & 0xFFFFFFFF);
