@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/app.hpp"
+#include "app/demo.hpp"
 
 namespace app {
 
@@ -83,7 +84,7 @@ void App::absorb_received(const std::vector<uint8_t>& message) {
     const bool stored = dump->stored;
     const uint8_t bank = dump->bank, number = dump->number;
     library::ImportSummary summary;
-    library.absorb_dump(std::move(*dump), "M50", summary);
+    library.absorb_dump(std::move(*dump), demo_connected() ? kDemoPorts : "M50", summary);
     if (stored) {
         // A dump the library did not file (another kind or length, a bank past E) must not
         // throw away the revert bytes of a slot it never touched.
