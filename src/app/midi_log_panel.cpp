@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/content_scale.hpp"
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
 #include "common/files.hpp"
@@ -30,7 +31,7 @@ void App::midi_log_panel() {
     if (!midi_log || !midi_log_open) return;
     const std::vector<midi::LogEntry> entries = midi_log->entries();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowSize(ImVec2(std::min(720.0f, display.x), std::min(380.0f, display.y)), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(std::min(px(720), display.x), std::min(px(380), display.y)), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_FirstUseEver, ImVec2(0.5f, 0.5f));
     if (!ImGui::Begin("MIDI log", &midi_log_open, ImGuiWindowFlags_NoCollapse)) {
         ImGui::End();
