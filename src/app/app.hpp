@@ -16,6 +16,7 @@
 #include "app/actions.hpp"
 #include "app/fonts.hpp"
 #include "midi/job.hpp"
+#include "midi/log.hpp"
 #include "midi/ports.hpp"
 #include "midi/queue.hpp"
 
@@ -72,6 +73,7 @@ struct Environment {
     std::filesystem::path default_preload;
     std::vector<std::filesystem::path> files;  // given on the command line, opened after M50_OPEN
     std::optional<std::filesystem::path> collection;  // the collection's file; none: switched off
+    bool demo = false;                         // --demo: connect to the demo instrument
     static Environment from_process();
 };
 
@@ -119,8 +121,13 @@ struct App {
     std::vector<bool> recent_missing;
     // The Collection tab and the thread that keeps the collection (collection_panel.cpp).
     std::shared_ptr<CollectionView> collection_view;
+    // Started with --demo: the demo instrument is this run's choice, not one to keep.
+    bool demo_run = false;
     // Where the widgets record what they drew; tests attach one, the window none.
     ui::ItemLog* item_log = nullptr;
+    // The worker's record of MIDI messages, and whether its panel is shown.
+    std::shared_ptr<midi::MidiLog> midi_log;
+    bool midi_log_open = false;
 
     // Seams, set to the real thing by App::create.
     Dialogs dialogs;
@@ -183,6 +190,15 @@ struct App {
     void program_row(uint8_t bank, uint8_t number);
     void central_panel();
     void placeholder();
+    void midi_log_button();
+    void midi_log_panel();
+    void save_midi_log(const std::vector<midi::LogEntry>& entries);
+
+    // The demo instrument (demo.cpp).
+    bool demo_connected() const;
+    // "Demo " before a file name while the demo instrument is connected, so nothing made
+    // from it passes for the M50's.
+    std::string demo_named(std::string_view name) const;
 
     // The editor page of the selected Program.
     void editor_page();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/content_scale.hpp"
 #include "app/group_panel.hpp"
 #include "app/shortcuts.hpp"
 #include "app/theme.hpp"
@@ -44,16 +45,16 @@ void App::editor_page() {
     const library::Program* program = selected_program();
     if (!program) return;
     editor_header();
-    vertical_gap(8.0f);
+    vertical_gap(px(8));
     page_tabs();
-    vertical_gap(8.0f);
+    vertical_gap(px(8));
 
     // The working copy: every widget of the frame reads and writes it; the Program
     // takes it back once, after the last group.
     std::vector<uint8_t> data = program->data;
     bool changed = false;
 
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(layout::kColumnGap, layout::kColumnGap));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(px(layout::kColumnGap), px(layout::kColumnGap)));
     // A scroll bar that is always there keeps the column count from flipping as it comes and goes.
     if (ImGui::BeginChild("##groups", ImVec2(0, 0), false, ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
         const std::vector<layout::ParamGroup> groups =
@@ -63,7 +64,7 @@ void App::editor_page() {
         const ImVec2 origin = ImGui::GetCursorScreenPos();
         for (size_t c = 0; c < columns.size(); c++) {
             ImGui::SetCursorScreenPos(
-                ImVec2(origin.x + c * (layout::kColumnWidth + layout::kColumnGap), origin.y));
+                ImVec2(origin.x + c * (px(layout::kColumnWidth) + px(layout::kColumnGap)), origin.y));
             ImGui::BeginGroup();
             for (size_t index : columns[c].groups) group_panel(groups[index], data, changed);
             ImGui::EndGroup();
@@ -101,11 +102,11 @@ void App::editor_header() {
     }
 
     ImGui::SameLine();
-    ui::text_field("##find", parameter_search, "Find a parameter\u2026", 180.0f);
+    ui::text_field("##find", parameter_search, "Find a parameter\u2026", px(180));
 }
 
 void App::name_field(const library::Program& program) {
-    ImGui::SetNextItemWidth(330.0f);
+    ImGui::SetNextItemWidth(px(330));
     ImGui::PushFont(fonts.large);
     // One field per Program: choosing another one ends the edit instead of carrying its text over.
     ImGui::PushID(selection.is_stored() ? 1 + selection.bank * sysex::kPerBank + selection.number : 0);

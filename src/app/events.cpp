@@ -6,6 +6,7 @@
 
 #include "app/app.hpp"
 #include "midi/write_range.hpp"
+#include "app/demo.hpp"
 
 namespace app {
 
@@ -93,9 +94,12 @@ void App::absorb_received(const std::vector<uint8_t>& message) {
     const bool stored = dump->stored;
     const uint8_t bank = dump->bank, number = dump->number;
     library::ImportSummary summary;
-    library.absorb_dump(std::move(*dump), "M50", summary);
-    if (stored && summary.stored) collect_from_m50(sysex::slot_name(bank, number), library.at(bank, number)->data);
-    if (summary.edit_buffer) collect_from_m50("EDIT", summary.edit_buffer->data);
+    const bool demo = demo_connected();
+    library.absorb_dump(std::move(*dump), demo ? kDemoPorts : "M50", summary);
+    // The demo instrument's generated Programs are not sounds to keep.
+    if (!demo && stored && summary.stored)
+        collect_from_m50(sysex::slot_name(bank, number), library.at(bank, number)->data);
+    if (!demo && summary.edit_buffer) collect_from_m50("EDIT", summary.edit_buffer->data);
     if (stored) {
         // A dump the library did not file (another kind or length, a bank past E) must not
         // throw away the revert bytes of a slot it never touched.

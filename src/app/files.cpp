@@ -52,7 +52,8 @@ void App::save_file(bool whole_bank) {
     std::string preset;
     if (whole_bank) {
         messages = library.messages(channel, shown_bank);
-        preset = "M50 Bank " + std::string(1, sysex::bank_letter(shown_bank)) + ".syx";
+        preset = (demo_connected() ? "Demo Bank " : "M50 Bank ") + std::string(1, sysex::bank_letter(shown_bank)) +
+                 ".syx";
     } else {
         const library::Program* program = selected_program();
         if (!program) return;
@@ -60,7 +61,7 @@ void App::save_file(bool whole_bank) {
                                ? sysex::program_dump(channel, {selection.bank, selection.number}, program->data,
                                                      program->extra)
                                : sysex::edit_buffer_dump(channel, program->data, program->extra));
-        preset = trimmed(program->name()) + ".syx";
+        preset = demo_named(trimmed(program->name())) + ".syx";
     }
     if (messages.empty()) {
         set_status("Nothing to save in this bank.", StatusKind::Error);

@@ -24,18 +24,18 @@ ImFont* add_font(ImFontAtlas& atlas, const unsigned char* data, std::size_t size
 
 }  // namespace
 
-Fonts load_fonts(ImFontAtlas& atlas) {
+Fonts load_fonts(ImFontAtlas& atlas, float scale) {
     Fonts fonts;
-    fonts.body = add_font(atlas, font_sans, font_sans_size, 13.5f);
-    fonts.body_strong = add_font(atlas, font_sans_bold, font_sans_bold_size, 13.5f);
-    fonts.heading = add_font(atlas, font_sans, font_sans_size, 19.0f);
-    fonts.small = add_font(atlas, font_sans, font_sans_size, 11.0f);
-    fonts.small_strong = add_font(atlas, font_sans_bold, font_sans_bold_size, 11.0f);
-    fonts.large = add_font(atlas, font_sans, font_sans_size, 20.0f);
-    fonts.large_strong = add_font(atlas, font_sans_bold, font_sans_bold_size, 20.0f);
-    fonts.slot_label = add_font(atlas, font_sans, font_sans_size, 15.0f);
-    fonts.program_name = add_font(atlas, font_sans, font_sans_size, 13.0f);
-    fonts.mono = add_font(atlas, font_mono, font_mono_size, 11.5f);
+    fonts.body = add_font(atlas, font_sans, font_sans_size, 13.5f * scale);
+    fonts.body_strong = add_font(atlas, font_sans_bold, font_sans_bold_size, 13.5f * scale);
+    fonts.heading = add_font(atlas, font_sans, font_sans_size, 19.0f * scale);
+    fonts.small = add_font(atlas, font_sans, font_sans_size, 11.0f * scale);
+    fonts.small_strong = add_font(atlas, font_sans_bold, font_sans_bold_size, 11.0f * scale);
+    fonts.large = add_font(atlas, font_sans, font_sans_size, 20.0f * scale);
+    fonts.large_strong = add_font(atlas, font_sans_bold, font_sans_bold_size, 20.0f * scale);
+    fonts.slot_label = add_font(atlas, font_sans, font_sans_size, 15.0f * scale);
+    fonts.program_name = add_font(atlas, font_sans, font_sans_size, 13.0f * scale);
+    fonts.mono = add_font(atlas, font_mono, font_mono_size, 11.5f * scale);
     return fonts;
 }
 

@@ -27,8 +27,9 @@ struct Fonts {
     ImFont* mono = nullptr;          // 11.5: slot names
 };
 
-// Adds every font to the atlas, the body font first so it is the default.
-// The atlas still has to be built (the renderer does it, or the caller).
-Fonts load_fonts(ImFontAtlas& atlas);
+// Adds every font to the atlas at the content scale (sizes above are at 1), the body
+// font first so it is the default. The atlas still has to be built (the renderer does
+// it, or the caller).
+Fonts load_fonts(ImFontAtlas& atlas, float scale = 1.0f);
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/app.hpp"
+#include "app/content_scale.hpp"
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
 
@@ -50,7 +51,7 @@ void App::update() {
 
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(display.x, 0));  // 0: fit the height to the content
-    begin_panel("top", ImVec2(14, 10), colour::panel_dark, ImGuiWindowFlags_NoScrollbar);
+    begin_panel("top", ImVec2(px(14), px(10)), colour::panel_dark, ImGuiWindowFlags_NoScrollbar);
     title_row();
     toolbar();  // the item spacing below the title row is the 6 points between them
     const float top = ImGui::GetWindowHeight();
@@ -59,7 +60,7 @@ void App::update() {
 
     ImGui::SetNextWindowPos(ImVec2(0, display.y), ImGuiCond_Always, ImVec2(0, 1));
     ImGui::SetNextWindowSize(ImVec2(display.x, 0));
-    begin_panel("bottom", ImVec2(14, 6), colour::panel_dark, ImGuiWindowFlags_NoScrollbar);
+    begin_panel("bottom", ImVec2(px(14), px(6)), colour::panel_dark, ImGuiWindowFlags_NoScrollbar);
     status_bar();
     const float bottom = ImGui::GetWindowHeight();
     line(ImGui::GetWindowPos(), ImVec2(display.x, ImGui::GetWindowPos().y));
@@ -67,10 +68,10 @@ void App::update() {
 
     const float middle = std::max(display.y - top - bottom, 1.0f);
     ImGui::SetNextWindowPos(ImVec2(0, top));
-    ImGui::SetNextWindowSize(ImVec2(270, middle), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSizeConstraints(ImVec2(96, middle),
-                                        ImVec2(std::max(96.0f, display.x - 200), middle));
-    begin_panel("programs", ImVec2(10, 10), colour::panel,
+    ImGui::SetNextWindowSize(ImVec2(px(270), middle), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(px(96), middle),
+                                        ImVec2(std::max(px(96), display.x - px(200)), middle));
+    begin_panel("programs", ImVec2(px(10), px(10)), colour::panel,
                 ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     // The side panel's width is the toolkit's to remember, like a resized window.
     const float side = ImGui::GetWindowWidth();
@@ -80,10 +81,11 @@ void App::update() {
 
     ImGui::SetNextWindowPos(ImVec2(side, top));
     ImGui::SetNextWindowSize(ImVec2(std::max(display.x - side, 1.0f), middle));
-    begin_panel("central", ImVec2(16, 16), colour::panel_dark, 0);
+    begin_panel("central", ImVec2(px(16), px(16)), colour::panel_dark, 0);
     central_panel();
     ImGui::End();
 
+    midi_log_panel();
     if (write_open) write_dialog();
     ui::focus_next({});  // a field asked for but not drawn this frame is not focused later
 }

@@ -8,6 +8,7 @@
 
 #include <imgui_internal.h>
 
+#include "app/content_scale.hpp"
 #include "app/widgets.hpp"
 #include "layout/titles.hpp"
 
@@ -44,10 +45,10 @@ bool has_effect_type(const layout::ParamGroup& group) {
 }
 
 bool draws_envelope(const layout::ParamGroup& group, std::span<const uint8_t> data) {
-    return is_envelope(group) && layout::envelope_curve(group.fields, data, {}, kPanelContentWidth);
+    return is_envelope(group) && layout::envelope_curve(group.fields, data, {}, px(kPanelContentWidth));
 }
 
-float header_height() { return std::max(14.0f, ImGui::GetTextLineHeight()); }
+float header_height() { return std::max(px(14), ImGui::GetTextLineHeight()); }
 float row_height() { return ImGui::GetFrameHeight(); }
 
 // ImGui's own text mode of a drag field cannot take "+12 dB" (it filters letters and reads
@@ -59,7 +60,7 @@ bool drag_field(const params::Field& field, std::string_view label, int64_t& val
     ImGuiContext& g = *GImGui;
     const ImGuiID id = window->GetID("##drag");
     const ImVec2 pos = window->DC.CursorPos;
-    const ImRect frame(pos.x, pos.y, pos.x + kWidgetWidth, pos.y + ImGui::GetFrameHeight());
+    const ImRect frame(pos.x, pos.y, pos.x + px(kWidgetWidth), pos.y + ImGui::GetFrameHeight());
     ImGui::ItemSize(frame, g.Style.FramePadding.y);
     if (!ImGui::ItemAdd(frame, id, &frame, ImGuiItemFlags_Inputable)) return false;
     const bool hovered = ImGui::ItemHoverable(frame, id);
@@ -119,7 +120,7 @@ bool choice_widget(const params::Field& field, std::string_view label, std::span
     entries.reserve(options.size());
     for (int64_t option : options) entries.push_back(field.format(option));
     const auto selected = std::find(options.begin(), options.end(), current);
-    const int picked = ui::combo(("##" + std::string(label)).c_str(), field.format(current), kWidgetWidth,
+    const int picked = ui::combo(("##" + std::string(label)).c_str(), field.format(current), px(kWidgetWidth),
                                  entries, selected == options.end() ? -1 : static_cast<int>(selected - options.begin()));
     if (picked < 0 || options[static_cast<size_t>(picked)] == current) return false;
     field.set(data, options[static_cast<size_t>(picked)]);
@@ -148,24 +149,24 @@ bool labelled_widget(const params::Field& field, std::string_view label, std::sp
 
 void field_row(const params::Field& field, const std::string& label, std::span<uint8_t> data, bool& changed) {
     const ImVec2 pos = ImGui::GetCursorScreenPos();
-    ImGui::Dummy(ImVec2(kLabelWidth, row_height()));
+    ImGui::Dummy(ImVec2(px(kLabelWidth), row_height()));
     const float label_width = ImGui::CalcTextSize(label.c_str()).x;
     // A label cut at the column's edge is given whole above the value description.
-    ui::tooltip(label_width > kLabelWidth ? label + "\n" + field.text : field.text);
-    const ImVec4 clip(pos.x, pos.y, pos.x + kLabelWidth, pos.y + row_height());
+    ui::tooltip(label_width > px(kLabelWidth) ? label + "\n" + field.text : field.text);
+    const ImVec4 clip(pos.x, pos.y, pos.x + px(kLabelWidth), pos.y + row_height());
     ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(),
                                         ImVec2(pos.x, pos.y + ImGui::GetStyle().FramePadding.y),
                                         colour_u32(kLabelText), label.c_str(), nullptr, 0.0f, &clip);
-    ImGui::SameLine(0.0f, kGridSpacingX);
+    ImGui::SameLine(0.0f, px(kGridSpacingX));
     if (labelled_widget(field, label, data)) changed = true;
 }
 
 // The rows of the grid; rows outside the clipping rectangle are stepped over with spacers.
 void field_grid(const layout::ParamGroup& group, std::span<uint8_t> data, bool& changed) {
     ImGui::PushID(group.title.c_str());
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(kGridSpacingX, kGridSpacingY));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(px(kGridSpacingX), px(kGridSpacingY)));
     const size_t count = group.fields.size();
-    const float pitch = row_height() + kGridSpacingY;
+    const float pitch = row_height() + px(kGridSpacingY);
     const float top = ImGui::GetCursorScreenPos().y;
     const ImRect clip = ImGui::GetCurrentWindow()->ClipRect;
     const auto row_at = [&](float y) {
@@ -173,12 +174,12 @@ void field_grid(const layout::ParamGroup& group, std::span<uint8_t> data, bool& 
     };
     const size_t first = row_at(clip.Min.y);
     const size_t last = std::max(first, std::min(count, row_at(clip.Max.y) + 1));
-    if (first > 0) ImGui::Dummy(ImVec2(kPanelContentWidth, first * pitch - kGridSpacingY));
+    if (first > 0) ImGui::Dummy(ImVec2(px(kPanelContentWidth), first * pitch - px(kGridSpacingY)));
     for (size_t i = first; i < last; i++) {
         const params::Field& field = *group.fields[i];
         field_row(field, i < group.labels.size() ? group.labels[i] : layout::field_label(field), data, changed);
     }
-    if (last < count) ImGui::Dummy(ImVec2(kPanelContentWidth, (count - last) * pitch - kGridSpacingY));
+    if (last < count) ImGui::Dummy(ImVec2(px(kPanelContentWidth), (count - last) * pitch - px(kGridSpacingY)));
     ImGui::PopStyleVar();
     ImGui::PopID();
 }
@@ -188,41 +189,41 @@ void field_grid(const layout::ParamGroup& group, std::span<uint8_t> data, bool& 
 float group_panel_height(const layout::ParamGroup& group, std::span<const uint8_t> data) {
     const float spacing = ImGui::GetStyle().ItemSpacing.y;
     float height = kPanelMargin + header_height();
-    if (draws_envelope(group, data)) height += spacing + layout::kEnvelopeHeight;
+    if (draws_envelope(group, data)) height += spacing + px(layout::kEnvelopeHeight);
     if (has_effect_type(group))
-        height += spacing + ImGui::CalcTextSize(kEffectNote, nullptr, false, kPanelContentWidth).y;
+        height += spacing + ImGui::CalcTextSize(kEffectNote, nullptr, false, px(kPanelContentWidth)).y;
     if (!group.fields.empty()) {
         const auto rows = static_cast<float>(group.fields.size());
-        height += spacing + rows * row_height() + (rows - 1) * kGridSpacingY;
+        height += spacing + rows * row_height() + (rows - 1) * px(kGridSpacingY);
     }
     return height + kPanelMargin;
 }
 
 void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, bool& changed) {
     const ImVec2 start = ImGui::GetCursorScreenPos();
-    const ImVec2 size(kPanelWidth, group_panel_height(group, data));
+    const ImVec2 size(px(kPanelWidth), group_panel_height(group, data));
     if (!ImGui::IsRectVisible(size)) {
         ImGui::Dummy(size);
         return;
     }
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 end(start.x + size.x, start.y + size.y);
-    draw->AddRectFilled(start, end, colour_u32(kPanelFill), 10.0f);
-    draw->AddRect(start, end, colour_u32(kPanelBorder), 10.0f, 0, 1.0f);
+    draw->AddRectFilled(start, end, colour_u32(kPanelFill), px(10));
+    draw->AddRect(start, end, colour_u32(kPanelBorder), px(10), 0, 1.0f);
 
     ImGui::SetCursorScreenPos(ImVec2(start.x + kPanelMargin, start.y + kPanelMargin));
     ImGui::BeginGroup();
     const ImVec2 bar = ImGui::GetCursorScreenPos();
     const float header = header_height();
-    ImGui::Dummy(ImVec2(4.0f, header));
-    const float bar_top = bar.y + (header - 14.0f) / 2;
-    draw->AddRectFilled(ImVec2(bar.x, bar_top), ImVec2(bar.x + 4.0f, bar_top + 14.0f), colour_u32(group.colour), 2.0f);
+    ImGui::Dummy(ImVec2(px(4), header));
+    const float bar_top = bar.y + (header - px(14)) / 2;
+    draw->AddRectFilled(ImVec2(bar.x, bar_top), ImVec2(bar.x + px(4), bar_top + px(14)), colour_u32(group.colour), px(2));
     ImGui::SameLine();
     ui::label(group.title, colour_u32(kTitleText));
 
-    if (is_envelope(group)) envelope_graph(kPanelContentWidth, group.fields, data, group.colour);
+    if (is_envelope(group)) envelope_graph(px(kPanelContentWidth), group.fields, data, group.colour);
     if (has_effect_type(group)) {
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kPanelContentWidth);
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + px(kPanelContentWidth));
         ui::label(kEffectNote, colour_u32(kNoteText));
         ImGui::PopTextWrapPos();
     }
@@ -237,19 +238,22 @@ void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, bool&
 void envelope_graph(float width, std::span<const params::Field* const> fields,
                     std::span<const uint8_t> data, layout::Colour colour) {
     const ImVec2 pos = ImGui::GetCursorScreenPos();
-    const std::optional<layout::EnvelopeCurve> curve = layout::envelope_curve(fields, data, {pos.x, pos.y}, width);
+    // The curve is laid out in points and drawn at the content scale.
+    const float scale = content_scale();
+    const std::optional<layout::EnvelopeCurve> curve = layout::envelope_curve(fields, data, {0, 0}, width / scale);
     if (!curve) return;
-    ImGui::Dummy(ImVec2(width, layout::kEnvelopeHeight));
+    ImGui::Dummy(ImVec2(width, px(layout::kEnvelopeHeight)));
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddRectFilled(pos, ImVec2(pos.x + width, pos.y + layout::kEnvelopeHeight), colour_u32(kEnvelopeFill), 6.0f);
+    draw->AddRectFilled(pos, ImVec2(pos.x + width, pos.y + px(layout::kEnvelopeHeight)), colour_u32(kEnvelopeFill), px(6));
     if (curve->two_sided) {
-        const auto y = static_cast<float>(curve->baseline);
+        const float y = pos.y + static_cast<float>(curve->baseline) * scale;
         draw->AddLine(ImVec2(pos.x, y), ImVec2(pos.x + width, y), colour_u32(kPanelBorder), 1.0f);
     }
     ImVec2 points[6];
     for (size_t i = 0; i < 6; i++)
-        points[i] = ImVec2(static_cast<float>(curve->points[i].x), static_cast<float>(curve->points[i].y));
-    draw->AddPolyline(points, 6, colour_u32(colour), ImDrawFlags_None, 2.0f);
+        points[i] = ImVec2(pos.x + static_cast<float>(curve->points[i].x) * scale,
+                           pos.y + static_cast<float>(curve->points[i].y) * scale);
+    draw->AddPolyline(points, 6, colour_u32(colour), ImDrawFlags_None, px(2));
 }
 
 bool parameter_widget(const params::Field& field, std::span<uint8_t> data) {

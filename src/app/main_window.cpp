@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/content_scale.hpp"
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
 
@@ -23,14 +24,14 @@ void centred_label(std::string_view text, ImU32 colour, ImFont* font, float row_
 void badge(std::string_view text, ImFont* font, float row_top, float row_height,
            std::string_view hover_text) {
     if (font) ImGui::PushFont(font);
-    const ImVec2 padding(6, 2);
+    const ImVec2 padding(px(6), px(2));
     const ImVec2 text_size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
     const ImVec2 size(text_size.x + padding.x * 2, text_size.y + padding.y * 2);
     ImGui::SetCursorPosY(row_top + (row_height - size.y) * 0.5f);
     const ImVec2 min = ImGui::GetCursorScreenPos();
     ImGui::Dummy(size);
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddRectFilled(min, ImVec2(min.x + size.x, min.y + size.y), colour::accent, 4.0f);
+    draw->AddRectFilled(min, ImVec2(min.x + size.x, min.y + size.y), colour::accent, px(4));
     draw->AddText(ImVec2(min.x + padding.x, min.y + padding.y), colour::text_on_accent,
                   text.data(), text.data() + text.size());
     if (font) ImGui::PopFont();
@@ -50,14 +51,14 @@ ImU32 status_colour(StatusKind kind) {
 
 void App::title_row() {
     const float top = ImGui::GetCursorPosY();
-    const float height = std::max(ImGui::GetFrameHeight(), 26.0f);
+    const float height = std::max(ImGui::GetFrameHeight(), px(26));
     centred_label("KORG M50", colour::text_bright, fonts.large_strong, top, height);
     ImGui::SameLine();
     centred_label("Patchwell", colour::text_muted, fonts.body, top, height);
     ImGui::SameLine();
     centred_label("BETA", colour::accent, fonts.small_strong, top, height,
                   "Not yet tested with an M50 connected. Back up before writing to the M50.");
-    ImGui::SameLine(0, 8 + 14);
+    ImGui::SameLine(0, px(8 + 14));
     badge("PROGRAMS", fonts.body_strong, top, height, "Combinations and Drum Kits come next.");
     ImGui::SameLine();
     ImGui::SetCursorPosY(top);
@@ -73,13 +74,13 @@ void App::status_bar() {
     ui::name_last("status");
     if (bank_progress && bank_progress->second > 0) {
         ImGui::SameLine();
-        ImGui::SetCursorPosY(top + (height - 12) * 0.5f);
+        ImGui::SetCursorPosY(top + (height - px(12)) * 0.5f);
         const float fraction =
             static_cast<float>(bank_progress->first) / static_cast<float>(bank_progress->second);
         const std::string overlay =
             std::to_string(bank_progress->first) + " / " + std::to_string(bank_progress->second);
         ImGui::PushStyleColor(ImGuiCol_PlotHistogram, colour::accent);
-        ImGui::ProgressBar(fraction, ImVec2(160, 12), "");
+        ImGui::ProgressBar(fraction, ImVec2(px(160), px(12)), "");
         ImGui::PopStyleColor();
         ui::record(ui::Kind::Label, "progress", overlay);
     }
@@ -89,10 +90,17 @@ void App::status_bar() {
     const float width = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, loaded.c_str()).x;
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - width);
     centred_label(loaded, colour::text_faint, fonts.small, top, height);
+    if (midi_log) {
+        const char* toggle = midi_log_open ? "Hide MIDI log" : "MIDI log";
+        const float toggle_width = ImGui::CalcTextSize(toggle).x + ImGui::GetStyle().FramePadding.x * 2;
+        ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - width - toggle_width - px(14));
+        ImGui::SetCursorPosY(top);
+        midi_log_button();
+    }
 }
 
 void App::placeholder() {
-    ImGui::Dummy(ImVec2(0, 80 - ImGui::GetStyle().ItemSpacing.y));
+    ImGui::Dummy(ImVec2(0, px(80) - ImGui::GetStyle().ItemSpacing.y));
     const float width = ImGui::GetContentRegionAvail().x;
     auto centred = [&](const char* text, ImU32 colour, ImFont* font) {
         if (font) ImGui::PushFont(font);

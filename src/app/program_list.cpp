@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/content_scale.hpp"
 #include "app/shortcuts.hpp"
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
@@ -66,15 +67,15 @@ void App::program_list() {
         // The banks beside the shown one name the shortcut that shows them.
         if (bank + 1 == shown_bank) hover = with_shortcut(hover, Action::PreviousBank);
         if (bank == shown_bank + 1u) hover = with_shortcut(hover, Action::NextBank);
-        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4, ImGui::GetStyle().FramePadding.y));
-        if (ui::button(letter.c_str(), look, true, hover, ImVec2(34, 26)))
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(px(4), ImGui::GetStyle().FramePadding.y));
+        if (ui::button(letter.c_str(), look, true, hover, ImVec2(px(34), px(26))))
             shown_bank = static_cast<uint8_t>(bank);
         ImGui::PopStyleVar();
     }
-    ImGui::Dummy(ImVec2(0, 4 - ImGui::GetStyle().ItemSpacing.y));
+    ImGui::Dummy(ImVec2(0, px(4) - ImGui::GetStyle().ItemSpacing.y));
     ui::text_field("##program_search", program_search, "Find in all banks…",
                    ImGui::GetContentRegionAvail().x);
-    ImGui::Dummy(ImVec2(0, 6 - ImGui::GetStyle().ItemSpacing.y));
+    ImGui::Dummy(ImVec2(0, px(6) - ImGui::GetStyle().ItemSpacing.y));
 
     if (edit_buffer) {
         const bool selected = !selection.is_stored();
@@ -83,15 +84,15 @@ void App::program_list() {
                                   selected ? colour::accent : colour::border};
         const std::string text = "EDIT  " + edit_buffer->name() + "##edit_buffer";
         ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0, 0.5f));
-        if (ui::button(text.c_str(), look, true, {}, ImVec2(ImGui::GetContentRegionAvail().x, 24)))
+        if (ui::button(text.c_str(), look, true, {}, ImVec2(ImGui::GetContentRegionAvail().x, px(24))))
             selection = Selection::edit_buffer();
         ImGui::PopStyleVar();
-        ImGui::Dummy(ImVec2(0, 4 - ImGui::GetStyle().ItemSpacing.y));
+        ImGui::Dummy(ImVec2(0, px(4) - ImGui::GetStyle().ItemSpacing.y));
     }
 
     const std::vector<Row> rows = visible_rows(library, shown_bank, program_search);
     ImGui::BeginChild("rows", ImVec2(0, 0), false);
-    const float row_height = 22.0f;
+    const float row_height = px(22);
     ImGuiListClipper clipper;
     clipper.Begin(static_cast<int>(rows.size()), row_height + ImGui::GetStyle().ItemSpacing.y);
     while (clipper.Step())
@@ -101,7 +102,7 @@ void App::program_list() {
 }
 
 void App::program_row(uint8_t bank, uint8_t number) {
-    const float row_height = 22.0f;
+    const float row_height = px(22);
     const std::string slot = sysex::slot_name(bank, number);
     const library::Program* program = library.at(bank, number);
     const bool selected = selection == Selection::stored(bank, number);
@@ -116,13 +117,13 @@ void App::program_row(uint8_t bank, uint8_t number) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(min, max,
                         selected ? colour::selected_row : hovered ? colour::raised : colour::panel,
-                        5.0f);
-    text_at(draw, fonts.mono, min, 6, row_height, selected ? colour::accent : colour::text_faint, slot);
+                        px(5));
+    text_at(draw, fonts.mono, min, px(6), row_height, selected ? colour::accent : colour::text_faint, slot);
     const std::string name = program ? program->name() : "—";
     const ImU32 name_colour = program ? colour::text_bright : colour::text_faint;
-    text_at(draw, fonts.program_name, min, 46, row_height, name_colour, name);
+    text_at(draw, fonts.program_name, min, px(46), row_height, name_colour, name);
     if (program && program->edited)
-        draw->AddCircleFilled(ImVec2(max.x - 8, (min.y + max.y) * 0.5f), 3.5f, colour::accent);
+        draw->AddCircleFilled(ImVec2(max.x - px(8), (min.y + max.y) * 0.5f), px(3.5f), colour::accent);
     ui::record_rect(ui::Kind::Row, slot, name, min, max, hovered, name_colour);
 
     if (clicked && program) {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/app.hpp"
+#include "app/content_scale.hpp"
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
 #include "common/utf8.hpp"
@@ -63,7 +64,7 @@ void App::open_recent(size_t index) {
 
 void App::recent_list() {
     ImGui::BeginDisabled(recent.empty());
-    ImGui::SetNextItemWidth(96);
+    ImGui::SetNextItemWidth(px(96));
     const bool open = ImGui::BeginCombo("##recent", "Open recent", ImGuiComboFlags_HeightLarge);
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);

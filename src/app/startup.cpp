@@ -8,6 +8,8 @@
 
 #include "app/app.hpp"
 #include "app/collection_view.hpp"
+#include "app/content_scale.hpp"
+#include "app/demo.hpp"
 #include "app/recent_files.hpp"
 #include "app/theme.hpp"
 #include "collection/collection.hpp"
@@ -71,8 +73,7 @@ App App::create(midi::Sender<midi::Job> jobs, midi::Receiver<midi::Event> events
                 std::function<midi::PortNames()> list_ports, Dialogs dialogs) {
     App app;
     if (ImGui::GetCurrentContext()) {
-        apply_theme(ImGui::GetStyle());
-        app.fonts = load_fonts(*ImGui::GetIO().Fonts);
+        apply_content_scale(content_scale(), ImGui::GetStyle(), *ImGui::GetIO().Fonts, app.fonts);
     }
     app.jobs = std::move(jobs);
     app.events = std::move(events);
@@ -89,6 +90,7 @@ App App::create(midi::Sender<midi::Job> jobs, midi::Receiver<midi::Event> events
     if (const std::string* ch = setting(settings, "ch")) app.channel = parse_channel(*ch);
     if (const std::string* live = setting(settings, "live")) app.live = *live != "0";
     if (const std::string* recent = setting(settings, kRecentKey)) app.recent = parse_recent(*recent);
+    if (env.demo) choose_demo(app);
     app.set_status("Looking for the M50…", StatusKind::Neutral);
     app.connect();
 
@@ -107,8 +109,8 @@ App App::create(midi::Sender<midi::Job> jobs, midi::Receiver<midi::Event> events
 }
 
 void App::save(Settings& settings) const {
-    settings["in"] = input_choice;
-    settings["out"] = output_choice;
+    if (!demo_run || input_choice != kDemoPorts) settings["in"] = input_choice;
+    if (!demo_run || output_choice != kDemoPorts) settings["out"] = output_choice;
     settings["ch"] = std::to_string(channel);
     settings["live"] = std::string(live ? "1" : "0");
     settings[kRecentKey] = recent_text(recent);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/content_scale.hpp"
+#include "app/demo.hpp"
 #include "app/shortcuts.hpp"
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
@@ -36,7 +38,7 @@ bool port_box(const char* id, const char* word, std::string& choice,
     for (size_t i = 1; i < entries.size(); ++i)
         if (entries[i] == choice) current = static_cast<int>(i);
     const std::string preview = std::string(word) + ": " + (choice.empty() ? "auto" : choice);
-    const int picked = ui::combo(id, preview, 150, entries, current);
+    const int picked = ui::combo(id, preview, px(150), entries, current);
     if (picked < 0) return false;
     std::string chosen = picked == 0 ? std::string() : entries[picked];
     if (chosen == choice) return false;
@@ -89,10 +91,20 @@ void App::toolbar() {
 void App::connection_bar() {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float connect_width = ImGui::CalcTextSize("Connect").x + style.FramePadding.x * 2;
-    const float width = 150 + 150 + 56 + connect_width + 10 + style.ItemSpacing.x * 4;
+    const bool demo = demo_connected();
+    const float demo_width = demo ? ImGui::CalcTextSize(kDemoConnected).x + style.ItemSpacing.x : 0.0f;
+    const float width = demo_width + px(150 + 150 + 56) + connect_width + px(10) + style.ItemSpacing.x * 4;
     const float right = ImGui::GetWindowContentRegionMax().x;
     ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), right - width));
     const float top = ImGui::GetCursorPosY();
+    if (demo) {
+        ImGui::SetCursorPosY(top + (ImGui::GetFrameHeight() - ImGui::GetFontSize()) * 0.5f);
+        ui::label(kDemoConnected, colour::accent, nullptr,
+                  "A virtual M50 inside Patchwell, for trying it out. Nothing it holds is on an instrument.");
+        ui::name_last("demo notice");
+        ImGui::SameLine();
+        ImGui::SetCursorPosY(top);
+    }
 
     // Laid out left to right here; the order on screen is In, Out, channel, Connect, dot.
     bool changed = port_box("##In", "In", input_choice, input_ports);
@@ -102,7 +114,7 @@ void App::connection_bar() {
 
     std::vector<std::string> channels;
     for (int ch = 1; ch <= 16; ++ch) channels.push_back("Ch " + std::to_string(ch));
-    const int picked = ui::combo("##ch", "Ch " + std::to_string(channel + 1), 56, channels,
+    const int picked = ui::combo("##ch", "Ch " + std::to_string(channel + 1), px(56), channels,
                                  channel < 16 ? channel : -1,
                                  "The M50's global MIDI channel (Global > MIDI).",
                                  ImGuiComboFlags_NoArrowButton);
@@ -119,10 +131,11 @@ void App::connection_bar() {
     }
     ImGui::SameLine();
 
-    ImGui::SetCursorPosY(top + (ImGui::GetFrameHeight() - 10) * 0.5f);
+    const float dot = px(10);
+    ImGui::SetCursorPosY(top + (ImGui::GetFrameHeight() - dot) * 0.5f);
     const ImVec2 min = ImGui::GetCursorScreenPos();
-    ImGui::Dummy(ImVec2(10, 10));
-    ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(min.x + 5, min.y + 5), 5.0f,
+    ImGui::Dummy(ImVec2(dot, dot));
+    ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(min.x + dot / 2, min.y + dot / 2), dot / 2,
                                                 connection ? colour::success : colour::text_faint);
     ui::record(ui::Kind::Label, "status dot", connection ? "connected" : "not connected", true, {},
                connection ? colour::success : colour::text_faint);

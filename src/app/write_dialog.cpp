@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/content_scale.hpp"
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
 
@@ -42,25 +43,25 @@ void App::write_dialog() {
     std::vector<std::string> banks;
     for (size_t bank = 0; bank < sysex::kBanks; ++bank) banks.push_back(std::string("Bank ") + sysex::bank_letter(bank));
     const std::string preview = "Bank " + std::string(1, sysex::bank_letter(write_bank));
-    const int picked = ui::combo("##wb", preview, 60, banks, write_bank, {},
+    const int picked = ui::combo("##wb", preview, px(60), banks, write_bank, {},
                                  ImGuiComboFlags_NoArrowButton);
     if (picked >= 0) write_bank = static_cast<uint8_t>(picked);
     ImGui::SameLine();
     int number = write_number;
-    ImGui::SetNextItemWidth(60);
+    ImGui::SetNextItemWidth(px(60));
     if (ImGui::DragInt("##wn", &number, 0.25f, 0, 127, "%03d", ImGuiSliderFlags_AlwaysClamp))
         write_number = static_cast<uint8_t>(std::clamp(number, 0, 127));
     char shown[8];
     std::snprintf(shown, sizeof shown, "%03d", write_number);
     ui::record(ui::Kind::TextField, "##wn", shown);
 
-    ImGui::Dummy(ImVec2(0, 6 - ImGui::GetStyle().ItemSpacing.y));
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420);
+    ImGui::Dummy(ImVec2(0, px(6) - ImGui::GetStyle().ItemSpacing.y));
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + px(420));
     ui::label("Writing has not been tested on an M50 yet. Back up the bank first (Get bank, then "
               "Save bank). Memory Protect must be off.",
               colour::error);
     ImGui::PopTextWrapPos();
-    ImGui::Dummy(ImVec2(0, 8 - ImGui::GetStyle().ItemSpacing.y));
+    ImGui::Dummy(ImVec2(0, px(8) - ImGui::GetStyle().ItemSpacing.y));
 
     const bool write = ui::button("Write", ui::accent_look());
     ImGui::SameLine();

@@ -45,9 +45,12 @@ int main(int argc, char** argv) {
     // Everything else names files to open in the window; "--" ends the options.
     std::vector<std::filesystem::path> files;
     bool options_ended = false;
+    bool demo = false;
     for (size_t i = 1; i < args.size(); ++i) {
         if (!options_ended && args[i] == "--") {
             options_ended = true;
+        } else if (!options_ended && args[i] == "--demo") {
+            demo = true;
         } else if (!options_ended && is_option(args[i])) {
             return cli::unknown_option(args[i], std::cerr);
         } else {
@@ -55,7 +58,7 @@ int main(int argc, char** argv) {
         }
     }
 #ifdef PATCHWELL_HAS_WINDOW
-    return app::run_window(std::move(files));
+    return app::run_window(std::move(files), demo);
 #else
     std::cerr << "Error: this build has no window; use --check FILE\n";
     return 1;

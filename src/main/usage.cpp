@@ -11,7 +11,7 @@ namespace cli {
 namespace {
 
 constexpr char kUsageLine[] =
-    "usage: patchwell [FILE...] | --check FILE | --print FILE [SLOT] | --diff FILE1 FILE2 [SLOT] | --ports | "
+    "usage: patchwell [--demo] [FILE...] | --check FILE | --print FILE [SLOT] | --diff FILE1 FILE2 [SLOT] | --ports | "
     "--backup FILE [...] | --restore FILE [...] | --import FILE... | --find TEXT | --help | --version\n";
 
 constexpr char kHelp[] =
@@ -20,6 +20,10 @@ constexpr char kHelp[] =
     "usage:\n"
     "  patchwell [FILE...]\n"
     "      Open the editor window, then the .syx and .M50all files given, in order.\n"
+    "  patchwell --demo [FILE...]\n"
+    "      Open the window connected to the demo instrument, a virtual M50 inside\n"
+    "      Patchwell: five banks of Programs to read, edit and write without an M50\n"
+    "      or any MIDI system. It is also \"Demo instrument\" in the In and Out lists.\n"
     "  patchwell --check FILE\n"
     "      Load a .syx or .M50all file; print how many Programs it holds and how many\n"
     "      of their values lie outside the documented ranges.\n"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "midi/in_process.hpp"
 #include "midi/rtmidi_port.hpp"
 
 namespace midi {
@@ -77,10 +78,15 @@ Event connect_ports(Link& link, const std::optional<std::string>& wanted_input,
 }
 
 bool send_message(Link& link, std::span<const uint8_t> bytes) {
+    if (link.device) return link.device->receive(bytes);
     return link.output && link.output->send(bytes);
 }
 
+bool can_receive(const Link& link) { return (link.input || link.device) && link.incoming; }
+
 void close_ports(Link& link) {
+    // The device's own thread sends to `incoming`, so it ends first.
+    link.device.reset();
     link.output.reset();
     link.input.reset();
     link.incoming.reset();

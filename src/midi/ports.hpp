@@ -33,10 +33,13 @@ struct SysexAssembler {
 
 class InputPort;   // platform input with its assembler
 class OutputPort;  // platform output
+class InProcessDevice;
 
 struct Link {
     std::unique_ptr<OutputPort> output;
     std::unique_ptr<InputPort> input;
+    // Set instead of the two ports for a device inside this process.
+    std::unique_ptr<InProcessDevice> device;
     std::optional<Receiver<Bytes>> incoming;
 
     Link();
@@ -55,6 +58,8 @@ bool is_own_port(std::string_view name);
 Event connect_ports(Link& link, const std::optional<std::string>& wanted_input,
                     const std::optional<std::string>& wanted_output);
 bool send_message(Link& link, std::span<const uint8_t> bytes);
+// True when messages from the other side can arrive.
+bool can_receive(const Link& link);
 void close_ports(Link& link);
 
 }  // namespace midi

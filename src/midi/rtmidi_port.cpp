@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "midi/diagnosis.hpp"
+
 namespace midi {
 
 namespace {
@@ -107,7 +109,7 @@ common::Expected<std::vector<RtMidi::Api>> candidate_systems() {
     std::vector<RtMidi::Api> order;
     for (auto api : preferred)
         if (has(api)) order.push_back(api);
-    if (order.empty()) return common::Error{kInitFailed};
+    if (order.empty()) return common::Error{no_midi_system_text({})};
     return order;
 }
 
@@ -155,11 +157,13 @@ common::Expected<std::unique_ptr<InputPort>> InputPort::open_client(const std::s
                                                                     Sender<Bytes> sink) {
     auto systems = candidate_systems();
     if (!systems) return common::Error{systems.error()};
+    std::vector<std::string> reasons;
     for (auto api : *systems) {
         auto port = open_client_on(api, client, sink);
         if (port) return port;
+        reasons.push_back(failure_reason(system_name(api), port.error(), sequencer_device()));
     }
-    return common::Error{kInitFailed};
+    return common::Error{no_midi_system_text(reasons)};
 }
 
 std::vector<std::string> InputPort::names() {

@@ -35,6 +35,7 @@ struct Worker {
     Wake wake;
     Receiver<Job> jobs;
     WorkerTimings timings;
+    WorkerParts parts;
     Link link;
 
     // No wake once the window has dropped its end: it may be gone by then.
@@ -47,6 +48,7 @@ struct Worker {
 
     // Posts a dump or a result reply; returns the dump.
     std::optional<sysex::Dump> handle_incoming(const Bytes& message) {
+        if (parts.log) parts.log->record(Direction::In, message);
         auto dump = sysex::parse(message);
         if (dump) {
             post(event::DumpReceived{message});
@@ -58,7 +60,7 @@ struct Worker {
 
     // Posts every message waiting; true when one of them is a dump answering `asked`.
     bool drain_incoming(const std::optional<Asked>& asked = std::nullopt, uint8_t kind = 0) {
-        if (!link.input || !link.incoming) return false;
+        if (!can_receive(link)) return false;
         bool answered = false;
         Bytes message;
         while (link.incoming->try_take(message) == Take::Item) {
@@ -80,7 +82,7 @@ struct Worker {
         // answer to the previous try, or one the M50 sent unasked) holds what this
         // request asks for; the edit buffer may have changed since, so only a slot counts.
         if (drain_incoming(asked && asked->stored ? asked : std::nullopt, kind)) return Outcome::Answered;
-        if (!send_message(link, message)) return Outcome::NotSent;
+        if (!send(message)) return Outcome::NotSent;
         if (announce) post(event::Progress{"Waiting for " + label + "\u2026"});
 
         const auto start = std::chrono::steady_clock::now();
@@ -88,7 +90,7 @@ struct Worker {
             auto elapsed = std::chrono::steady_clock::now() - start;
             return std::chrono::duration_cast<std::chrono::seconds>(elapsed).count() >= timeout_s;
         };
-        if (!link.input || !link.incoming || timed_out()) return Outcome::Unanswered;
+        if (!can_receive(link) || timed_out()) return Outcome::Unanswered;
         for (;;) {
             Bytes incoming;
             switch (link.incoming->take_for(incoming, kReplyWait)) {
@@ -104,7 +106,25 @@ struct Worker {
         }
     }
 
-    void run(const job::Connect& job) { post(connect_ports(link, job.input, job.output)); }
+    bool send(const Bytes& message) {
+        if (!send_message(link, message)) return false;
+        if (parts.log) parts.log->record(Direction::Out, message);
+        return true;
+    }
+
+    // A device inside the process when either choice names one, else the MIDI system's ports.
+    void run(const job::Connect& job) {
+        for (const InProcessPorts& ports : parts.in_process) {
+            if (job.input != ports.name && job.output != ports.name) continue;
+            close_ports(link);
+            auto [replies, incoming] = make_queue<Bytes>();
+            link.device = ports.open(std::move(replies));
+            link.incoming = std::move(incoming);
+            post(event::Connected{ports.name, ports.name});
+            return;
+        }
+        post(connect_ports(link, job.input, job.output));
+    }
 
     void run(const job::Request& job) {
         switch (request(job.message, job.kind, job.label, timings.first_request_s, true)) {
@@ -166,7 +186,7 @@ struct Worker {
 
     void run(const job::Send& job) {
         for (const auto& message : job.messages) {
-            if (!send_message(link, message)) {
+            if (!send(message)) {
                 post(event::Failed{kNotConnected});
                 return;
             }
@@ -207,12 +227,12 @@ void name_this_thread() {
 
 }  // namespace
 
-std::pair<Sender<Job>, Receiver<Event>> spawn_worker(Wake wake, WorkerTimings timings) {
+std::pair<Sender<Job>, Receiver<Event>> spawn_worker(Wake wake, WorkerTimings timings, WorkerParts parts) {
     auto [job_sender, job_receiver] = make_queue<Job>();
     auto [event_sender, event_receiver] = make_queue<Event>();
     try {
         std::thread([worker = Worker{std::move(event_sender), std::move(wake), std::move(job_receiver),
-                                     timings, Link{}}]() mutable {
+                                     timings, std::move(parts), Link{}}]() mutable {
             name_this_thread();
             worker.loop();
         }).detach();

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "app/demo.hpp"
 #include "midi/worker.hpp"
 
 namespace harness {
@@ -17,8 +18,16 @@ Ui::Ui(Options options) {
     io.DeltaTime = 1.0f / 60.0f;
     for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
 
-    real_worker_ = options.real_worker;
-    if (real_worker_) {
+    real_worker_ = options.real_worker || options.demo;
+    if (options.demo) {
+        auto log = std::make_shared<midi::MidiLog>();
+        auto [job_sender, event_receiver] =
+            midi::spawn_worker([] {}, options.timings, midi::WorkerParts{log, {app::demo_ports()}});
+        options.env.demo = true;
+        app_.emplace(app::App::create(std::move(job_sender), std::move(event_receiver), options.settings, options.env,
+                                      [] { return app::with_demo({}); }, app::Dialogs{}));
+        app_->midi_log = log;
+    } else if (real_worker_) {
         auto [job_sender, event_receiver] = midi::spawn_worker([] {}, options.timings);
         app_.emplace(app::App::create(std::move(job_sender), std::move(event_receiver),
                                       options.settings, options.env,

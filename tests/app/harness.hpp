@@ -28,6 +28,9 @@ struct Options {
     // The real MIDI worker and port list instead of the test's queue ends.
     bool real_worker = false;
     midi::WorkerTimings timings;  // the real worker's waits
+    // The real worker with a MIDI log, connected to the demo instrument as --demo does,
+    // with no MIDI system listed.
+    bool demo = false;
 
     static Options with_settings(app::Settings settings) {
         Options options;

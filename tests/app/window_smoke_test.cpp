@@ -70,7 +70,7 @@ struct VirtualDisplay {
     pid_t pid = -1;
     std::string name;
 
-    VirtualDisplay() {
+    explicit VirtualDisplay(const std::string& size = "1600x1000") {
         for (int number = 91; number < 160; ++number) {
             if (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
                 fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
@@ -78,7 +78,7 @@ struct VirtualDisplay {
             name = ":" + std::to_string(number);
             // -noreset: by default the server resets when its last client leaves, and
             // refuses connections meanwhile, which the probe below would cause.
-            pid = spawn({"Xvfb", name, "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset"}, {});
+            pid = spawn({"Xvfb", name, "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"}, {});
             const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(number);
             // The socket appears before the server answers; ask it something before use.
             const fs::path probe = fs::temp_directory_path() / ("xprobe-" + std::to_string(number));
@@ -103,8 +103,18 @@ struct VirtualDisplay {
     }
 };
 
-TEST(WindowSmoke, OpensThemedWithTheFirstProgramAndSavesSettingsOnClose) {
-    VirtualDisplay display;
+// The content scale, faked through our own variable: every size and position follows it.
+class WindowSmokeAtScale : public testing::TestWithParam<float> {};
+
+std::string pixel_at(float x, float y, float scale) {
+    return "%[pixel:p{" + std::to_string(static_cast<int>(x * scale)) + "," +
+           std::to_string(static_cast<int>(y * scale)) + "}]";
+}
+
+TEST_P(WindowSmokeAtScale, OpensThemedWithTheFirstProgramAndSavesSettingsOnClose) {
+    const float scale = GetParam();
+    VirtualDisplay display(std::to_string(static_cast<int>(1600 * scale)) + "x" +
+                           std::to_string(static_cast<int>(1000 * scale)));
     ASSERT_GT(display.pid, 0) << "Xvfb did not start";
     fixtures::Folder folder;
     const fs::path preload = folder.write(
@@ -114,6 +124,7 @@ TEST(WindowSmoke, OpensThemedWithTheFirstProgramAndSavesSettingsOnClose) {
     const std::vector<std::string> env{"DISPLAY=" + display.name, "HOME=" + folder.path.string(),
                                        "XDG_CONFIG_HOME=" + config.string(),
                                        "M50_PRELOAD=" + preload.string(),
+                                       "PATCHWELL_CONTENT_SCALE=" + std::to_string(scale),
                                        // The GL driver's own leaks are not the window's to answer for.
                                        "ASAN_OPTIONS=detect_leaks=0"};
     const fs::path log = folder.path / "patchwell.log";
@@ -126,7 +137,7 @@ TEST(WindowSmoke, OpensThemedWithTheFirstProgramAndSavesSettingsOnClose) {
             return run({"xdotool", "search", "--name", "Patchwell \\(beta\\)"}, env, found) == 0 &&
                    !read_text(found).empty();
         },
-        20s);
+        40s);
     EXPECT_TRUE(opened) << read_text(log);
 
     // Top panel, side panel, and the selected row of A000 beside its name, once the
@@ -139,21 +150,28 @@ TEST(WindowSmoke, OpensThemedWithTheFirstProgramAndSavesSettingsOnClose) {
         [&] {
             if (run({"import", "-window", "root", shot.string()}, env, folder.path / "import.log") != 0 ||
                 run({"convert", shot.string(), "-format",
-                     "%[pixel:p{5,5}] %[pixel:p{100,600}] %[pixel:p{200,175}]", "info:"},
+                     pixel_at(5, 5, 1) + " " + pixel_at(100, 600, scale) + " " + pixel_at(200, 175, scale),
+                     "info:"},
                     env, pixels) != 0)
                 return false;
             colours = read_text(pixels);
             return colours == expected;
         },
-        30s);
+        60s);  // a large software-drawn screen takes a while under load
     EXPECT_EQ(colours, expected);
 
     kill(app, SIGTERM);
     EXPECT_EQ(wait_for_exit(app, 10s), 0) << read_text(log);
     const std::string store = read_text(config / "Patchwell" / "settings.json");
     EXPECT_NE(store.find("\"live\": \"1\""), std::string::npos) << store;
-    EXPECT_NE(store.find("\"width\": 1440"), std::string::npos) << store;
+    const std::string width = "\"width\": " + std::to_string(static_cast<int>(1440 * scale));
+    EXPECT_NE(store.find(width), std::string::npos) << store;
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, WindowSmokeAtScale, testing::Values(1.0f, 1.5f, 2.0f),
+                         [](const testing::TestParamInfo<float>& info) {
+                             return "Scale" + std::to_string(static_cast<int>(info.param * 10));
+                         });
 
 // A display that takes the connection and never answers holds start-up inside the
 // window system, before any frame. SIGTERM ends the process there at once, and no

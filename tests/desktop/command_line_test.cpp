@@ -15,10 +15,11 @@ TEST(CommandLine, HelpListsEveryCommand) {
     const auto run = fixtures::run_patchwell({"--help"}, folder.path);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    for (const char* usage : {"patchwell [FILE...]", "patchwell --check FILE", "patchwell --print FILE [SLOT]",
-                              "patchwell --diff FILE1 FILE2 [SLOT]", "patchwell --ports",
+    for (const char* usage : {"patchwell [FILE...]", "patchwell --demo [FILE...]", "patchwell --check FILE",
+                              "patchwell --print FILE [SLOT]", "patchwell --diff FILE1 FILE2 [SLOT]", "patchwell --ports",
                               "patchwell --backup FILE [--bank A|B|C|D|E]",
-                              "patchwell --restore FILE [--bank A|B|C|D|E] [--to A|B|C|D|E]", "patchwell --help",
+                              "patchwell --restore FILE [--bank A|B|C|D|E] [--to A|B|C|D|E]", "patchwell --import FILE...",
+                              "patchwell --find TEXT", "patchwell --help",
                               "patchwell --version"})
         EXPECT_NE(run.out.find(usage), std::string::npos) << usage;
 }
@@ -40,7 +41,7 @@ TEST(CommandLine, UnknownOptionIsNamedWithTheUsageLine) {
         EXPECT_EQ(run.status, 2) << option;
         EXPECT_EQ(run.out, "") << option;
         EXPECT_EQ(run.err.find("Error: unknown option " + option + "\n"), 0u) << run.err;
-        EXPECT_NE(run.err.find("usage: patchwell [FILE...]"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("usage: patchwell [--demo] [FILE...]"), std::string::npos) << run.err;
     }
 }
 

@@ -158,7 +158,7 @@ TEST(Worker, ConnectReportsAMidiSystemThatCannotBeOpened) {
         WorkerRun run;
         run.jobs.push(job::Connect{});
         run.jobs.push(job::Send{0, {{0xF0, 0xF7}}});
-        EXPECT_EQ(run.next(2), (std::vector<std::string>{"Failed MIDI support could not be initialized",
+        EXPECT_EQ(run.next(2), (std::vector<std::string>{"Failed No MIDI system: no JACK server is running.",
                                                          "Failed " + kNotConnected}));
     }
 }

@@ -8,12 +8,13 @@
 #include <thread>
 #include <vector>
 
-#include "instrument.hpp"
+#include "instrument/instrument.hpp"
+#include "instrument/serve.hpp"
 #include "midi/rtmidi_port.hpp"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using virtual_m50::Clock;
 using namespace std::chrono_literals;
 
 volatile std::sig_atomic_t stop_requested = 0;
@@ -25,14 +26,8 @@ struct Endpoint {
     std::unique_ptr<midi::InputPort> input;
     std::unique_ptr<midi::OutputPort> output;
     midi::Receiver<midi::Bytes> incoming;
-    Clock::time_point in_free{};
-    Clock::time_point out_free{};
+    virtual_m50::Cable cable;
 };
-
-constexpr auto kByteTime = std::chrono::microseconds(320);  // 10 bits at 31,250 baud
-
-const std::vector<midi::Bytes> kNoise = {
-    {0x90, 0x3C, 0x64}, {0xF8}, {0xB0, 0x07, 0x64}, {0xFE}, {0x80, 0x3C, 0x00}, {0xC0, 0x05}};
 
 std::vector<Endpoint> open_endpoints(const std::string& name) {
     std::vector<Endpoint> endpoints;
@@ -67,18 +62,7 @@ std::vector<Endpoint> open_endpoints(const std::string& name) {
     return endpoints;
 }
 
-// Before an answer: a stray end byte, a note, another maker's SysEx, a clock
-// byte, and an M50 message that never ends (the answer's F0 cuts it off).
-const std::vector<midi::Bytes> kJunk = {
-    {0xF7}, {0x90, 0x40, 0x7F}, {0xF0, 0x41, 0x10, 0x42, 0x12, 0x00, 0xF7}, {0xF8},
-    {0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x73, 0x00, 0x01}};
-
-// One more than the receiver keeps: its F7 falls at index 262,145.
-constexpr size_t kOversize = 0x40000 + 2;
-constexpr size_t kChunk = 4096;
-
 struct Stats {
-    size_t answered = 0;
     Clock::duration busy{};
 };
 
@@ -87,65 +71,6 @@ struct Stats {
 void send(Endpoint& endpoint, std::span<const uint8_t> bytes) {
     const auto give_up = Clock::now() + 10s;
     while (!endpoint.output->send(bytes) && Clock::now() < give_up) std::this_thread::sleep_for(1ms);
-}
-
-void send_paced(Endpoint& endpoint, const midi::Bytes& message, bool pace) {
-    if (pace) {
-        auto start = std::max(Clock::now(), endpoint.out_free);
-        endpoint.out_free = start + kByteTime * message.size();
-        std::this_thread::sleep_until(endpoint.out_free);
-    }
-    send(endpoint, message);
-}
-
-// Sends a message in pieces with real-time bytes between them, as a busy cable delivers it.
-void send_cut_up(Endpoint& endpoint, const midi::Bytes& message) {
-    const size_t third = message.size() / 3;
-    const uint8_t clock[] = {0xF8}, sensing[] = {0xFE};
-    send(endpoint, std::span(message).first(third));
-    send(endpoint, clock);
-    send(endpoint, std::span(message).subspan(third, third));
-    send(endpoint, sensing);
-    send(endpoint, std::span(message).subspan(2 * third));
-}
-
-void send_oversize(Endpoint& endpoint) {
-    midi::Bytes message(kOversize, 0x11);
-    message.front() = 0xF0;
-    message.back() = 0xF7;
-    for (size_t at = 0; at < message.size(); at += kChunk)
-        send(endpoint, std::span(message).subspan(at, std::min(kChunk, message.size() - at)));
-}
-
-void serve(virtual_m50::Instrument& instrument, Endpoint& endpoint, const midi::Bytes& message,
-           Stats& stats) {
-    const auto& options = instrument.options;
-    if (options.pace) {
-        // The request is whole only once its last byte is off the cable.
-        auto start = std::max(Clock::now(), endpoint.in_free);
-        endpoint.in_free = start + kByteTime * message.size();
-        std::this_thread::sleep_until(endpoint.in_free);
-    }
-    const auto begin = Clock::now();
-    auto answers = instrument.answer(message);
-    if (options.silent || answers.empty()) return;
-    if (options.latency_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options.latency_ms));
-    for (const auto& answer : answers) {
-        if (options.noise)
-            for (const auto& noise : kNoise) send_paced(endpoint, noise, options.pace);
-        if (options.oversize) send_oversize(endpoint);
-        if (options.junk) {
-            for (const auto& junk : kJunk) send_paced(endpoint, junk, options.pace);
-            send_cut_up(endpoint, answer);
-        } else {
-            send_paced(endpoint, answer, options.pace);
-        }
-    }
-    if (stats.answered == 0 && options.flood > 0)
-        for (const auto& dump : instrument.unsolicited(static_cast<size_t>(options.flood)))
-            send_paced(endpoint, dump, options.pace);
-    ++stats.answered;
-    stats.busy += Clock::now() - begin;
 }
 
 }  // namespace
@@ -184,14 +109,17 @@ int main(int argc, char** argv) {
     const auto wait = endpoints.size() == 1 ? 50ms : 2ms;
     const auto running = [&] {
         return !stop_requested &&
-               (options->quit_after == 0 || stats.answered < static_cast<size_t>(options->quit_after)) &&
+               (options->quit_after == 0 || instrument.answered < static_cast<size_t>(options->quit_after)) &&
                (options->stop_after_writes == 0 || instrument.writes < static_cast<size_t>(options->stop_after_writes));
     };
     while (running()) {
         for (auto& endpoint : endpoints) {
             midi::Bytes message;
-            if (endpoint.incoming.take_for(message, wait) == midi::Take::Item)
-                serve(instrument, endpoint, message, stats);
+            if (endpoint.incoming.take_for(message, wait) != midi::Take::Item) continue;
+            const auto begin = Clock::now();
+            if (virtual_m50::serve(instrument, endpoint.cable, message,
+                                   [&](std::span<const uint8_t> bytes) { send(endpoint, bytes); }))
+                stats.busy += Clock::now() - begin;
         }
     }
     // The reply to the last write waits in the output for JACK's next cycles; closing at
@@ -199,10 +127,10 @@ int main(int argc, char** argv) {
     if (!stop_requested && options->stop_after_writes > 0) std::this_thread::sleep_for(1s);
     endpoints.clear();
 
-    if (stats.answered > 0) {
+    if (instrument.answered > 0) {
         auto mean = std::chrono::duration_cast<std::chrono::microseconds>(stats.busy).count() /
-                    static_cast<long long>(stats.answered);
-        std::cerr << "virtual M50: answered " << stats.answered << " requests, " << mean
+                    static_cast<long long>(instrument.answered);
+        std::cerr << "virtual M50: answered " << instrument.answered << " requests, " << mean
                   << " us from request to last answer byte sent\n";
     }
     if (!options->save.empty()) {

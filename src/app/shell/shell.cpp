@@ -28,6 +28,8 @@
 #include <GLFW/glfw3.h>  // with the system's OpenGL header
 
 #include "app/app.hpp"
+#include "app/content_scale.hpp"
+#include "app/demo.hpp"
 #include "app/settings_store.hpp"
 #include "app/shell/native_window.hpp"
 #include "app/window_place.hpp"
@@ -160,6 +162,36 @@ void render(GLFWwindow* window) {
     glfwSwapBuffers(window);
 }
 
+// The scale of the window's monitor, as the last content-scale callback reported it.
+std::optional<float> reported_scale;
+
+float window_scale(GLFWwindow* window) {
+#if defined(__APPLE__)
+    // macOS draws points at the framebuffer's scale itself.
+    (void)window;
+    return chosen_scale(1.0f);
+#else
+    float x_scale = 1.0f, y_scale = 1.0f;
+    glfwGetWindowContentScale(window, &x_scale, &y_scale);
+    return chosen_scale(x_scale);
+#endif
+}
+
+// Between frames: a window moved to a monitor of another scale gets its sizes and a font
+// atlas drawn at that scale.
+void follow_content_scale(App& app) {
+#if !defined(__APPLE__)
+    if (!reported_scale) return;
+    const float scale = chosen_scale(*std::exchange(reported_scale, std::nullopt));
+    if (scale == content_scale()) return;
+    apply_content_scale(scale, ImGui::GetStyle(), *ImGui::GetIO().Fonts, app.fonts);
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+#else
+    (void)app;
+#endif
+}
+
 void close_window(GLFWwindow* window) {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
@@ -170,7 +202,7 @@ void close_window(GLFWwindow* window) {
 
 }  // namespace
 
-int run_window(std::vector<std::filesystem::path> files) {
+int run_window(std::vector<std::filesystem::path> files, bool demo) {
     CloseSignals signals;
     signals.block();  // before any thread starts, so every thread inherits the mask
     signals.start();
@@ -194,10 +226,10 @@ int run_window(std::vector<std::filesystem::path> files) {
     // Sizes are in points; macOS counts window sizes in points already.
     float scale = 1.0f;
 #if !defined(__APPLE__)
-    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
-        float y_scale = 1.0f;
-        glfwGetMonitorContentScale(monitor, &scale, &y_scale);
-        if (scale <= 0) scale = 1.0f;
+    {
+        float reported = 1.0f, y_scale = 1.0f;
+        if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) glfwGetMonitorContentScale(monitor, &reported, &y_scale);
+        scale = chosen_scale(reported);
     }
 #endif
     int width = static_cast<int>(1440 * scale), height = static_cast<int>(920 * scale);
@@ -228,12 +260,17 @@ int run_window(std::vector<std::filesystem::path> files) {
         ImGui::LoadIniSettingsFromMemory(store.toolkit_state.c_str(), store.toolkit_state.size());
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     ImGui_ImplOpenGL3_Init("#version 150");
+    // The window's own monitor decides, now and whenever it moves to another.
+    Fonts unused_fonts;
+    apply_content_scale(window_scale(window), ImGui::GetStyle(), *io.Fonts, unused_fonts);
+    glfwSetWindowContentScaleCallback(window, [](GLFWwindow*, float x_scale, float) { reported_scale = x_scale; });
 
     // The worker can outlive the window by a moment; it must not wake a closed display.
     auto wake = std::make_shared<WindowWake>();
     std::pair<midi::Sender<midi::Job>, midi::Receiver<midi::Event>> worker;
+    auto midi_log = std::make_shared<midi::MidiLog>();
     try {
-        worker = midi::spawn_worker([wake] { wake->post(); });
+        worker = midi::spawn_worker([wake] { wake->post(); }, {}, midi::WorkerParts{midi_log, {demo_ports()}});
     } catch (const std::runtime_error& e) {
         std::cerr << "Error: " << e.what() << "\n";
         close_window(window);
@@ -242,10 +279,12 @@ int run_window(std::vector<std::filesystem::path> files) {
     }
     Environment env = Environment::from_process();
     env.files = std::move(files);
+    env.demo = demo;
     std::optional<App> app;
     app.emplace(App::create(std::move(worker.first), std::move(worker.second), stored ? std::optional(store.settings) : std::nullopt,
-                            env, [] { return midi::list_ports(); },
+                            env, [] { return with_demo(midi::list_ports()); },
                             native_dialogs(native_window(window))));
+    app->midi_log = midi_log;
     // Dropped files wait in the App until its next frame opens them.
     glfwSetWindowUserPointer(window, &app->dropped);
     glfwSetDropCallback(window, [](GLFWwindow* dropped_on, int count, const char** paths) {
@@ -268,6 +307,7 @@ int run_window(std::vector<std::filesystem::path> files) {
             glfwPollEvents();
         }
         --frames_left;
+        follow_content_scale(*app);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
         ImGui::NewFrame();

@@ -4,6 +4,6 @@
 #include <vector>
 
 namespace app {
-// `files` are opened after the start-up files, in order.
-int run_window(std::vector<std::filesystem::path> files = {});
+// `files` are opened after the start-up files, in order; `demo` connects to the demo instrument.
+int run_window(std::vector<std::filesystem::path> files = {}, bool demo = false);
 }

@@ -2,8 +2,8 @@
 // How the virtual M50 answers one SysEx message.
 #include <vector>
 
-#include "memory.hpp"
-#include "options.hpp"
+#include "instrument/memory.hpp"
+#include "instrument/options.hpp"
 
 namespace virtual_m50 {
 
@@ -13,6 +13,7 @@ struct Instrument {
     uint8_t mode = 0;
     size_t requests = 0;  // dump requests seen on our channel
     size_t writes = 0;    // write requests accepted
+    size_t answered = 0;  // messages answered so far (serve.hpp)
 
     // The messages to send back, in order; none for anything not addressed to us.
     std::vector<sysex::Bytes> answer(sysex::Message message);

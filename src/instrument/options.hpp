@@ -12,6 +12,7 @@ namespace virtual_m50 {
 struct Options {
     std::string name = "M50";         // client "virtual NAME", ports "NAME out" and "NAME in"
     uint8_t channel = 0;              // global MIDI channel, 0-15
+    bool any_channel = false;         // answers on whichever channel asks
     std::string load;                 // .syx file to fill the memory from
     std::string save;                 // .syx file the memory goes to on exit
     int latency_ms = 0;               // pause before every answer

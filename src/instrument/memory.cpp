@@ -1,4 +1,4 @@
-#include "memory.hpp"
+#include "instrument/memory.hpp"
 
 #include <algorithm>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "options.hpp"
+#include "instrument/options.hpp"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "instrument.hpp"
+#include "instrument/instrument.hpp"
 
 #include "sysex/device.hpp"
 
@@ -18,9 +18,9 @@ bool valid_slot(uint8_t bank, uint8_t number) { return bank < sysex::kBanks && n
 }  // namespace
 
 std::vector<sysex::Bytes> Instrument::answer(sysex::Message m) {
-    const uint8_t channel = options.channel;
-    if (m.size() < 9 || !sysex::has_m50_header(m) || m.back() != 0xF7 || (m[2] & 0x0F) != channel)
-        return {};
+    if (m.size() < 9 || !sysex::has_m50_header(m) || m.back() != 0xF7) return {};
+    const uint8_t channel = options.any_channel ? (m[2] & 0x0F) : options.channel;
+    if ((m[2] & 0x0F) != channel) return {};
     const uint8_t function = m[6];
     const uint8_t kind = m[7];
     const bool addressed = m.size() >= 12;
