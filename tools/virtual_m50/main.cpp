@@ -120,6 +120,8 @@ void send_oversize(Endpoint& endpoint) {
 void serve(virtual_m50::Instrument& instrument, Endpoint& endpoint, const midi::Bytes& message,
            Stats& stats) {
     const auto& options = instrument.options;
+    // Switched off after its last write: it takes in nothing more and answers nothing.
+    if (options.stop_after_writes > 0 && instrument.writes >= static_cast<size_t>(options.stop_after_writes)) return;
     if (options.pace) {
         // The request is whole only once its last byte is off the cable.
         auto start = std::max(Clock::now(), endpoint.in_free);
@@ -182,21 +184,13 @@ int main(int argc, char** argv) {
     // With one endpoint the wait ends the moment a message arrives; with
     // several each gets a short turn.
     const auto wait = endpoints.size() == 1 ? 50ms : 2ms;
-    const auto running = [&] {
-        return !stop_requested &&
-               (options->quit_after == 0 || stats.answered < static_cast<size_t>(options->quit_after)) &&
-               (options->stop_after_writes == 0 || instrument.writes < static_cast<size_t>(options->stop_after_writes));
-    };
-    while (running()) {
+    while (!stop_requested && (options->quit_after == 0 || stats.answered < static_cast<size_t>(options->quit_after))) {
         for (auto& endpoint : endpoints) {
             midi::Bytes message;
             if (endpoint.incoming.take_for(message, wait) == midi::Take::Item)
                 serve(instrument, endpoint, message, stats);
         }
     }
-    // The reply to the last write waits in the output for JACK's next cycles; closing at
-    // once would lose it, and the writer would count an accepted write as unanswered.
-    if (!stop_requested && options->stop_after_writes > 0) std::this_thread::sleep_for(1s);
     endpoints.clear();
 
     if (stats.answered > 0) {
