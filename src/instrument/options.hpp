@@ -29,7 +29,7 @@ struct Options {
     bool inject_wrong = false;        // a dump for another bank and one of the wrong length before each answer
     int flood = 0;                    // this many unsolicited dumps after the first answer
     int quit_after = 0;               // ends after answering this many requests
-    int stop_after_writes = 0;        // ends after accepting this many writes, as if switched off
+    int stop_after_writes = 0;        // takes in and answers nothing after accepting this many writes
 };
 
 extern const char kUsage[];

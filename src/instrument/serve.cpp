@@ -55,6 +55,9 @@ void send_oversize(const SendBytes& send) {
 
 bool serve(Instrument& instrument, Cable& cable, const sysex::Bytes& message, const SendBytes& send) {
     const Options& options = instrument.options;
+    // Switched off after its last write: it takes in nothing more and answers nothing.
+    if (options.stop_after_writes > 0 && instrument.writes >= static_cast<size_t>(options.stop_after_writes))
+        return false;
     if (options.pace) {
         // The request is whole only once its last byte is off the cable.
         auto start = std::max(Clock::now(), cable.in_free);

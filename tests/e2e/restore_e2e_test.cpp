@@ -107,11 +107,7 @@ TEST_F(RestoreOverJack, AnInstrumentSwitchedOffHalfwayLeavesAPartialResult) {
     EXPECT_NE(result.err.find("Wrote 5 of 12 Programs.\nNo reply to the write to D005."), std::string::npos)
         << result.err;
     EXPECT_NE(result.err.find("Not written: D005-D011.\n"), std::string::npos) << result.err;
-    // The instrument ended by itself and saved what it held.
-    EXPECT_EQ(jack.m50.wait_exit(e2e::kSetupWait), 0);
-    std::map<int, sysex::Bytes> after;
-    for (const auto& dump : e2e::stored_dumps_of(memory()))
-        if (dump.bank == 3) after[dump.number] = dump.data;
+    const auto after = bank_d_after();
     for (int n = 0; n < 12; ++n)
         EXPECT_EQ(after.at(n), e2e::program_data(n < 5 ? "Restored" : "Before", static_cast<unsigned>(n))) << n;
 }

@@ -78,7 +78,7 @@ TEST_F(WriteRangeOverJack, AResumeFromTheSlotThatFailedFinishesTheRun) {
     }
 
     // Switched on again with what it held, the rest goes in from D005.
-    ASSERT_EQ(jack.m50.wait_exit(e2e::kSetupWait), 0);
+    ASSERT_EQ(jack.stop_m50(), 0);
     const fs::path halfway = jack.dir / "halfway.syx";
     fs::rename(saved_file(), halfway);
     ASSERT_FALSE(jack.start_m50({"--load", halfway.string(), "--save", saved_file().string()}));

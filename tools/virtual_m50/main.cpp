@@ -107,12 +107,8 @@ int main(int argc, char** argv) {
     // With one endpoint the wait ends the moment a message arrives; with
     // several each gets a short turn.
     const auto wait = endpoints.size() == 1 ? 50ms : 2ms;
-    const auto running = [&] {
-        return !stop_requested &&
-               (options->quit_after == 0 || instrument.answered < static_cast<size_t>(options->quit_after)) &&
-               (options->stop_after_writes == 0 || instrument.writes < static_cast<size_t>(options->stop_after_writes));
-    };
-    while (running()) {
+    while (!stop_requested &&
+           (options->quit_after == 0 || instrument.answered < static_cast<size_t>(options->quit_after))) {
         for (auto& endpoint : endpoints) {
             midi::Bytes message;
             if (endpoint.incoming.take_for(message, wait) != midi::Take::Item) continue;
@@ -122,9 +118,6 @@ int main(int argc, char** argv) {
                 stats.busy += Clock::now() - begin;
         }
     }
-    // The reply to the last write waits in the output for JACK's next cycles; closing at
-    // once would lose it, and the writer would count an accepted write as unanswered.
-    if (!stop_requested && options->stop_after_writes > 0) std::this_thread::sleep_for(1s);
     endpoints.clear();
 
     if (instrument.answered > 0) {
