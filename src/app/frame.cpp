@@ -92,10 +92,9 @@ void App::update() {
 
 void App::central_panel() {
     if (collection_program()) {
-        // From the collection: shown, not edited.
-        ImGui::BeginDisabled();
+        // From the collection: its pages can be browsed, but no edit reaches it.
+        ui::label("From the collection, read-only", colour::text_muted, fonts.small);
         editor_page();
-        ImGui::EndDisabled();
     } else if (selected_program())
         editor_page();
     else

@@ -53,6 +53,7 @@ TEST_F(CollectionTab, OpenedFilesAreFoundAsTypedAndShownReadOnly) {
     EXPECT_EQ(ui.app().selected_program()->name(), "Warm Pad 2");
     EXPECT_EQ(ui.app().current_program_mut(), nullptr);  // nothing edits it
     ui.frame();
+    EXPECT_TRUE(ui.item_exists("From the collection, read-only"));
     EXPECT_TRUE(ui.item_exists("B000  Pad X  two.syx") || ui.item_exists("A000  Pad X  two.syx"));
 
     // Back on the banks, the editor shows the bank's Program again.
