@@ -29,12 +29,20 @@ std::string no_reply_text(const std::string& label) {
            "Global > MIDI (and that Memory Protect is off for writes).";
 }
 
+std::string refused_text(const std::string& label) {
+    return "The M50 answered the request for " + label +
+           " with something other than a whole Program; nothing was read.";
+}
+
 struct Worker {
     Sender<Event> events;
     Wake wake;
     Receiver<Job> jobs;
     WorkerTimings timings;
     Link link;
+    std::shared_ptr<WorkerEnd> end;
+    // Sends that failed once the window was gone, for the closing process to report.
+    std::vector<std::string> unreported;
 
     // No wake once the window has dropped its end: it may be gone by then.
     void post(Event event) {
@@ -44,15 +52,18 @@ struct Worker {
     // Nobody is left to see the results, so jobs still queued or under way stop.
     bool abandoned() const { return events.receiver_gone(); }
 
-    // Posts a dump or a result reply; returns the dump.
-    std::optional<sysex::Dump> handle_incoming(const Bytes& message) {
-        auto dump = sysex::parse(message);
-        if (dump) {
-            post(event::DumpReceived{message});
-        } else if (auto text = sysex::describe_reply(message)) {
-            post(event::Reply{*text});
+    // Posts a dump (parsed here, once) or a result reply; says how a dump stands to
+    // the request for `kind` at `asked` when one is `expecting` an answer.
+    Answer handle_incoming(const Bytes& message, const std::optional<Asked>& asked, uint8_t kind,
+                           bool expecting) {
+        std::optional<sysex::Dump> dump = sysex::parse(message);
+        if (!dump) {
+            if (auto text = sysex::describe_reply(message)) post(event::Reply{*text});
+            return Answer::No;
         }
-        return dump;
+        const Answer answer = expecting ? judge(*dump, kind, asked) : Answer::No;
+        post(event::DumpReceived{std::move(*dump)});
+        return answer;
     }
 
     // Posts every message waiting; true when one of them is a dump answering `asked`.
@@ -60,14 +71,12 @@ struct Worker {
         if (!link.input || !link.incoming) return false;
         bool answered = false;
         Bytes message;
-        while (link.incoming->try_take(message) == Take::Item) {
-            auto dump = handle_incoming(message);
-            answered = answered || (asked && dump && answers(*dump, kind, asked));
-        }
+        while (link.incoming->try_take(message) == Take::Item)
+            answered = handle_incoming(message, asked, kind, asked.has_value()) == Answer::Yes || answered;
         return answered;
     }
 
-    enum class Outcome { Answered, Unanswered, NotSent };
+    enum class Outcome { Answered, Refused, Unanswered, NotSent };
 
     // Sends one request and waits for the dump that answers it. Every other dump and
     // reply that arrives meanwhile is posted for the window to file or show, and the
@@ -92,8 +101,9 @@ struct Worker {
             Bytes incoming;
             switch (link.incoming->take_for(incoming, kReplyWait)) {
                 case Take::Item: {
-                    auto dump = handle_incoming(incoming);
-                    if (dump && answers(*dump, kind, asked)) return Outcome::Answered;
+                    const Answer answer = handle_incoming(incoming, asked, kind, true);
+                    if (answer == Answer::Yes) return Outcome::Answered;
+                    if (answer == Answer::Refused) return Outcome::Refused;
                     break;
                 }
                 case Take::Empty: break;
@@ -108,8 +118,9 @@ struct Worker {
     void run(const job::Request& job) {
         switch (request(job.message, job.kind, job.label, timings.first_request_s, true)) {
             case Outcome::Answered: break;
+            case Outcome::Refused: post(event::Failed{refused_text(job.label)}); break;
             case Outcome::NotSent:
-                post(event::Failed{kNotConnected});
+                post(event::Failed{kNotConnected, true});
                 [[fallthrough]];
             case Outcome::Unanswered: post(event::Failed{no_reply_text(job.label)}); break;
         }
@@ -129,10 +140,8 @@ struct Worker {
         const size_t total = job.messages.size();
         size_t read = 0, missed_in_a_row = 0;
         std::string stopped;
-        auto progress = [&] {
-            post(event::Progress{"Reading " + job.label + "\u2026 " + std::to_string(read) + " / " +
-                                 std::to_string(total)});
-        };
+        std::vector<std::string> refused;
+        auto progress = [&] { post(event::BankProgress{job.label, read, total}); };
         progress();
         for (size_t j = 0; j < total && stopped.empty() && !abandoned(); ++j) {
             const bool first = j == 0;
@@ -149,6 +158,10 @@ struct Worker {
                     missed_in_a_row = 0;
                     progress();
                     break;
+                case Outcome::Refused:
+                    refused.push_back(slot_of(job.messages[j], job.label, j));
+                    missed_in_a_row = 0;
+                    break;
                 case Outcome::NotSent: stopped = kNotConnected; break;
                 case Outcome::Unanswered:
                     if (read == 0) {
@@ -160,13 +173,20 @@ struct Worker {
                     break;
             }
         }
-        post(event::BankRead{read, total, stopped});
+        post(event::BankRead{read, total, stopped, std::move(refused)});
+    }
+
+    static std::string not_sent_text(const job::Send& job) {
+        return std::to_string(job.messages.size()) + " messages for the M50 were not sent: " + kNotConnected;
     }
 
     void run(const job::Send& job) {
         for (const auto& message : job.messages) {
             if (!send_message(link, message)) {
-                post(event::Failed{kNotConnected});
+                if (!events.push(event::Failed{kNotConnected, true}))
+                    unreported.push_back(not_sent_text(job));
+                else if (wake)
+                    wake();
                 return;
             }
             if (job.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(job.delay_ms));
@@ -174,17 +194,28 @@ struct Worker {
         post(event::Sent{job.messages.size()});
     }
 
+    // The window is gone: the Sends it queued still go out (a Write must not be cut
+    // between its messages); requests are dropped, as nobody would see their answers.
+    void finish_sends() {
+        Job job;
+        while (jobs.try_take(job) == Take::Item)
+            if (const auto* send = std::get_if<job::Send>(&job)) run(*send);
+    }
+
+    void stop() {
+        finish_sends();
+        close_ports(link);
+        if (end) end->finish(std::move(unreported));
+    }
+
     void loop() {
         for (;;) {
             Job job;
-            if (abandoned()) {
-                close_ports(link);
-                return;
-            }
+            if (abandoned()) return stop();
             switch (jobs.take_for(job, kJobWait)) {
                 case Take::Item: std::visit([&](const auto& j) { run(j); }, job); break;
                 case Take::Empty: break;
-                case Take::Closed: close_ports(link); return;
+                case Take::Closed: return stop();
             }
             drain_incoming();
         }
@@ -201,12 +232,32 @@ void name_this_thread() {
 
 }  // namespace
 
-std::pair<Sender<Job>, Receiver<Event>> spawn_worker(Wake wake, WorkerTimings timings) {
+void WorkerEnd::finish(std::vector<std::string> failures) {
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+        failures_ = std::move(failures);
+    }
+    ended_.notify_all();
+}
+
+bool WorkerEnd::wait_for(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return ended_.wait_for(lock, limit, [&] { return finished_; });
+}
+
+std::vector<std::string> WorkerEnd::failures() {
+    std::lock_guard lock(mutex_);
+    return failures_;
+}
+
+std::pair<Sender<Job>, Receiver<Event>> spawn_worker(Wake wake, WorkerTimings timings,
+                                                     std::shared_ptr<WorkerEnd> end) {
     auto [job_sender, job_receiver] = make_queue<Job>();
     auto [event_sender, event_receiver] = make_queue<Event>();
     try {
         std::thread([worker = Worker{std::move(event_sender), std::move(wake), std::move(job_receiver),
-                                     timings, Link{}}]() mutable {
+                                     timings, Link{}, std::move(end)}]() mutable {
             name_this_thread();
             worker.loop();
         }).detach();
