@@ -97,19 +97,23 @@ struct Worker {
             return std::chrono::duration_cast<std::chrono::seconds>(elapsed).count() >= timeout_s;
         };
         if (!link.input || !link.incoming || timed_out()) return Outcome::Unanswered;
+        // A dump from the asked place that the library cannot file does not end the wait
+        // (the whole answer may still follow), but a wait that only got such dumps failed.
+        bool refused = false;
+        const auto unanswered = [&] { return refused ? Outcome::Refused : Outcome::Unanswered; };
         for (;;) {
             Bytes incoming;
             switch (link.incoming->take_for(incoming, kReplyWait)) {
                 case Take::Item: {
                     const Answer answer = handle_incoming(incoming, asked, kind, true);
                     if (answer == Answer::Yes) return Outcome::Answered;
-                    if (answer == Answer::Refused) return Outcome::Refused;
+                    refused = refused || answer == Answer::Refused;
                     break;
                 }
                 case Take::Empty: break;
-                case Take::Closed: return Outcome::Unanswered;
+                case Take::Closed: return unanswered();
             }
-            if (timed_out() || abandoned()) return Outcome::Unanswered;
+            if (timed_out() || abandoned()) return unanswered();
         }
     }
 

@@ -186,7 +186,7 @@ TEST_F(ModelTest, OpeningAFileOverOccupiedSlotsIsOneStepAndTheFilesProgramsBecom
     EXPECT_EQ(m.program_at(0)->name(), "Strings");
     EXPECT_EQ(level_of(0), 80);
     EXPECT_TRUE(m.edited(0));
-    EXPECT_TRUE(m.program_at(9));  // an empty slot filled is no part of the step
+    EXPECT_TRUE(m.program_at(9));  // filling an empty slot is not in the step
     m.revert();
     EXPECT_EQ(level_of(0), 73);
 }
