@@ -6,6 +6,7 @@
 #include "app/app.hpp"
 #include "app/shortcuts.hpp"
 #include "app/widgets.hpp"
+#include <imgui_internal.h>
 #include "sysex/device.hpp"
 
 namespace app {
@@ -38,6 +39,10 @@ bool App::can(Action action) const {
             return program && connected;
         case Action::PreviousBank:
             return shown_bank > 0;
+        case Action::Undo:
+            return history.can_undo();
+        case Action::Redo:
+            return history.can_redo();
         case Action::NextBank:
             return shown_bank + 1u < sysex::kBanks;
         default:  // the editor's pages: chosen also before a Program is shown
@@ -61,22 +66,11 @@ void App::perform(Action action) {
         case Action::SaveBank: save_file(true); return;
         case Action::FindParameter: ui::focus_next("##find"); return;
         case Action::FindProgram: ui::focus_next("##program_search"); return;
-        case Action::GetEditBuffer:
-            send_job(midi::job::Request{sysex::request_current(channel, sysex::kProgramKind),
-                                        sysex::kProgramKind, "the edit buffer"});
-            return;
-        case Action::GetSlot:
-            send_job(midi::job::Request{
-                sysex::request_stored(channel, sysex::kProgramKind, selection.bank, selection.number),
-                sysex::kProgramKind, sysex::slot_name(selection.bank, selection.number)});
-            return;
+        case Action::GetEditBuffer: request_edit_buffer(); return;
+        case Action::GetSlot: request_slot(selection.bank, selection.number); return;
         case Action::GetSelected: perform(selection.is_stored() ? Action::GetSlot : Action::GetEditBuffer); return;
-        case Action::GetBank: {
-            send_job(midi::job::RequestMany{sysex::bank_requests(channel, shown_bank), sysex::kProgramKind,
-                                            std::string("bank ") + sysex::bank_letter(shown_bank)});
-            return;
-        }
-        case Action::Send: send_program(); return;
+        case Action::GetBank: request_bank(shown_bank); return;
+        case Action::Send: send(); return;
         case Action::Write:
             write_open = true;
             write_bank = selection.is_stored() ? selection.bank : shown_bank;
@@ -84,6 +78,14 @@ void App::perform(Action action) {
             return;
         case Action::PreviousBank: --shown_bank; return;
         case Action::NextBank: ++shown_bank; return;
+        case Action::Undo:
+        case Action::Redo:
+            // A name being typed ends first, so its step is the one undone.
+            if (ImGui::GetCurrentContext()) ImGui::ClearActiveID();
+            action == Action::Undo ? undo() : redo();
+            if (selection.is_stored()) shown_bank = selection.bank;
+            parameter_search.clear();
+            return;
         default:  // the editor's pages, as a click on the page's tab
             page = static_cast<unsigned>(action) - static_cast<unsigned>(Action::Page1);
             parameter_search.clear();

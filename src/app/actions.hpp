@@ -25,6 +25,8 @@ enum class Action {
     Page6,
     PreviousBank,
     NextBank,
+    Undo,
+    Redo,
 };
 
 constexpr size_t kPageActions = 6;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "library/library.hpp"
+#include "model/model.hpp"
 #include "app/actions.hpp"
 #include "app/fonts.hpp"
 #include "midi/job.hpp"
@@ -28,21 +29,10 @@ namespace app {
 
 struct CollectionView;
 
-using Clock = std::chrono::steady_clock;
+using Clock = model::Clock;
 
-struct Selection {
-    enum class Kind { EditBuffer, Stored };
-    Kind kind = Kind::EditBuffer;
-    uint8_t bank = 0;
-    uint8_t number = 0;
-
-    static Selection edit_buffer() { return {}; }
-    static Selection stored(uint8_t bank, uint8_t number) { return {Kind::Stored, bank, number}; }
-    bool is_stored() const { return kind == Kind::Stored; }
-    bool operator==(const Selection&) const = default;
-};
-
-enum class StatusKind { Neutral = 0, Success = 1, Error = 2 };
+using Selection = model::Selection;
+using StatusKind = model::StatusKind;
 
 // The four persisted settings, as text under text keys.
 using Settings = std::map<std::string, std::string>;
@@ -77,40 +67,31 @@ struct Environment {
     static Environment from_process();
 };
 
-struct App {
+// The window's side of the editor: the model, and what only the window has (ports
+// to choose from, searches, the shown bank, the Write dialog, files dropped …).
+struct App : model::Model {
     midi::Sender<midi::Job> jobs;
     midi::Receiver<midi::Event> events;
-    library::Library library;
     std::string program_search;
     std::string parameter_search;
     std::vector<std::string> input_ports;
     std::vector<std::string> output_ports;
     std::string input_choice;
     std::string output_choice;
-    std::string status = "Looking for the M50…";
-    StatusKind status_kind = StatusKind::Neutral;
-    std::optional<library::Program> edit_buffer;
-    std::optional<std::pair<std::string, std::string>> connection;
-    // A start-up file's error stays in the status line over the first connection text.
-    bool keep_startup_error = false;
-    std::optional<Clock::time_point> live_due;
-    std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> unedited;
-    unsigned page = 0;
-    Selection selection;
-    bool live = true;
     bool write_open = false;
     uint8_t write_bank = 0;
     uint8_t write_number = 0;
     uint8_t shown_bank = 0;
-    uint8_t channel = 0;
+    // What the panels asked for in this frame; applied once they are all drawn.
+    std::vector<model::Request> asked;
+    // The window's close button was pressed with changes that would be lost.
+    bool close_asked = false;
+    // The user chose to close and lose them.
+    bool close_confirmed = false;
 
-    // Beyond the record itself: progress of a running bank read, for the status bar.
-    std::optional<std::pair<size_t, size_t>> bank_progress;
     // The name field's text while it is being edited, as typed: the Program's name
     // drops trailing blanks, which would otherwise swallow a space before the next word.
     std::optional<std::string> name_typed;
-    // Set when a read replaced the selected Program, so an edit of its name ends.
-    bool name_edit_ended = false;
     // The window's fonts, loaded into the toolkit's atlas by App::create.
     Fonts fonts;
     // Files dropped on the window, waiting for the next frame to open them.
@@ -131,7 +112,6 @@ struct App {
 
     // Seams, set to the real thing by App::create.
     Dialogs dialogs;
-    std::function<Clock::time_point()> now = [] { return Clock::now(); };
     std::function<midi::PortNames()> list_ports;
 
     // Start-up: theme, worker, ports, settings, connect, start-up files.
@@ -144,13 +124,11 @@ struct App {
 
     // Shared operations.
     void connect();
-    void send_job(midi::Job job);
-    void set_status(std::string text, StatusKind kind);
-    const library::Program* selected_program() const;
-    library::Program* current_program_mut();
-    void revert_selected();
-    void send_program();
-    void schedule_live_send();
+    void send_job(midi::Job job) override;
+    // A panel's request, applied once the frame's panels are drawn.
+    void ask(model::Request request);
+    // Applies what the panels asked for in this frame.
+    void apply_asked();
 
     // Files.
     void open_file(const std::filesystem::path& path);
@@ -168,10 +146,8 @@ struct App {
     void action_button(const std::string& label, Action action, std::string_view hover_text,
                        bool accent = false);
 
-    // Device actions and panels.
+    // Panels.
     void handle_event(midi::Event event);
-    void absorb_received(const std::vector<uint8_t>& message);
-    void write_program(uint8_t bank, uint8_t number);
     void toolbar();
     void connection_bar();
     void write_dialog();
@@ -199,6 +175,14 @@ struct App {
     // "Demo " before a file name while the demo instrument is connected, so nothing made
     // from it passes for the M50's.
     std::string demo_named(std::string_view name) const;
+    // "Close Patchwell and lose the changes to N Programs?"
+    void close_dialog();
+
+    // What the model asks of the window: where Programs read come from, the collection.
+    std::string dump_source() const override;
+    void received(const std::string& slot, const library::Program& program) override;
+    void bank_read_ended() override;
+    const library::Program* viewed() const override { return collection_program(); }
 
     // The editor page of the selected Program.
     void editor_page();

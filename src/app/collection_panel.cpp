@@ -205,3 +205,14 @@ void App::collection_panel() {
 }
 
 }  // namespace app
+
+namespace app {
+
+// The demo instrument's generated Programs are not sounds to keep.
+void App::received(const std::string& slot, const library::Program& program) {
+    if (!demo_connected()) collect_from_m50(slot, program.data);
+}
+
+void App::bank_read_ended() { collect_bank_done(); }
+
+}  // namespace app

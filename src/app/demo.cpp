@@ -35,3 +35,9 @@ std::string App::demo_named(std::string_view name) const {
 }
 
 }  // namespace app
+
+namespace app {
+
+std::string App::dump_source() const { return demo_connected() ? kDemoPorts : "M50"; }
+
+}  // namespace app

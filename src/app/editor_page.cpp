@@ -49,10 +49,10 @@ void App::editor_page() {
     page_tabs();
     vertical_gap(px(8));
 
-    // The working copy: every widget of the frame reads and writes it; the Program
-    // takes it back once, after the last group.
+    // The working copy: every widget of the frame reads and writes it; what they set
+    // goes to the model as requests once the page is drawn.
     std::vector<uint8_t> data = program->data;
-    bool changed = false;
+    std::vector<FieldEdit> edits;
 
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(px(layout::kColumnGap), px(layout::kColumnGap)));
     // A scroll bar that is always there keeps the column count from flipping as it comes and goes.
@@ -66,19 +66,15 @@ void App::editor_page() {
             ImGui::SetCursorScreenPos(
                 ImVec2(origin.x + c * (px(layout::kColumnWidth) + px(layout::kColumnGap)), origin.y));
             ImGui::BeginGroup();
-            for (size_t index : columns[c].groups) group_panel(groups[index], data, changed);
+            for (size_t index : columns[c].groups) group_panel(groups[index], data, edits);
             ImGui::EndGroup();
         }
     }
     ImGui::EndChild();
     ImGui::PopStyleVar();
 
-    if (!changed) return;
-    library::Program* target = current_program_mut();
-    if (!target) return;  // the selection was emptied in this frame: the change is dropped
-    target->data = std::move(data);
-    target->edited = true;
-    schedule_live_send();
+    for (FieldEdit& edit : edits)
+        ask(model::request::SetValue{edit.field, edit.value, std::move(edit.label)});
 }
 
 void App::editor_header() {
@@ -96,9 +92,10 @@ void App::editor_header() {
     ImGui::SameLine();
     ui::label("from " + program->origin, colour::text_faint);
 
-    if (selection.is_stored() && unedited.contains({selection.bank, selection.number})) {
+    if (selection.is_stored() && edited(model::slot_of(selection))) {
         ImGui::SameLine();
-        if (ui::button("Revert", true, "Back to this Program as it was read.")) revert_selected();
+        if (ui::button("Revert", true, "Back to this Program as it was read."))
+            ask(model::request::Revert{});
     }
 
     ImGui::SameLine();
@@ -119,7 +116,7 @@ void App::name_field(const library::Program& program) {
     const std::string shown = name_typed ? *name_typed : program.name();
     std::memcpy(name, shown.data(), std::min(shown.size(), sysex::kNameLength));
     ImGui::PushStyleColor(ImGuiCol_FrameBg, colour::text_field);
-    const bool edited =
+    const bool typed =
         ImGui::InputText("##name", name, sizeof name, ImGuiInputTextFlags_CallbackCharFilter, name_character);
     ImGui::PopStyleColor();
     if (ImGui::IsItemActive()) name_typed = name;
@@ -127,11 +124,7 @@ void App::name_field(const library::Program& program) {
     ImGui::PopFont();
     ui::record(ui::Kind::TextField, "##name", name);
 
-    if (!edited) return;
-    library::Program* target = current_program_mut();
-    if (!target) return;
-    target->set_name(name);
-    schedule_live_send();
+    if (typed) ask(model::request::Rename{name});
 }
 
 void App::page_tabs() {
@@ -139,7 +132,7 @@ void App::page_tabs() {
         if (i > 0) ImGui::SameLine();
         if (tab_button(layout::editor_pages[i], i == page && parameter_search.empty(),
                        shortcut_text(page_action(i)))) {
-            page = i;
+            ask(model::request::ShowPage{i});
             parameter_search.clear();
         }
     }

@@ -4,7 +4,6 @@
 
 #include "app/app.hpp"
 #include "app/files.hpp"
-#include "app/regular_file.hpp"
 #include "sysex/device.hpp"
 
 namespace app {
@@ -13,38 +12,13 @@ namespace {
 
 const FileFilter kSaveFilter{"SysEx", {"syx"}};
 
-std::string trimmed(const std::string& text) {
-    const char* blanks = " \t\n\r\f\v";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 }  // namespace
 
 void App::open_file(const std::filesystem::path& path) {
-    if (auto refused = refuse_unless_regular(path)) {
-        set_status(*refused, StatusKind::Error);
-        return;
-    }
-    common::Expected<library::ImportSummary> summary = library.load_file(path);
-    if (!summary) {
-        set_status(summary.error(), StatusKind::Error);
-        return;
-    }
-    if (summary->edit_buffer) edit_buffer = std::move(summary->edit_buffer);
+    const Selection before = selection;
+    if (!model::Model::open_file(path)) return;
     collect_file(path);
-    set_status(library::display_name(path) + ": " + std::to_string(summary->stored) + " Programs",
-               StatusKind::Success);
-    if (selection.is_stored()) return;
-    for (size_t index = 0; index < sysex::kSlots; ++index) {
-        const size_t bank = index / sysex::kPerBank, number = index % sysex::kPerBank;
-        if (library.at(bank, number)) {
-            selection = Selection::stored(static_cast<uint8_t>(bank), static_cast<uint8_t>(number));
-            shown_bank = static_cast<uint8_t>(bank);
-            return;
-        }
-    }
+    if (selection != before && selection.is_stored()) shown_bank = selection.bank;
 }
 
 void App::save_file(bool whole_bank) {
@@ -61,7 +35,7 @@ void App::save_file(bool whole_bank) {
                                ? sysex::program_dump(channel, {selection.bank, selection.number}, program->data,
                                                      program->extra)
                                : sysex::edit_buffer_dump(channel, program->data, program->extra));
-        preset = demo_named(trimmed(program->name())) + ".syx";
+        preset = model::preset_file_name(demo_named(program->name()), ".syx");
     }
     if (messages.empty()) {
         set_status("Nothing to save in this bank.", StatusKind::Error);
@@ -83,6 +57,11 @@ void App::save_file(bool whole_bank) {
         return;
     }
     collect_file(**chosen);
+    std::vector<size_t> slots;
+    if (!whole_bank) slots.push_back(model::slot_of(selection));
+    for (size_t number = 0; whole_bank && number < sysex::kPerBank; ++number)
+        slots.push_back(shown_bank * sysex::kPerBank + number);
+    mark_saved(slots);
     const size_t n = messages.size();
     set_status("Saved " + std::to_string(n) + " message" + (n == 1 ? "" : "s") + " to " +
                    (*chosen)->string(),

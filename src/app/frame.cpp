@@ -40,10 +40,7 @@ void App::update() {
     ui::attach_log(item_log);
     midi::Event event;
     while (events.try_take(event) == midi::Take::Item) handle_event(std::move(event));
-    if (live_due && now() >= *live_due) {
-        live_due.reset();
-        send_program();
-    }
+    tick();
     open_dropped();
     apply_shortcuts();
 
@@ -87,6 +84,10 @@ void App::update() {
 
     midi_log_panel();
     if (write_open) write_dialog();
+    if (close_asked) close_dialog();
+    // A drag or a typed value is one step, from press or focus until the field is let go.
+    if (!ImGui::IsAnyItemActive()) ask(model::request::EndStep{});
+    apply_asked();
     ui::focus_next({});  // a field asked for but not drawn this frame is not focused later
 }
 

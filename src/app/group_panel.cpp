@@ -114,7 +114,7 @@ bool drag_field(const params::Field& field, std::string_view label, int64_t& val
 }
 
 bool choice_widget(const params::Field& field, std::string_view label, std::span<uint8_t> data,
-                   int64_t current) {
+                   int64_t current, int64_t& written) {
     const std::vector<int64_t> options = field.choice_order();
     std::vector<std::string> entries;
     entries.reserve(options.size());
@@ -123,31 +123,35 @@ bool choice_widget(const params::Field& field, std::string_view label, std::span
     const int picked = ui::combo(("##" + std::string(label)).c_str(), field.format(current), px(kWidgetWidth),
                                  entries, selected == options.end() ? -1 : static_cast<int>(selected - options.begin()));
     if (picked < 0 || options[static_cast<size_t>(picked)] == current) return false;
-    field.set(data, options[static_cast<size_t>(picked)]);
+    written = options[static_cast<size_t>(picked)];
+    field.set(data, written);
     return true;
 }
 
 bool number_widget(const params::Field& field, std::string_view label, std::span<uint8_t> data,
-                   int64_t current) {
+                   int64_t current, int64_t& written) {
     int64_t value = current;
     if (!drag_field(field, label, value, field.drag_range(current)) || value == current) return false;
-    field.set(data, field.writable(value));
+    written = field.writable(value);
+    field.set(data, written);
     return true;
 }
 
-bool labelled_widget(const params::Field& field, std::string_view label, std::span<uint8_t> data) {
+bool labelled_widget(const params::Field& field, std::string_view label, std::span<uint8_t> data,
+                     int64_t& written) {
     const int64_t current = field.get(data);
     // Fields sharing a byte differ in their lowest bit.
     ImGui::PushID(static_cast<int>(field.off));
     ImGui::PushID(static_cast<int>(field.lo));
-    const bool wrote = field.kind == params::Kind::Choice ? choice_widget(field, label, data, current)
-                                              : number_widget(field, label, data, current);
+    const bool wrote = field.kind == params::Kind::Choice ? choice_widget(field, label, data, current, written)
+                                              : number_widget(field, label, data, current, written);
     ImGui::PopID();
     ImGui::PopID();
     return wrote;
 }
 
-void field_row(const params::Field& field, const std::string& label, std::span<uint8_t> data, bool& changed) {
+void field_row(const params::Field& field, const std::string& title, const std::string& label,
+               std::span<uint8_t> data, std::vector<FieldEdit>& edits) {
     const ImVec2 pos = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(px(kLabelWidth), row_height()));
     const float label_width = ImGui::CalcTextSize(label.c_str()).x;
@@ -158,11 +162,12 @@ void field_row(const params::Field& field, const std::string& label, std::span<u
                                         ImVec2(pos.x, pos.y + ImGui::GetStyle().FramePadding.y),
                                         colour_u32(kLabelText), label.c_str(), nullptr, 0.0f, &clip);
     ImGui::SameLine(0.0f, px(kGridSpacingX));
-    if (labelled_widget(field, label, data)) changed = true;
+    int64_t written = 0;
+    if (labelled_widget(field, label, data, written)) edits.push_back({&field, written, title + " " + label});
 }
 
 // The rows of the grid; rows outside the clipping rectangle are stepped over with spacers.
-void field_grid(const layout::ParamGroup& group, std::span<uint8_t> data, bool& changed) {
+void field_grid(const layout::ParamGroup& group, std::span<uint8_t> data, std::vector<FieldEdit>& edits) {
     ImGui::PushID(group.title.c_str());
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(px(kGridSpacingX), px(kGridSpacingY)));
     const size_t count = group.fields.size();
@@ -177,7 +182,8 @@ void field_grid(const layout::ParamGroup& group, std::span<uint8_t> data, bool& 
     if (first > 0) ImGui::Dummy(ImVec2(px(kPanelContentWidth), first * pitch - px(kGridSpacingY)));
     for (size_t i = first; i < last; i++) {
         const params::Field& field = *group.fields[i];
-        field_row(field, i < group.labels.size() ? group.labels[i] : layout::field_label(field), data, changed);
+        field_row(field, group.title, i < group.labels.size() ? group.labels[i] : layout::field_label(field), data,
+                  edits);
     }
     if (last < count) ImGui::Dummy(ImVec2(px(kPanelContentWidth), (count - last) * pitch - px(kGridSpacingY)));
     ImGui::PopStyleVar();
@@ -200,6 +206,12 @@ float group_panel_height(const layout::ParamGroup& group, std::span<const uint8_
 }
 
 void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, bool& changed) {
+    std::vector<FieldEdit> edits;
+    group_panel(group, data, edits);
+    if (!edits.empty()) changed = true;
+}
+
+void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, std::vector<FieldEdit>& edits) {
     const ImVec2 start = ImGui::GetCursorScreenPos();
     const ImVec2 size(px(kPanelWidth), group_panel_height(group, data));
     if (!ImGui::IsRectVisible(size)) {
@@ -227,7 +239,7 @@ void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, bool&
         ui::label(kEffectNote, colour_u32(kNoteText));
         ImGui::PopTextWrapPos();
     }
-    field_grid(group, data, changed);
+    field_grid(group, data, edits);
     ImGui::EndGroup();
 
     // The panel takes exactly its computed height, whatever its content did.
@@ -257,7 +269,8 @@ void envelope_graph(float width, std::span<const params::Field* const> fields,
 }
 
 bool parameter_widget(const params::Field& field, std::span<uint8_t> data) {
-    return labelled_widget(field, layout::field_label(field), data);
+    int64_t written = 0;
+    return labelled_widget(field, layout::field_label(field), data, written);
 }
 
 }  // namespace app

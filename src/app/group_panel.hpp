@@ -3,6 +3,8 @@
 // an envelope curve for " EG" groups, and a labelled widget per field.
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 #include <imgui.h>
 
@@ -24,8 +26,17 @@ inline ImVec4 colour_vec4(layout::Colour c) {
 // so groups scrolled out of view cost no widget work.
 float group_panel_height(const layout::ParamGroup& group, std::span<const uint8_t> data);
 
-// Draws the panel at the cursor, 318 points wide. Sets `changed` when a widget wrote a
-// value into `data` (the page's working copy of the Program's bytes).
+// A value a widget set: the field, the value written, and "OSC1 Level" to name the step.
+struct FieldEdit {
+    const params::Field* field = nullptr;
+    int64_t value = 0;
+    std::string label;
+};
+
+// Draws the panel at the cursor, 318 points wide. Each value a widget writes into
+// `data` (the page's working copy of the Program's bytes) is added to `edits`.
+void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, std::vector<FieldEdit>& edits);
+// As above; sets `changed` when a widget wrote a value.
 void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, bool& changed);
 
 // The curve of an envelope group across `width` points; nothing when its times are missing.

@@ -53,6 +53,8 @@ void text_at(ImDrawList* draw, ImFont* font, ImVec2 min, float x, float height, 
     draw->AddText(font, font->FontSize, ImVec2(min.x + x, y), colour, text.c_str());
 }
 
+constexpr std::string_view kUnsavedHover = "Changed, and neither saved to a file nor written to the M50.";
+
 }  // namespace
 
 void App::program_list() {
@@ -82,10 +84,13 @@ void App::program_list() {
         const ui::ButtonLook look{selected ? colour::accent : colour::raised,
                                   selected ? colour::text_on_accent : colour::accent,
                                   selected ? colour::accent : colour::border};
-        const std::string text = "EDIT  " + edit_buffer->name() + "##edit_buffer";
+        std::string text = "EDIT  " + edit_buffer->name();
+        const bool unsaved_changes = unsaved(model::kEditBufferSlot);
+        if (unsaved_changes) text += "  \u2022";
         ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0, 0.5f));
-        if (ui::button(text.c_str(), look, true, {}, ImVec2(ImGui::GetContentRegionAvail().x, px(24))))
-            selection = Selection::edit_buffer();
+        if (ui::text_button("edit_buffer", text, look, true, unsaved_changes ? kUnsavedHover : std::string_view(),
+                            ImVec2(ImGui::GetContentRegionAvail().x, px(24))))
+            ask(model::request::Select{Selection::edit_buffer()});
         ImGui::PopStyleVar();
         ImGui::Dummy(ImVec2(0, px(4) - ImGui::GetStyle().ItemSpacing.y));
     }
@@ -122,14 +127,23 @@ void App::program_row(uint8_t bank, uint8_t number) {
     const std::string name = program ? program->name() : "—";
     const ImU32 name_colour = program ? colour::text_bright : colour::text_faint;
     text_at(draw, fonts.program_name, min, px(46), row_height, name_colour, name);
-    if (program && program->edited)
-        draw->AddCircleFilled(ImVec2(max.x - px(8), (min.y + max.y) * 0.5f), px(3.5f), colour::accent);
+    const size_t index = bank * sysex::kPerBank + number;
+    // The dot after the name: changes that closing the window would lose.
     ui::record_rect(ui::Kind::Row, slot, name, min, max, hovered, name_colour);
-
-    if (clicked && program) {
-        selection = Selection::stored(bank, number);
-        if (live && connection) send_program();
+    if (unsaved(index)) {
+        const ImFont* font = fonts.program_name ? fonts.program_name : ImGui::GetFont();
+        const float after = min.x + px(46) + font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, name.c_str()).x + px(7);
+        const ImVec2 centre(std::min(after, max.x - px(8)), (min.y + max.y) * 0.5f);
+        draw->AddCircleFilled(centre, px(3.5f), colour::accent);
+        const ImVec2 dot_min(centre.x - px(5), centre.y - px(5)), dot_max(centre.x + px(5), centre.y + px(5));
+        const bool dot_hovered = ImGui::IsMouseHoveringRect(dot_min, dot_max);
+        // The whole row shows why the dot is there.
+        if (hovered) ui::tooltip(kUnsavedHover);
+        ui::record_rect(ui::Kind::Label, "unsaved " + slot, "\u2022", dot_min, dot_max, dot_hovered, colour::accent);
+        if (ui::ItemLog* log = ui::attached_log()) log->items.back().hover_text = kUnsavedHover;
     }
+
+    if (clicked && program) ask(model::request::Select{Selection::stored(bank, number)});
 }
 
 }  // namespace app

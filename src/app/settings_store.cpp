@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/files.hpp"
-#include "app/regular_file.hpp"
+#include "model/regular_file.hpp"
 #include "common/io_error.hpp"
 
 namespace app {
@@ -79,7 +79,7 @@ common::Expected<std::optional<Store>> read_store(const std::filesystem::path& f
     } closer{fd};
     struct stat info {};
     if (::fstat(fd, &info) != 0) return common::Error{file.string() + ": " + common::io_error_text(errno)};
-    if (!S_ISREG(info.st_mode)) return common::Error{file.string() + " is " + file_type_text(info.st_mode) + ", not a file"};
+    if (!S_ISREG(info.st_mode)) return common::Error{file.string() + " is " + model::file_type_text(info.st_mode) + ", not a file"};
     if (static_cast<uintmax_t>(info.st_size) > kStoreLimit)
         return common::Error{file.string() + " is larger than " + std::to_string(kStoreLimit / 1024) + " kB"};
     // One byte more than the limit shows a file that grew meanwhile.

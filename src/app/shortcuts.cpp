@@ -11,8 +11,11 @@ namespace {
 constexpr ShortcutKey letter(char c) { return {c, -1}; }
 constexpr ShortcutKey named(ImGuiKey key) { return {0, key}; }
 
-// Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z and Ctrl+C/X/V/D/A stay free for undo, redo and the librarian.
+// Ctrl+C/X/V/D/A stay free for the librarian.
 constexpr std::array kShortcuts = {
+    Shortcut{letter('Z'), false, Action::Undo},
+    Shortcut{letter('Z'), true, Action::Redo},
+    Shortcut{letter('Y'), false, Action::Redo},
     Shortcut{letter('O'), false, Action::Open},
     Shortcut{letter('S'), false, Action::SaveProgram},
     Shortcut{letter('S'), true, Action::SaveBank},

@@ -45,6 +45,40 @@ const std::string* setting(const std::optional<Settings>& settings, const std::s
     return found == settings->end() ? nullptr : &found->second;
 }
 
+// A port name that is not valid UTF-8 cannot live in the settings file as text (it
+// would come back changed and match no port), so its bytes are kept as hex beside it.
+std::string port_key_bytes(const std::string& key) { return key + "_bytes"; }
+
+std::string to_hex(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char byte : bytes) {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 0xF];
+    }
+    return hex;
+}
+
+std::optional<std::string> from_hex(std::string_view hex) {
+    if (hex.size() % 2 != 0) return std::nullopt;
+    std::string bytes;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        unsigned value = 0;
+        auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
+        if (error != std::errc() || end != hex.data() + i + 2) return std::nullopt;
+        bytes += static_cast<char>(value);
+    }
+    return bytes;
+}
+
+void save_port(Settings& settings, const std::string& key, const std::string& name) {
+    settings[key] = name;
+    if (common::valid_utf8(name) != name)
+        settings[port_key_bytes(key)] = to_hex(name);
+    else
+        settings.erase(port_key_bytes(key));
+}
+
 uint8_t parse_channel(std::string_view text) {
     std::optional<unsigned long> value = parse_unsigned(text);
     return value && *value <= 255 ? static_cast<uint8_t>(*value) : 0;
@@ -53,6 +87,13 @@ uint8_t parse_channel(std::string_view text) {
 unsigned parse_page(std::string_view text) {
     std::optional<unsigned long> value = parse_unsigned(text);
     return value ? static_cast<unsigned>(std::min<unsigned long>(*value, 5)) : 0;
+}
+
+std::optional<std::string> port_setting(const std::optional<Settings>& settings, const std::string& key) {
+    if (const std::string* hex = setting(settings, port_key_bytes(key)))
+        if (std::optional<std::string> bytes = from_hex(*hex)) return bytes;
+    if (const std::string* text = setting(settings, key)) return *text;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -85,8 +126,8 @@ App App::create(midi::Sender<midi::Job> jobs, midi::Receiver<midi::Event> events
         app.input_ports = std::move(names.inputs);
         app.output_ports = std::move(names.outputs);
     }
-    if (const std::string* in = setting(settings, "in")) app.input_choice = *in;
-    if (const std::string* out = setting(settings, "out")) app.output_choice = *out;
+    if (std::optional<std::string> in = port_setting(settings, "in")) app.input_choice = *in;
+    if (std::optional<std::string> out = port_setting(settings, "out")) app.output_choice = *out;
     if (const std::string* ch = setting(settings, "ch")) app.channel = parse_channel(*ch);
     if (const std::string* live = setting(settings, "live")) app.live = *live != "0";
     if (const std::string* recent = setting(settings, kRecentKey)) app.recent = parse_recent(*recent);
@@ -109,8 +150,8 @@ App App::create(midi::Sender<midi::Job> jobs, midi::Receiver<midi::Event> events
 }
 
 void App::save(Settings& settings) const {
-    if (!demo_run || input_choice != kDemoPorts) settings["in"] = input_choice;
-    if (!demo_run || output_choice != kDemoPorts) settings["out"] = output_choice;
+    if (!demo_run || input_choice != kDemoPorts) save_port(settings, "in", input_choice);
+    if (!demo_run || output_choice != kDemoPorts) save_port(settings, "out", output_choice);
     settings["ch"] = std::to_string(channel);
     settings["live"] = std::string(live ? "1" : "0");
     settings[kRecentKey] = recent_text(recent);

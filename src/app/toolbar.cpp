@@ -66,6 +66,11 @@ void App::toolbar() {
     action_button("Save bank " + std::string(1, sysex::bank_letter(shown_bank)) + "…", Action::SaveBank, {});
 
     vertical_separator();
+    action_button("Undo", Action::Undo, can(Action::Undo) ? undo_text() : "Nothing to undo.");
+    ImGui::SameLine();
+    action_button("Redo", Action::Redo, can(Action::Redo) ? redo_text() : "Nothing to redo.");
+
+    vertical_separator();
     // Ctrl+G gets the edit buffer while it is selected, so that button names it then.
     action_button("Get edit buffer", selection.is_stored() ? Action::GetEditBuffer : Action::GetSelected,
                   "Read the Program the M50 has open now.");
@@ -83,7 +88,9 @@ void App::toolbar() {
                   "Load this Program into the M50's edit buffer to play it. Nothing stored is overwritten.",
                   true);
     ImGui::SameLine();
-    ui::checkbox("Live", live, "Send every change to the M50's edit buffer as you make it.");
+    bool live_shown = live;
+    if (ui::checkbox("Live", live_shown, "Send every change to the M50's edit buffer as you make it."))
+        ask(model::request::SetLive{live_shown});
     ImGui::SameLine();
     action_button("Write…", Action::Write, "Store this Program in the M50's memory. Not yet tested on hardware.");
 }
@@ -118,7 +125,7 @@ void App::connection_bar() {
                                  channel < 16 ? channel : -1,
                                  "The M50's global MIDI channel (Global > MIDI).",
                                  ImGuiComboFlags_NoArrowButton);
-    if (picked >= 0) channel = static_cast<uint8_t>(picked);
+    if (picked >= 0) ask(model::request::SetChannel{static_cast<uint8_t>(picked)});
     ImGui::SameLine();
 
     if (ui::button("Connect")) {

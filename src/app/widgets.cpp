@@ -96,6 +96,38 @@ bool button(const char* label, const ButtonLook& look, bool enabled, std::string
     return clicked;
 }
 
+bool text_button(std::string_view id, std::string_view text, const ButtonLook& look, bool enabled,
+                 std::string_view hover_text, ImVec2 size) {
+    if (look.font) ImGui::PushFont(look.font);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    const ImVec2 text_size = ImGui::CalcTextSize(begin, end, false);
+    if (size.x <= 0) size.x = text_size.x + style.FramePadding.x * 2;
+    if (size.y <= 0) size.y = text_size.y + style.FramePadding.y * 2;
+    ImGui::PushStyleColor(ImGuiCol_Button, look.fill);
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, look.fill);
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, look.fill);
+    ImGui::PushStyleColor(ImGuiCol_Border, look.border);
+    ImGui::BeginDisabled(!enabled);
+    const std::string label = "##" + std::string(id);
+    const bool clicked = ImGui::Button(label.c_str(), size);
+    ImGui::EndDisabled();
+    ImGui::PopStyleColor(4);
+    // Drawn by hand: the toolkit would cut the text at a "##".
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    const ImVec4 clip(min.x + style.FramePadding.x, min.y, max.x - style.FramePadding.x, max.y);
+    const float free_x = std::max(0.0f, clip.z - clip.x - text_size.x);
+    const ImVec2 at(clip.x + free_x * style.ButtonTextAlign.x,
+                    min.y + (max.y - min.y - text_size.y) * style.ButtonTextAlign.y);
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, look.text, begin, end, 0.0f,
+                                        &clip);
+    if (look.font) ImGui::PopFont();
+    record(Kind::Button, label, text, enabled, hover_text, look.text);
+    tooltip(hover_text);
+    return clicked && enabled;
+}
+
 ButtonLook accent_look() {
     return {app::colour::accent, app::colour::text_on_accent, app::colour::accent};
 }

@@ -56,6 +56,10 @@ struct ButtonLook {
 };
 bool button(const char* label, const ButtonLook& look, bool enabled = true,
             std::string_view hover_text = {}, ImVec2 size = ImVec2(0, 0));
+// A button whose text is shown whole, "##" included (a Program's name, say); `id`
+// tells it apart from other buttons.
+bool text_button(std::string_view id, std::string_view text, const ButtonLook& look, bool enabled = true,
+                 std::string_view hover_text = {}, ImVec2 size = ImVec2(0, 0));
 // Dark text on the accent colour.
 ButtonLook accent_look();
 

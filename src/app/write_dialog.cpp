@@ -69,7 +69,27 @@ void App::write_dialog() {
     ImGui::End();
 
     if (write || cancel || !open) write_open = false;
-    if (write) write_program(write_bank, write_number);
+    if (write) ask(model::request::Write{write_bank, write_number});
+}
+
+void App::close_dialog() {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.4f), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowFocus();
+    if (ImGui::Begin("Close Patchwell", nullptr,
+                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
+                         ImGuiWindowFlags_NoSavedSettings)) {
+        const size_t count = unsaved_count();
+        ui::label("Close Patchwell and lose the changes to " + std::to_string(count) +
+                      (count == 1 ? " Program?" : " Programs?"),
+                  colour::text_bright);
+        ImGui::Dummy(ImVec2(0, 8 - ImGui::GetStyle().ItemSpacing.y));
+        if (ui::button("Close", ui::accent_look())) close_confirmed = true;
+        ImGui::SameLine();
+        if (ui::button("Cancel")) close_asked = false;
+        if (close_confirmed) close_asked = false;
+    }
+    ImGui::End();
 }
 
 }  // namespace app

@@ -26,9 +26,8 @@ size_t Library::occupied() const {
 }
 
 void Library::absorb_dump(sysex::Dump dump, const std::string& origin, ImportSummary& summary) {
-    if (dump.kind != sysex::kProgramKind || dump.data.size() != sysex::kProgramSize) return;
-    if (dump.stored && (dump.bank >= sysex::kBanks || dump.number >= sysex::kPerBank)) return;
-    Program program{std::move(dump.data), origin, false, dump.extra};
+    if (!sysex::is_whole_program(dump)) return;
+    Program program{std::move(dump.data), origin, dump.extra};
     if (!dump.stored) {
         summary.edit_buffer = std::move(program);
         return;
@@ -57,7 +56,7 @@ common::Expected<ImportSummary> Library::absorb_m50all(std::span<const uint8_t> 
                              "(\"tra \" at the start, \"KM50\" at byte 16); it may be damaged."};
     for (size_t i = 0; i < sysex::kSlots; i++) {
         const auto start = bytes.begin() + kM50allPrograms + i * sysex::kProgramSize;
-        slots[i] = Program{std::vector<uint8_t>(start, start + sysex::kProgramSize), origin, false, kM50allExtra};
+        slots[i] = Program{std::vector<uint8_t>(start, start + sysex::kProgramSize), origin, kM50allExtra};
     }
     return ImportSummary{std::nullopt, sysex::kSlots};
 }

@@ -20,7 +20,6 @@ inline constexpr size_t kM50allPrograms = 0x19AC20;
 struct Program {
     std::vector<uint8_t> data;  // 1788 unpacked bytes; 0-23 are the name
     std::string origin;         // file name, or "M50"
-    bool edited = false;
     uint8_t extra = 0;          // header byte of the dump it came in
 
     std::string name() const;

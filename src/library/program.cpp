@@ -26,7 +26,6 @@ void Program::set_name(std::string_view text) {
         if (printable(static_cast<unsigned char>(c))) data[written++] = static_cast<uint8_t>(c);
     }
     std::fill(data.begin() + written, data.begin() + length, ' ');
-    edited = true;
 }
 
 }  // namespace library

@@ -85,11 +85,10 @@ struct Backup {
         }
     }
 
-    void file(const sysex::Bytes& message) {
-        auto dump = sysex::parse(message);
-        if (!dump || !dump->stored || !wanted(dump->bank)) return;
+    void file(sysex::Dump dump) {
+        if (!dump.stored || !wanted(dump.bank)) return;
         library::ImportSummary ignored;
-        library.absorb_dump(std::move(*dump), "M50", ignored);
+        library.absorb_dump(std::move(dump), "M50", ignored);
     }
 
     // Reads one bank; false when the M50 stopped answering or the worker is gone.
@@ -98,11 +97,14 @@ struct Backup {
                                          std::string("bank ") + sysex::bank_letter(bank)});
         while (auto event = next()) {
             if (auto* progress = std::get_if<midi::event::Progress>(&*event)) err << progress->text << "\n";
+            else if (auto* counts = std::get_if<midi::event::BankProgress>(&*event)) err << midi::event::progress_text(*counts) << "\n";
             else if (auto* reply = std::get_if<midi::event::Reply>(&*event)) err << reply->text << "\n";
             else if (auto* failed = std::get_if<midi::event::Failed>(&*event)) err << failed->text << "\n";
-            else if (auto* dump = std::get_if<midi::event::DumpReceived>(&*event)) file(dump->message);
+            else if (auto* dump = std::get_if<midi::event::DumpReceived>(&*event)) file(std::move(dump->dump));
             else if (auto* done = std::get_if<midi::event::BankRead>(&*event)) {
                 err << "Read " << done->read << " of " << done->total << " Programs.\n";
+                for (const std::string& slot : done->refused)
+                    err << "The M50's answer for " << slot << " was not a whole Program.\n";
                 if (!done->stopped.empty()) err << done->stopped << "\n";
                 return done->stopped.empty();
             }

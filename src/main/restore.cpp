@@ -195,7 +195,7 @@ int restore(const Args& args, std::ostream&, std::ostream& err) {
         auto event = run.next();
         if (!event) break;
         if (auto* progress = std::get_if<midi::event::Progress>(&*event)) err << progress->text << "\n";
-        else if (auto* writing = std::get_if<midi::event::Writing>(&*event)) err << midi::writing_text(*writing) << "\n";
+        else if (auto* writing = std::get_if<midi::event::Writing>(&*event)) err << midi::event::writing_text(*writing) << "\n";
         else if (auto* kept = std::get_if<midi::event::BackupKept>(&*event)) err << "Backup: " << kept->path << "\n";
         else if (auto* failed = std::get_if<midi::event::Failed>(&*event)) err << failed->text << "\n";
         else if (auto* written = std::get_if<midi::event::RangeWritten>(&*event)) done = *written;

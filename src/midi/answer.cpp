@@ -11,11 +11,17 @@ std::optional<Asked> asked_by(sysex::Message request) {
     return std::nullopt;
 }
 
+Answer judge(const sysex::Dump& dump, uint8_t kind, const std::optional<Asked>& asked) {
+    const bool from_asked = asked && dump.stored == asked->stored &&
+                            (!asked->stored || (dump.bank == asked->bank && dump.number == asked->number));
+    const bool whole = dump.kind == kind && (kind != sysex::kProgramKind || sysex::is_whole_program(dump));
+    if (asked && !from_asked) return Answer::No;
+    if (whole) return Answer::Yes;
+    return from_asked ? Answer::Refused : Answer::No;
+}
+
 bool answers(const sysex::Dump& dump, uint8_t kind, const std::optional<Asked>& asked) {
-    if (dump.kind != kind) return false;
-    if (asked && dump.stored != asked->stored) return false;
-    if (asked && asked->stored && (dump.bank != asked->bank || dump.number != asked->number)) return false;
-    return kind != sysex::kProgramKind || dump.data.size() == sysex::kProgramSize;
+    return judge(dump, kind, asked) == Answer::Yes;
 }
 
 }  // namespace midi

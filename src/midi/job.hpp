@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/expected.hpp"
+#include "sysex/sysex.hpp"
 
 namespace midi {
 
@@ -62,34 +63,55 @@ struct Connected {
     std::string output;
 };
 struct NotFound {};
+// A wait that has begun ("Waiting for bank A…").
 struct Progress {
     std::string text;
 };
+// How far a series of requests has got.
+struct BankProgress {
+    std::string label;  // "bank A"
+    size_t read = 0;
+    size_t total = 0;
+};
+// "Reading bank A… 7 / 128".
+inline std::string progress_text(const BankProgress& progress) {
+    return "Reading " + progress.label + "\u2026 " + std::to_string(progress.read) + " / " +
+           std::to_string(progress.total);
+}
+// A dump from the M50, parsed once, here on the worker.
 struct DumpReceived {
-    Bytes message;
+    sysex::Dump dump;
 };
 struct Reply {
     std::string text;
 };
 struct Failed {
     std::string text;
+    // The ports are closed: the M50 is no longer connected.
+    bool disconnected = false;
 };
 struct Sent {
     size_t count = 0;
 };
 // A series of requests ended. `read` counts the slots whose answer came whole
 // (each also posted as DumpReceived); `stopped` says why the series ended before
-// its last request, and is empty when it went through.
+// its last request, and is empty when it went through; `refused` names the slots
+// whose answer was no Program the library files (wrong kind or length).
 struct BankRead {
     size_t read = 0;
     size_t total = 0;
     std::string stopped;
+    std::vector<std::string> refused;
 };
 // A range write is about to send Program `j` (from 1) of `n`: "Writing j of n".
 struct Writing {
     size_t j = 0;
     size_t n = 0;
 };
+// "Writing j of n"
+inline std::string writing_text(const Writing& writing) {
+    return "Writing " + std::to_string(writing.j) + " of " + std::to_string(writing.n);
+}
 // The slots a range write goes over were saved before it wrote anything.
 struct BackupKept {
     std::string path;
@@ -107,7 +129,7 @@ struct RangeWritten {
 };
 }  // namespace event
 
-using Event = std::variant<event::Connected, event::NotFound, event::Progress, event::DumpReceived,
+using Event = std::variant<event::Connected, event::NotFound, event::Progress, event::BankProgress, event::DumpReceived,
                            event::Reply, event::Failed, event::Sent, event::BankRead, event::Writing,
                            event::BackupKept, event::RangeWritten>;
 

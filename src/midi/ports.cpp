@@ -48,9 +48,9 @@ Event connect_ports(Link& link, const std::optional<std::string>& wanted_input,
     // thread never sees the assembler change.
     auto [sink, incoming] = make_queue<Bytes>();
     auto input = InputPort::open_client("Patchwell", std::move(sink));
-    if (!input) return event::Failed{input.error()};
+    if (!input) return event::Failed{input.error(), true};
     auto output = OutputPort::open_client_on((*input)->api(), "Patchwell");
-    if (!output) return event::Failed{kInitFailed};
+    if (!output) return event::Failed{kInitFailed, true};
 
     PortNames names;
     {
@@ -67,8 +67,8 @@ Event connect_ports(Link& link, const std::optional<std::string>& wanted_input,
 
     auto input_error = (*input)->open(*input_index, "m50-in");
     auto output_error = (*output)->open(*output_index, "m50-out");
-    if (input_error) return event::Failed{"Could not open the input: " + *input_error};
-    if (output_error) return event::Failed{"Could not open the output: " + *output_error};
+    if (input_error) return event::Failed{"Could not open the input: " + *input_error, true};
+    if (output_error) return event::Failed{"Could not open the output: " + *output_error, true};
 
     settle_connections((*input)->api());
     link.output = std::move(*output);

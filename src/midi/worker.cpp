@@ -30,6 +30,11 @@ std::string no_reply_text(const std::string& label) {
            "Global > MIDI (and that Memory Protect is off for writes).";
 }
 
+std::string refused_text(const std::string& label) {
+    return "The M50 answered the request for " + label +
+           " with something other than a whole Program; nothing was read.";
+}
+
 struct Worker {
     Sender<Event> events;
     Wake wake;
@@ -37,6 +42,8 @@ struct Worker {
     WorkerTimings timings;
     WorkerParts parts;
     Link link;
+    // Sends that failed once the window was gone, for the closing process to report.
+    std::vector<std::string> unreported;
 
     // No wake once the window has dropped its end: it may be gone by then.
     void post(Event event) {
@@ -46,16 +53,19 @@ struct Worker {
     // Nobody is left to see the results, so jobs still queued or under way stop.
     bool abandoned() const { return events.receiver_gone(); }
 
-    // Posts a dump or a result reply; returns the dump.
-    std::optional<sysex::Dump> handle_incoming(const Bytes& message) {
+    // Posts a dump (parsed here, once) or a result reply; says how a dump stands to
+    // the request for `kind` at `asked` when one is `expecting` an answer.
+    Answer handle_incoming(const Bytes& message, const std::optional<Asked>& asked, uint8_t kind,
+                           bool expecting) {
         if (parts.log) parts.log->record(Direction::In, message);
-        auto dump = sysex::parse(message);
-        if (dump) {
-            post(event::DumpReceived{message});
-        } else if (auto text = sysex::describe_reply(message)) {
-            post(event::Reply{*text});
+        std::optional<sysex::Dump> dump = sysex::parse(message);
+        if (!dump) {
+            if (auto text = sysex::describe_reply(message)) post(event::Reply{*text});
+            return Answer::No;
         }
-        return dump;
+        const Answer answer = expecting ? judge(*dump, kind, asked) : Answer::No;
+        post(event::DumpReceived{std::move(*dump)});
+        return answer;
     }
 
     // Posts every message waiting; true when one of them is a dump answering `asked`.
@@ -63,14 +73,12 @@ struct Worker {
         if (!can_receive(link)) return false;
         bool answered = false;
         Bytes message;
-        while (link.incoming->try_take(message) == Take::Item) {
-            auto dump = handle_incoming(message);
-            answered = answered || (asked && dump && answers(*dump, kind, asked));
-        }
+        while (link.incoming->try_take(message) == Take::Item)
+            answered = handle_incoming(message, asked, kind, asked.has_value()) == Answer::Yes || answered;
         return answered;
     }
 
-    enum class Outcome { Answered, Unanswered, NotSent };
+    enum class Outcome { Answered, Refused, Unanswered, NotSent };
 
     // Sends one request and waits for the dump that answers it. Every other dump and
     // reply that arrives meanwhile is posted for the window to file or show, and the
@@ -91,18 +99,23 @@ struct Worker {
             return std::chrono::duration_cast<std::chrono::seconds>(elapsed).count() >= timeout_s;
         };
         if (!can_receive(link) || timed_out()) return Outcome::Unanswered;
+        // A dump from the asked place that the library cannot file does not end the wait
+        // (the whole answer may still follow), but a wait that only got such dumps failed.
+        bool refused = false;
+        const auto unanswered = [&] { return refused ? Outcome::Refused : Outcome::Unanswered; };
         for (;;) {
             Bytes incoming;
             switch (link.incoming->take_for(incoming, kReplyWait)) {
                 case Take::Item: {
-                    auto dump = handle_incoming(incoming);
-                    if (dump && answers(*dump, kind, asked)) return Outcome::Answered;
+                    const Answer answer = handle_incoming(incoming, asked, kind, true);
+                    if (answer == Answer::Yes) return Outcome::Answered;
+                    refused = refused || answer == Answer::Refused;
                     break;
                 }
                 case Take::Empty: break;
-                case Take::Closed: return Outcome::Unanswered;
+                case Take::Closed: return unanswered();
             }
-            if (timed_out() || abandoned()) return Outcome::Unanswered;
+            if (timed_out() || abandoned()) return unanswered();
         }
     }
 
@@ -129,8 +142,9 @@ struct Worker {
     void run(const job::Request& job) {
         switch (request(job.message, job.kind, job.label, timings.first_request_s, true)) {
             case Outcome::Answered: break;
+            case Outcome::Refused: post(event::Failed{refused_text(job.label)}); break;
             case Outcome::NotSent:
-                post(event::Failed{kNotConnected});
+                post(event::Failed{kNotConnected, true});
                 [[fallthrough]];
             case Outcome::Unanswered: post(event::Failed{no_reply_text(job.label)}); break;
         }
@@ -150,10 +164,8 @@ struct Worker {
         const size_t total = job.messages.size();
         size_t read = 0, missed_in_a_row = 0;
         std::string stopped;
-        auto progress = [&] {
-            post(event::Progress{"Reading " + job.label + "\u2026 " + std::to_string(read) + " / " +
-                                 std::to_string(total)});
-        };
+        std::vector<std::string> refused;
+        auto progress = [&] { post(event::BankProgress{job.label, read, total}); };
         progress();
         for (size_t j = 0; j < total && stopped.empty() && !abandoned(); ++j) {
             const bool first = j == 0;
@@ -170,6 +182,10 @@ struct Worker {
                     missed_in_a_row = 0;
                     progress();
                     break;
+                case Outcome::Refused:
+                    refused.push_back(slot_of(job.messages[j], job.label, j));
+                    missed_in_a_row = 0;
+                    break;
                 case Outcome::NotSent: stopped = kNotConnected; break;
                 case Outcome::Unanswered:
                     if (read == 0) {
@@ -181,13 +197,20 @@ struct Worker {
                     break;
             }
         }
-        post(event::BankRead{read, total, stopped});
+        post(event::BankRead{read, total, stopped, std::move(refused)});
+    }
+
+    static std::string not_sent_text(const job::Send& job) {
+        return std::to_string(job.messages.size()) + " messages for the M50 were not sent: " + kNotConnected;
     }
 
     void run(const job::Send& job) {
         for (const auto& message : job.messages) {
             if (!send(message)) {
-                post(event::Failed{kNotConnected});
+                if (!events.push(event::Failed{kNotConnected, true}))
+                    unreported.push_back(not_sent_text(job));
+                else if (wake)
+                    wake();
                 return;
             }
             if (job.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(job.delay_ms));
@@ -200,17 +223,28 @@ struct Worker {
                     timings);
     }
 
+    // The window is gone: the Sends it queued still go out (a Write must not be cut
+    // between its messages); requests are dropped, as nobody would see their answers.
+    void finish_sends() {
+        Job job;
+        while (jobs.try_take(job) == Take::Item)
+            if (const auto* send = std::get_if<job::Send>(&job)) run(*send);
+    }
+
+    void stop() {
+        finish_sends();
+        close_ports(link);
+        if (parts.end) parts.end->finish(std::move(unreported));
+    }
+
     void loop() {
         for (;;) {
             Job job;
-            if (abandoned()) {
-                close_ports(link);
-                return;
-            }
+            if (abandoned()) return stop();
             switch (jobs.take_for(job, kJobWait)) {
                 case Take::Item: std::visit([&](const auto& j) { run(j); }, job); break;
                 case Take::Empty: break;
-                case Take::Closed: close_ports(link); return;
+                case Take::Closed: return stop();
             }
             drain_incoming();
         }
@@ -226,6 +260,25 @@ void name_this_thread() {
 }
 
 }  // namespace
+
+void WorkerEnd::finish(std::vector<std::string> failures) {
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+        failures_ = std::move(failures);
+    }
+    ended_.notify_all();
+}
+
+bool WorkerEnd::wait_for(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return ended_.wait_for(lock, limit, [&] { return finished_; });
+}
+
+std::vector<std::string> WorkerEnd::failures() {
+    std::lock_guard lock(mutex_);
+    return failures_;
+}
 
 std::pair<Sender<Job>, Receiver<Event>> spawn_worker(Wake wake, WorkerTimings timings, WorkerParts parts) {
     auto [job_sender, job_receiver] = make_queue<Job>();

@@ -169,10 +169,6 @@ struct RangeWrite {
 
 }  // namespace
 
-std::string writing_text(const event::Writing& writing) {
-    return "Writing " + std::to_string(writing.j) + " of " + std::to_string(writing.n);
-}
-
 void write_range(const job::WriteRange& job, Link& link, const std::function<void(Event)>& post,
                  const std::function<bool()>& stop, const WorkerTimings& timings) {
     RangeWrite{job, link, post, stop, timings}.run();

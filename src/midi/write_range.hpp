@@ -9,9 +9,6 @@
 
 namespace midi {
 
-// "Writing j of n"
-std::string writing_text(const event::Writing& writing);
-
 // Carries out the job on the worker's thread over its link, posting events::Progress
 // while the slots are read for the backup, BackupKept once saved, Writing before each
 // Program, and RangeWritten at the end. For each Program: a mode change, the Program as

@@ -85,4 +85,9 @@ Bytes pack7(std::span<const uint8_t> data) {
     return packed;
 }
 
+bool is_whole_program(const Dump& dump) {
+    if (dump.kind != kProgramKind || dump.data.size() != kProgramSize) return false;
+    return !dump.stored || (dump.bank < kBanks && dump.number < kPerBank);
+}
+
 }  // namespace sysex

@@ -45,6 +45,10 @@ std::optional<Dump> parse(Message message);
 Bytes unpack7(std::span<const uint8_t> packed);
 Bytes pack7(std::span<const uint8_t> data);
 
+// True when the dump holds a whole Program the library can file: of the Program kind,
+// 1788 bytes, and for a stored one in banks A-E.
+bool is_whole_program(const Dump& dump);
+
 // True when bytes 0-5 are an M50 header on any channel.
 bool has_m50_header(Message message);
 

@@ -24,10 +24,14 @@ TEST(Events, StatusTable) {
         {midi::event::Failed{"The M50 is not connected."}, "The M50 is not connected.",
          StatusKind::Error},
         {midi::event::Sent{3}, "Sent 3 messages.", StatusKind::Success},
-        {midi::event::BankRead{128, 128, ""}, "Read 128 of 128 Programs.", StatusKind::Success},
-        {midi::event::BankRead{0, 128, ""}, "Read 0 of 128 Programs.", StatusKind::Error},
-        {midi::event::BankRead{8, 128, "The M50 stopped answering at A008."},
+        {midi::event::BankRead{128, 128, "", {}}, "Read 128 of 128 Programs.", StatusKind::Success},
+        {midi::event::BankRead{0, 128, "", {}}, "Read 0 of 128 Programs.", StatusKind::Error},
+        {midi::event::BankRead{8, 128, "The M50 stopped answering at A008.", {}},
          "Read 8 of 128 Programs. The M50 stopped answering at A008.", StatusKind::Error},
+        {midi::event::BankRead{127, 128, "", {"A005"}},
+         "Read 127 of 128 Programs. The M50's answer for A005 was not a whole Program.", StatusKind::Error},
+        {midi::event::Failed{"Could not open the input: busy", true}, "Could not open the input: busy",
+         StatusKind::Error},
     };
     for (const Case& c : cases) {
         harness::Ui ui;
@@ -53,6 +57,22 @@ TEST(Events, ConnectionIsSetByConnectedAndClearedOnlyByNotFound) {
     EXPECT_FALSE(ui.app().connection);
 }
 
+TEST(Events, FailedReconnectShowsTheM50AsNotConnected) {
+    harness::Ui ui;
+    ui.app().library.slots[0] = programs::program("Stored");
+    ui.app().selection = Selection::stored(0, 0);
+    ui.post(midi::event::Connected{"M50 In", "M50 Out"});
+    ui.frame();
+    ASSERT_EQ(ui.find("status dot")->text, "connected");
+    ASSERT_TRUE(ui.is_enabled("Send to M50"));
+    ui.post(midi::event::Failed{"Could not open the output: gone", true});
+    ui.frame();
+    EXPECT_FALSE(ui.app().connection);
+    EXPECT_EQ(ui.find("status dot")->text, "not connected");
+    EXPECT_FALSE(ui.is_enabled("Send to M50"));
+    EXPECT_FALSE(ui.is_enabled("Get bank A"));
+}
+
 TEST(Events, SmallSendsLeaveTheStatusLine) {
     harness::Ui ui;
     ui.app().set_status("Before", StatusKind::Neutral);
@@ -64,14 +84,14 @@ TEST(Events, SmallSendsLeaveTheStatusLine) {
 
 TEST(Events, AllWaitingEventsAreHandledBeforeDrawingAndTheLastShows) {
     harness::Ui ui;
-    ui.post(midi::event::Progress{"Reading bank A… 1 / 128"});
-    ui.post(midi::event::Progress{"Reading bank A… 7 / 128"});
+    ui.post(midi::event::BankProgress{"bank A", 1, 128});
+    ui.post(midi::event::BankProgress{"bank A", 7, 128});
     ui.frame();
     EXPECT_EQ(ui.find("status")->text, "Reading bank A… 7 / 128");
     ASSERT_TRUE(ui.app().bank_progress);
     EXPECT_EQ(*ui.app().bank_progress, (std::pair<size_t, size_t>{7, 128}));
     EXPECT_EQ(ui.find("progress")->text, "7 / 128");
-    ui.post(midi::event::BankRead{7, 128, ""});
+    ui.post(midi::event::BankRead{7, 128, "", {}});
     ui.frame();
     EXPECT_FALSE(ui.app().bank_progress);
     EXPECT_FALSE(ui.item_exists("progress"));
@@ -82,17 +102,17 @@ TEST(Events, StoredDumpFillsTheSlotAndDropsItsRevertBytes) {
     app::App& app = ui.app();
     app.library.slots[5] = programs::program("Old");
     app.selection = Selection::stored(0, 5);
-    app.current_program_mut()->data[30] = 1;
-    ASSERT_TRUE(app.unedited.contains({0, 5}));
-    ui.post(midi::event::DumpReceived{programs::dump("Fresh", true, 0, 5).to_message(0)});
+    app.rename("Old edited");
+    ASSERT_TRUE(app.edited(5));
+    ui.post(midi::event::DumpReceived{programs::dump("Fresh", true, 0, 5)});
     ui.frame();
     EXPECT_EQ(app.status, "Read A005");
     EXPECT_EQ(app.status_kind, StatusKind::Success);
     ASSERT_TRUE(app.library.at(0, 5));
     EXPECT_EQ(app.library.at(0, 5)->name(), "Fresh");
     EXPECT_EQ(app.library.at(0, 5)->origin, "M50");
-    EXPECT_FALSE(app.unedited.contains({0, 5}));
-    app.revert_selected();
+    EXPECT_FALSE(app.edited(5));
+    app.revert();
     EXPECT_EQ(app.library.at(0, 5)->name(), "Fresh");
 }
 
@@ -107,13 +127,13 @@ TEST(Events, StoredDumpTheLibraryDoesNotFileChangesNothing) {
         app::App& app = ui.app();
         app.library.slots[5] = programs::program("Edited");
         app.selection = Selection::stored(0, 5);
-        app.current_program_mut()->data[30] = 1;
+        app.rename("Edited twice");
         app.set_status("Before", StatusKind::Neutral);
-        ui.post(midi::event::DumpReceived{dump.to_message(0)});
+        ui.post(midi::event::DumpReceived{dump});
         ui.frame();
         EXPECT_EQ(app.status, "Before");
-        EXPECT_TRUE(app.unedited.contains({0, 5}));
-        EXPECT_EQ(app.library.at(0, 5)->name(), "Edited");
+        EXPECT_TRUE(app.edited(5));
+        EXPECT_EQ(app.library.at(0, 5)->name(), "Edited twice");
     }
 }
 
@@ -123,27 +143,18 @@ TEST(Events, CurrentDumpReplacesAndSelectsTheEditBuffer) {
     app.library.slots[0] = programs::program("Stored");
     app.selection = Selection::stored(0, 0);
     app.edit_buffer = programs::program("Previous");
-    app.edit_buffer->edited = true;
-    ui.post(midi::event::DumpReceived{programs::dump("Incoming", false).to_message(0)});
+    app.selection = Selection::edit_buffer();
+    app.rename("Previous edited");
+    app.selection = Selection::stored(0, 0);
+    ui.post(midi::event::DumpReceived{programs::dump("Incoming", false)});
     ui.frame();
     EXPECT_EQ(app.status, "Read the edit buffer: Incoming");
     EXPECT_EQ(app.status_kind, StatusKind::Success);
     ASSERT_TRUE(app.edit_buffer);
     EXPECT_EQ(app.edit_buffer->name(), "Incoming");
-    EXPECT_FALSE(app.edit_buffer->edited);
+    EXPECT_FALSE(app.edited(model::kEditBufferSlot));
     EXPECT_EQ(app.selection, Selection::edit_buffer());
     EXPECT_TRUE(ui.item_exists("EDIT  Incoming"));
-}
-
-TEST(Events, MessageThatIsNoDumpChangesNothing) {
-    harness::Ui ui;
-    ui.app().set_status("Before", StatusKind::Neutral);
-    ui.post(midi::event::DumpReceived{{0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x24, 0x00, 0xF7}});
-    ui.post(midi::event::DumpReceived{{0x01, 0x02}});
-    ui.frame();
-    EXPECT_EQ(ui.app().status, "Before");
-    EXPECT_EQ(ui.app().library.occupied(), 0u);
-    EXPECT_FALSE(ui.app().edit_buffer);
 }
 
 }  // namespace

@@ -149,7 +149,6 @@ TEST(Files, SaveBankInSlotOrderAndReopen) {
         ASSERT_TRUE(program);
         EXPECT_EQ(program->data, w.app().library.at(2, number)->data);
         EXPECT_EQ(program->origin, "bank.syx");
-        EXPECT_FALSE(program->edited);
         EXPECT_EQ(program->extra, number);
     }
 }

@@ -162,4 +162,32 @@ TEST(StatusBar, ColourFollowsTheKind) {
     }
 }
 
+TEST(ProgramList, NamesWithHashesShowInFull) {
+    harness::Ui ui;
+    put(ui.app(), 0, 3, "Lead ## Two");
+    ui.app().edit_buffer = programs::program("Edit##Buffer");
+    ui.frame(2);
+    EXPECT_TRUE(ui.item_exists("EDIT  Edit##Buffer"));
+    EXPECT_EQ(ui.find("A003")->text, "Lead ## Two");
+    ui.click("EDIT  Edit##Buffer");
+    EXPECT_EQ(ui.app().selection, Selection::edit_buffer());
+}
+
+TEST(ProgramList, ADotMarksChangesNeitherSavedNorWritten) {
+    harness::Ui ui;
+    put(ui.app(), 0, 3, "Lead");
+    put(ui.app(), 0, 4, "Pad");
+    ui.app().selection = Selection::stored(0, 3);
+    ui.frame();
+    EXPECT_FALSE(ui.item_exists("unsaved A003"));
+    ui.app().rename("Lead 2");
+    ui.frame();
+    ASSERT_TRUE(ui.item_exists("unsaved A003"));
+    EXPECT_FALSE(ui.item_exists("unsaved A004"));
+    EXPECT_EQ(ui.hover("A003"), "Changed, and neither saved to a file nor written to the M50.");
+    ui.app().mark_saved({3});
+    ui.frame();
+    EXPECT_FALSE(ui.item_exists("unsaved A003"));
+}
+
 }  // namespace

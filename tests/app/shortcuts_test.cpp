@@ -160,12 +160,33 @@ TEST(Shortcuts, NothingHappensWhileATextFieldIsEdited) {
     EXPECT_EQ(w.app().program_search, "x");
 }
 
-TEST(Shortcuts, UndoRedoAndTheLibrariansChordsStayFree) {
-    const Chord reserved[] = {{'Z'}, {'Y'}, {'Z', true}, {'C'}, {'X'}, {'V'}, {'D'}, {'A'}};
+TEST(Shortcuts, TheLibrariansChordsStayFree) {
+    const Chord reserved[] = {{'C'}, {'X'}, {'V'}, {'D'}, {'A'}};
     for (const Chord& chord : reserved)
         for (const app::Shortcut& shortcut : app::shortcut_table())
             EXPECT_FALSE(shortcut.key.character == chord.key && shortcut.shift == chord.shift)
                 << static_cast<char>(chord.key) << (chord.shift ? " with Shift" : "");
+}
+
+TEST(Shortcuts, UndoAndRedoWithCtrlZShiftZAndY) {
+    Window w;
+    w.app().rename("Renamed");
+    w.app().end_step();
+    EXPECT_EQ(w.ui.hover("Undo"), "Undo: Name \u201CFirst\u201D \u2192 \u201CRenamed\u201D (A000)\nCtrl+Z");
+    EXPECT_EQ(w.ui.find("Redo")->hover_text, "Nothing to redo.\nCtrl+Shift+Z");
+    EXPECT_FALSE(w.ui.is_enabled("Redo"));
+    w.press({'Z'});
+    EXPECT_EQ(w.app().library.at(0, 0)->name(), "First");
+    EXPECT_FALSE(w.ui.is_enabled("Undo"));
+    w.press({'Z', true});
+    EXPECT_EQ(w.app().library.at(0, 0)->name(), "Renamed");
+    w.press({'Z'});
+    w.press({'Y'});
+    EXPECT_EQ(w.app().library.at(0, 0)->name(), "Renamed");
+    // Not while a text field is being edited: there Ctrl+Z is the field's own.
+    w.ui.type("##program_search", "x");
+    w.press({'Z'});
+    EXPECT_EQ(w.app().library.at(0, 0)->name(), "Renamed");
 }
 
 TEST(Shortcuts, CmdOnMacOS) {

@@ -183,6 +183,36 @@ TEST(Startup, SaveWritesItsKeys) {
     EXPECT_EQ(settings["live"], "1");
 }
 
+// A port name that is not valid UTF-8 (from an ALSA driver, say) comes back from the
+// settings file byte for byte, so it matches the port again on the next start.
+TEST(SettingsStore, APortNameThatIsNotUtf8MatchesAgainAfterARestart) {
+    fixtures::Folder folder;
+    const fs::path file = folder.path / "settings.json";
+    const std::string name = "M50 \xE9\xFF In";
+    std::string stored_text;
+    {
+        harness::Ui ui;
+        ui.app().input_choice = name;
+        ui.app().output_choice = "M50 Out";
+        app::Store store;
+        ui.app().save(store.settings);
+        ASSERT_TRUE(app::write_store(file, store));
+    }
+    auto read = app::read_store(file);
+    ASSERT_TRUE(read && *read);
+    harness::Ui restarted(harness::Options::with_settings((*read)->settings));
+    EXPECT_EQ(restarted.app().input_choice, name);
+    EXPECT_EQ(restarted.app().output_choice, "M50 Out");
+    const std::vector<midi::Job> jobs = restarted.take_jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(std::get<midi::job::Connect>(jobs[0]).input, name);
+    // A valid name leaves no bytes behind.
+    app::Settings settings = (*read)->settings;
+    restarted.app().input_choice = "M50 In";
+    restarted.app().save(settings);
+    EXPECT_FALSE(settings.contains("in_bytes"));
+}
+
 TEST(SettingsStore, RoundTripAndCorruptFiles) {
     fixtures::Folder folder;
     const fs::path file = folder.path / "Patchwell" / "settings.json";
@@ -268,10 +298,10 @@ TEST(SettingsStore, FolderFollowsTheEnvironment) {
 #endif
 }
 
-// The editor page changes a Program and schedules the send; this stands in for it.
+// The editor page changes a Program, which schedules the send; this stands in for it.
 void change_selected(app::App& app) {
-    app.current_program_mut()->data[40] ^= 1;
-    app.schedule_live_send();
+    static int count = 0;
+    app.rename("Lead " + std::to_string(++count));
 }
 
 TEST(LiveSend, BurstOfChangesGivesOneSend140msAfterTheLast) {

@@ -16,11 +16,11 @@ TEST(State, SelectedProgramOfEmptyEntriesIsNoneAndSendsNothing) {
     for (const Selection selection : {Selection::edit_buffer(), Selection::stored(0, 5), Selection::stored(7, 200)}) {
         app.selection = selection;
         EXPECT_FALSE(app.selected_program());
-        EXPECT_FALSE(app.current_program_mut());
-        app.send_program();
+        app.send();
+        app.rename("Nothing");
     }
     EXPECT_TRUE(ui.take_jobs().empty());
-    EXPECT_TRUE(app.unedited.empty());
+    EXPECT_FALSE(app.history.can_undo());
 }
 
 TEST(State, RevertRestoresTheBytesFromBeforeTheFirstEdit) {
@@ -30,29 +30,25 @@ TEST(State, RevertRestoresTheBytesFromBeforeTheFirstEdit) {
     const std::vector<uint8_t> original = app.library.at(1, 2)->data;
     app.selection = Selection::stored(1, 2);
 
-    app.revert_selected();  // never changed: nothing to do
-    EXPECT_TRUE(app.unedited.empty());
+    app.revert();  // never changed: nothing to do
+    EXPECT_FALSE(app.history.can_undo());
 
-    for (uint8_t value : {10, 20}) {
-        library::Program* program = app.current_program_mut();
-        program->data[100] = value;
-        program->edited = true;
-    }
-    EXPECT_EQ(app.unedited.at({1, 2}), original);
-    app.revert_selected();
+    app.rename("Pad one");
+    app.end_step();
+    app.rename("Pad two");
+    EXPECT_TRUE(app.edited(130));
+    app.revert();
     EXPECT_EQ(app.library.at(1, 2)->data, original);
-    EXPECT_FALSE(app.library.at(1, 2)->edited);
-    EXPECT_TRUE(app.unedited.empty());
+    EXPECT_FALSE(app.edited(130));
 }
 
-TEST(State, EditBufferIsNeverRecordedOrReverted) {
+TEST(State, EditBufferIsNeverReverted) {
     harness::Ui ui;
     app::App& app = ui.app();
     app.edit_buffer = programs::program("Edit");
-    app.current_program_mut()->data[100] = 9;
-    EXPECT_TRUE(app.unedited.empty());
-    app.revert_selected();
-    EXPECT_EQ(app.edit_buffer->data[100], 9);
+    app.rename("Edited");
+    app.revert();
+    EXPECT_EQ(app.edit_buffer->name(), "Edited");
 }
 
 TEST(State, SendProgramUsesTheChannel) {
@@ -62,7 +58,7 @@ TEST(State, SendProgramUsesTheChannel) {
     app.edit_buffer->extra = 4;
     app.channel = 2;
     ui.take_jobs();
-    app.send_program();
+    app.send();
     const std::vector<midi::Job> jobs = ui.take_jobs();
     ASSERT_EQ(jobs.size(), 1u);
     const auto& send = std::get<midi::job::Send>(jobs[0]);

@@ -164,7 +164,7 @@ TEST_F(WorkerOverJack, ReportsASilentM50) {
     EXPECT_EQ(std::get<event::Progress>(events[0]).text, "Waiting for the edit buffer\u2026");
     EXPECT_EQ(std::get<event::Failed>(events[1]).text,
               "No reply to the request for the edit buffer" + kNoReplyEnd);
-    EXPECT_EQ(std::get<event::Progress>(events[2]).text, "Reading bank C\u2026 0 / 128");
+    EXPECT_EQ(event::progress_text(std::get<event::BankProgress>(events[2])), "Reading bank C\u2026 0 / 128");
     EXPECT_EQ(std::get<event::Progress>(events[3]).text, "Waiting for bank C\u2026");
     // The first request is sent once: a silent M50 ends the read after one wait.
     auto read = std::get<event::BankRead>(events[4]);
@@ -240,9 +240,7 @@ TEST_F(WorkerOverJack, RunsJobsQueuedBehindABankReadInOrder) {
     // After the bank: the edit buffer's wait and dump, then the send.
     ASSERT_EQ(events.end() - bank_read, 4);
     EXPECT_EQ(std::get<event::Progress>(bank_read[1]).text, "Waiting for the edit buffer\u2026");
-    auto edit_buffer = sysex::parse(std::get<event::DumpReceived>(bank_read[2]).message);
-    ASSERT_TRUE(edit_buffer);
-    EXPECT_FALSE(edit_buffer->stored);
+    EXPECT_FALSE(std::get<event::DumpReceived>(bank_read[2]).dump.stored);
     EXPECT_EQ(std::get<event::Sent>(bank_read[3]).count, 1u);
 }
 

@@ -29,17 +29,16 @@ inline std::vector<E> all_of(const std::vector<midi::Event>& events) {
 
 inline std::vector<std::string> progress_texts(const std::vector<midi::Event>& events) {
     std::vector<std::string> texts;
-    for (const auto& p : all_of<midi::event::Progress>(events)) texts.push_back(p.text);
+    for (const auto& event : events) {
+        if (auto* p = std::get_if<midi::event::Progress>(&event)) texts.push_back(p->text);
+        if (auto* p = std::get_if<midi::event::BankProgress>(&event)) texts.push_back(midi::event::progress_text(*p));
+    }
     return texts;
 }
 
 inline std::vector<sysex::Dump> dumps(const std::vector<midi::Event>& events) {
     std::vector<sysex::Dump> found;
-    for (const auto& d : all_of<midi::event::DumpReceived>(events)) {
-        auto dump = sysex::parse(d.message);
-        EXPECT_TRUE(dump.has_value());
-        if (dump) found.push_back(*dump);
-    }
+    for (const auto& d : all_of<midi::event::DumpReceived>(events)) found.push_back(d.dump);
     return found;
 }
 

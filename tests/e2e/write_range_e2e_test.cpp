@@ -67,7 +67,7 @@ TEST_F(WriteRangeOverJack, AResumeFromTheSlotThatFailedFinishesTheRun) {
         writing.push_back(w.j);
     }
     EXPECT_EQ(writing, (std::vector<size_t>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(midi::writing_text({6, 12}), "Writing 6 of 12");
+    EXPECT_EQ(midi::event::writing_text({6, 12}), "Writing 6 of 12");
     // The backup holds the twelve slots as they were, in order.
     const auto backup = e2e::write_file(jack.dir / "backup.syx", *kept);
     const auto dumps = e2e::stored_dumps_of(backup);

@@ -107,17 +107,16 @@ TEST_F(EditorPage, DragAndTypedValueEditTheStoredProgramAndOfferRevert) {
     EXPECT_FALSE(ui.item_exists("Revert"));
     drag("Velocity", 60, 6);
     EXPECT_GT(velocity_value(), 64);
-    EXPECT_TRUE(program().edited);
-    ASSERT_TRUE(ui.app().unedited.contains({0, 0}));
-    EXPECT_EQ(ui.app().unedited.at({0, 0}), original);
+    EXPECT_TRUE(ui.app().edited(0));
     ui.frame();
     EXPECT_TRUE(ui.item_exists("Revert"));
     EXPECT_EQ(ui.hover("Revert"), "Back to this Program as it was read.");
 
     type_value("Velocity", "+12 dB");
     EXPECT_EQ(velocity_value(), 12);
-    // The recorded bytes stay those from before the first change.
-    EXPECT_EQ(ui.app().unedited.at({0, 0}), original);
+    // Revert goes back past both changes, to the bytes from before the first.
+    ui.click("Revert");
+    EXPECT_EQ(program().data, original);
 }
 
 TEST_F(EditorPage, RevertRestoresTheBytesAndSendsNothing) {
@@ -129,8 +128,7 @@ TEST_F(EditorPage, RevertRestoresTheBytesAndSendsNothing) {
 
     ui.click("Revert");
     EXPECT_EQ(program().data, original);
-    EXPECT_FALSE(program().edited);
-    EXPECT_FALSE(ui.app().unedited.contains({0, 0}));
+    EXPECT_FALSE(ui.app().edited(0));
     ui.frame();
     EXPECT_FALSE(ui.item_exists("Revert"));
     EXPECT_FALSE(ui.app().live_due);
@@ -144,8 +142,7 @@ TEST_F(EditorPage, NameTypedKeyByKeyKeepsItsSpacesAndLosesATrailingOneOnceLeft) 
     type_keys("Soft Pad");
     EXPECT_EQ(ui.find("##name")->text, "Soft Pad");
     EXPECT_EQ(program().name(), "Soft Pad");
-    EXPECT_TRUE(program().edited);
-    EXPECT_EQ(ui.app().unedited.at({0, 0}), original);
+    EXPECT_TRUE(ui.app().edited(0));
     EXPECT_TRUE(ui.item_exists("Revert"));
 
     type_keys(" ");
@@ -168,7 +165,6 @@ TEST_F(EditorPage, NameKeepsTwentyFourPrintableCharacters) {
 TEST_F(EditorPage, ChoosingAnotherProgramEndsTheNameEdit) {
     library::Program other = program();
     other.set_name("Other");
-    other.edited = false;
     ui.app().library.slots[1] = other;
     ui.type("##name", "");
     type_keys("Soft ");
@@ -177,7 +173,7 @@ TEST_F(EditorPage, ChoosingAnotherProgramEndsTheNameEdit) {
     EXPECT_EQ(ui.find("##name")->text, "Other");
     type_keys("X");
     EXPECT_EQ(ui.app().library.slots[1]->name(), "Other");
-    EXPECT_FALSE(ui.app().library.slots[1]->edited);
+    EXPECT_FALSE(ui.app().edited(1));
     EXPECT_EQ(program().name(), "Soft");
 }
 
@@ -186,12 +182,12 @@ TEST_F(EditorPage, AProgramReadFromTheM50EndsTheNameEditOfTheOneItReplaces) {
     fresh.set_name("From M50");
     ui.type("##name", "");
     type_keys("Soft ");
-    ui.post(midi::event::DumpReceived{sysex::Dump{fresh.data, true, 0, 0, 0, 0}.to_message(0)});
+    ui.post(midi::event::DumpReceived{sysex::Dump{fresh.data, true, 0, 0, 0, 0}});
     ui.frame();
     EXPECT_EQ(ui.find("##name")->text, "From M50");
     type_keys("X");
     EXPECT_EQ(program().name(), "From M50");
-    EXPECT_FALSE(program().edited);
+    EXPECT_FALSE(ui.app().edited(0));
 }
 
 TEST_F(EditorPage, NameEditWhileLiveIsSentOnce) {
@@ -210,10 +206,10 @@ TEST_F(EditorPage, EditBufferNeverOffersRevert) {
     ui.frame();
     EXPECT_TRUE(ui.item_exists("EDIT BUFFER"));
     drag("Velocity", 60, 6);
-    EXPECT_TRUE(ui.app().edit_buffer->edited);
+    EXPECT_TRUE(ui.app().edited(model::kEditBufferSlot));
     EXPECT_GT(velocity.get(ui.app().edit_buffer->data), 64);
     EXPECT_EQ(program().data, original);  // the stored slot is not the one edited
-    EXPECT_TRUE(ui.app().unedited.empty());
+    EXPECT_FALSE(ui.app().edited(0));
     ui.frame();
     EXPECT_FALSE(ui.item_exists("Revert"));
 }

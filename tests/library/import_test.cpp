@@ -20,7 +20,6 @@ TEST(AbsorbSysex, FilesStoredDumpsBySlot) {
     EXPECT_EQ(program.data, program_data(1));
     EXPECT_EQ(program.origin, "one.syx");
     EXPECT_EQ(program.extra, 0x11);
-    EXPECT_FALSE(program.edited);
 }
 
 TEST(AbsorbSysex, DropsWhatIsNoProgramOfTheGrid) {
@@ -86,8 +85,7 @@ TEST(AbsorbM50all, FillsEverySlotFromTheFactoryLayout) {
         const library::Program& program = *library.slots[i];
         EXPECT_EQ(program.data, program_data(static_cast<unsigned>(i))) << i;
         EXPECT_EQ(program.extra, 0x20);
-        EXPECT_FALSE(program.edited);
-        EXPECT_EQ(program.origin, "PRELOAD.M50all");
+            EXPECT_EQ(program.origin, "PRELOAD.M50all");
     }
 }
 

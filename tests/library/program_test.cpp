@@ -34,7 +34,6 @@ TEST(ProgramSetName, PrintableAsciiPaddedAndCut) {
         program.set_name(text);
         EXPECT_EQ(std::string(program.data.begin(), program.data.begin() + 24), written) << text;
         EXPECT_EQ(std::string(program.data.begin() + 24, program.data.begin() + 28), "KEEP");
-        EXPECT_TRUE(program.edited);
     }
 }
 

@@ -25,6 +25,7 @@ std::string describe(const Event& event) {
             if constexpr (std::is_same_v<E, event::Connected>) return "Connected " + e.input + " / " + e.output;
             else if constexpr (std::is_same_v<E, event::NotFound>) return "NotFound";
             else if constexpr (std::is_same_v<E, event::Progress>) return "Progress " + e.text;
+            else if constexpr (std::is_same_v<E, event::BankProgress>) return "Progress " + event::progress_text(e);
             else if constexpr (std::is_same_v<E, event::DumpReceived>) return "DumpReceived";
             else if constexpr (std::is_same_v<E, event::Reply>) return "Reply " + e.text;
             else if constexpr (std::is_same_v<E, event::Failed>) return "Failed " + e.text;
@@ -120,7 +121,7 @@ TEST(Worker, SendWithoutConnectionFailsAndJobsRunInOrder) {
 TEST(Worker, EndsWithoutWakingOnceTheWindowHasDroppedItsEnd) {
     WorkerRun run;
     run.events = Receiver<Event>();
-    // Queued work is dropped: the worker ends, and its job queue refuses more.
+    // The worker ends (queued Sends tried first), and its job queue refuses more.
     bool refused = false;
     for (int i = 0; i < 6000 && !refused; ++i) {
         refused = !run.jobs.push(job::Send{0, {{0xF0, 0xF7}}});
@@ -128,6 +129,20 @@ TEST(Worker, EndsWithoutWakingOnceTheWindowHasDroppedItsEnd) {
     }
     EXPECT_TRUE(refused);
     EXPECT_EQ(run.wakes.load(), 0);
+}
+
+// A Write clicked just before the window closed is carried out, or reported, before the
+// worker tells the closing process it has ended.
+TEST(Worker, SendsQueuedWhenTheWindowClosesAreTriedAndTheEndIsTold) {
+    auto end = std::make_shared<WorkerEnd>();
+    auto [jobs, events] = spawn_worker({}, WorkerTimings{1, 1}, WorkerParts{{}, {}, end});
+    events = Receiver<Event>();
+    const bool queued = jobs.push(job::Send{0, {{0xF0, 0xF7}, {0xF0, 0xF7}, {0xF0, 0xF7}}});
+    jobs = Sender<Job>();
+    ASSERT_TRUE(end->wait_for(std::chrono::milliseconds(3000)));
+    // Nothing is connected, so the Send fails; nobody is left to see an event, so it is kept.
+    if (queued)
+        EXPECT_EQ(end->failures(), std::vector<std::string>{"3 messages for the M50 were not sent: " + kNotConnected});
 }
 
 struct ScopedEnv {

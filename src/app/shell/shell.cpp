@@ -42,6 +42,8 @@ namespace app {
 namespace {
 
 constexpr auto kSaveEvery = std::chrono::seconds(30);
+// How long closing waits for the MIDI job under way and the ports to close.
+constexpr auto kWorkerGrace = std::chrono::milliseconds(3000);
 // Frames drawn after each wake, so hover and layout changes settle without polling.
 constexpr int kSettleFrames = 4;
 
@@ -269,8 +271,10 @@ int run_window(std::vector<std::filesystem::path> files, bool demo) {
     auto wake = std::make_shared<WindowWake>();
     std::pair<midi::Sender<midi::Job>, midi::Receiver<midi::Event>> worker;
     auto midi_log = std::make_shared<midi::MidiLog>();
+    auto worker_end = std::make_shared<midi::WorkerEnd>();
     try {
-        worker = midi::spawn_worker([wake] { wake->post(); }, {}, midi::WorkerParts{midi_log, {demo_ports()}});
+        worker = midi::spawn_worker([wake] { wake->post(); }, {},
+                                    midi::WorkerParts{midi_log, {demo_ports()}, worker_end});
     } catch (const std::runtime_error& e) {
         std::cerr << "Error: " << e.what() << "\n";
         close_window(window);
@@ -295,7 +299,14 @@ int run_window(std::vector<std::filesystem::path> files, bool demo) {
     auto next_save = Clock::now() + kSaveEvery;
     int frames_left = kSettleFrames;
     signals.frames_running = true;
-    while (!glfwWindowShouldClose(window) && !signals.received) {
+    while (!signals.received && !app->close_confirmed) {
+        // Closing with changes neither saved nor written asks first.
+        if (glfwWindowShouldClose(window)) {
+            if (app->unsaved_count() == 0) break;
+            glfwSetWindowShouldClose(window, GLFW_FALSE);
+            app->close_asked = true;
+            frames_left = kSettleFrames;
+        }
         if (frames_left <= 0) {
             // Sleep until input, a worker wake, the live send or the next save falls due.
             auto due = next_save;
@@ -321,8 +332,12 @@ int run_window(std::vector<std::filesystem::path> files, bool demo) {
 
     write_settings(*app, window, store);
     signals.frames_running = false;
-    app.reset();  // closes the job queue; the worker closes the ports and ends
+    app.reset();  // closes the job queue; the worker finishes its Sends, closes the ports and ends
     wake->close();
+    // A Write clicked just before closing completes, or the user hears that it may not have.
+    if (!worker_end->wait_for(kWorkerGrace))
+        std::cerr << "Closed while the M50 was still busy: a Write under way may not have completed.\n";
+    for (const std::string& failure : worker_end->failures()) std::cerr << "Error: " << failure << "\n";
     signals.stop();
     close_window(window);
     return 0;

@@ -1,10 +1,10 @@
-#include "app/regular_file.hpp"
+#include "model/regular_file.hpp"
 
 #include <sys/stat.h>
 
 #include "library/library.hpp"
 
-namespace app {
+namespace model {
 
 std::string file_type_text(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
@@ -20,4 +20,4 @@ std::optional<std::string> refuse_unless_regular(const std::filesystem::path& pa
     return "Not opened: " + library::display_name(path) + " is " + file_type_text(info.st_mode) + ", not a file.";
 }
 
-}  // namespace app
+}  // namespace model

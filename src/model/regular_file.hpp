@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace app {
+namespace model {
 
 // "a folder", "a FIFO", "a device", "a socket"; for the texts that refuse them.
 std::string file_type_text(mode_t mode);
@@ -17,4 +17,4 @@ std::string file_type_text(mode_t mode);
 // does not exist, which the loader reports itself.
 std::optional<std::string> refuse_unless_regular(const std::filesystem::path& path);
 
-}  // namespace app
+}  // namespace model

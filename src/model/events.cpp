@@ -1,0 +1,168 @@
+// What each event of the MIDI worker does to the model.
+#include <string>
+#include <utility>
+
+#include "model/model.hpp"
+
+namespace model {
+
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+}  // namespace
+
+void Model::apply(midi::Event event) {
+    std::visit(
+        Overloaded{
+            [&](midi::event::Connected& e) {
+                if (!std::exchange(keep_startup_error, false))
+                    set_status("Connected: " + e.output, StatusKind::Success);
+                connection = std::pair{std::move(e.input), std::move(e.output)};
+            },
+            [&](midi::event::NotFound&) {
+                connection.reset();
+                if (!std::exchange(keep_startup_error, false))
+                    set_status("No M50 found. Choose its MIDI ports, or work with files.", StatusKind::Neutral);
+            },
+            [&](midi::event::Progress& e) { set_status(std::move(e.text), StatusKind::Neutral); },
+            [&](midi::event::BankProgress& e) {
+                bank_progress = std::pair{e.read, e.total};
+                set_status(midi::event::progress_text(e), StatusKind::Neutral);
+            },
+            [&](midi::event::Reply& e) { set_status(std::move(e.text), StatusKind::Neutral); },
+            [&](midi::event::Failed& e) {
+                keep_startup_error = false;
+                if (e.disconnected) connection.reset();
+                set_status(std::move(e.text), StatusKind::Error);
+            },
+            [&](midi::event::Sent& e) {
+                if (e.count > 2) set_status("Sent " + std::to_string(e.count) + " messages.", StatusKind::Success);
+            },
+            [&](midi::event::BankRead& e) {
+                bank_progress.reset();
+                bank_read_ended();
+                // The Programs of one read are one step.
+                end_step();
+                std::string text = "Read " + std::to_string(e.read) + " of " + std::to_string(e.total) + " Programs.";
+                for (const std::string& slot : e.refused)
+                    text += " The M50's answer for " + slot + " was not a whole Program.";
+                if (!e.stopped.empty()) text += " " + e.stopped;
+                set_status(std::move(text),
+                           e.read == e.total && e.refused.empty() ? StatusKind::Success : StatusKind::Error);
+            },
+            [&](midi::event::DumpReceived& e) { absorb_dump(std::move(e.dump)); },
+            [&](midi::event::Writing& e) { set_status(midi::event::writing_text(e), StatusKind::Neutral); },
+            [&](midi::event::BackupKept& e) { set_status("Backup kept: " + e.path, StatusKind::Neutral); },
+            [&](midi::event::RangeWritten& e) {
+                std::string text = "Wrote " + std::to_string(e.written) + " of " + std::to_string(e.total) +
+                                   " Programs.";
+                if (!e.stopped.empty()) text += " " + e.stopped;
+                set_status(std::move(text), e.written == e.total ? StatusKind::Success : StatusKind::Error);
+            },
+        },
+        event);
+}
+
+void Model::absorb_dump(sysex::Dump dump) {
+    if (!sysex::is_whole_program(dump)) return;
+    const size_t slot = dump.stored ? dump.bank * sysex::kPerBank + dump.number : kEditBufferSlot;
+    library::Program program{std::move(dump.data), dump_source(), dump.extra};
+    const std::string name = program.name();
+
+    // During a bank read every Program read joins one step.
+    const bool reading = bank_progress.has_value();
+    const bool joins = reading && history.open && history.open->kind == StepKind::Read &&
+                       history.done == history.steps.size() && history.done > 0;
+    if (!joins) end_step();
+    Step fresh;
+    fresh.kind = StepKind::Read;
+    fresh.page = page;
+    fresh.label = reading ? "Read from the M50" : "Read " + (dump.stored ? place_name(slot) : "the edit buffer") +
+                                                      " from the M50";
+    Step& step = joins ? history.steps.back() : fresh;
+    replace(step, slot, std::move(program));
+    if (!joins && !fresh.changes.empty()) {
+        history.add(std::move(fresh));
+        if (reading) history.open = History::Open{StepKind::Read, slot, nullptr, {}, {}};
+    }
+
+    if (const library::Program* filed = program_at(slot))
+        received(dump.stored ? sysex::slot_name(dump.bank, dump.number) : std::string("EDIT"), *filed);
+    if (slot == slot_of(selection)) name_edit_ended = true;
+    if (dump.stored) {
+        set_status("Read " + place_name(slot), StatusKind::Success);
+    } else {
+        set_status("Read the edit buffer: " + name, StatusKind::Success);
+        selection = Selection::edit_buffer();
+        name_edit_ended = true;
+    }
+}
+
+void Model::send_job(midi::Job job) { outbox.push_back(std::move(job)); }
+
+bool Model::open_file(const std::filesystem::path& path) {
+    if (auto refused = refuse_unless_regular(path)) {
+        set_status(*refused, StatusKind::Error);
+        return false;
+    }
+    library::Library loaded;
+    common::Expected<library::ImportSummary> summary = loaded.load_file(path);
+    if (!summary) {
+        set_status(summary.error(), StatusKind::Error);
+        return false;
+    }
+    end_step();
+    Step step;
+    step.kind = StepKind::Open;
+    step.label = "Open " + library::display_name(path);
+    step.page = page;
+    for (size_t slot = 0; slot < sysex::kSlots; ++slot)
+        if (loaded.slots[slot]) replace(step, slot, std::move(loaded.slots[slot]));
+    if (summary->edit_buffer) replace(step, kEditBufferSlot, std::move(summary->edit_buffer));
+    if (!step.changes.empty()) history.add(std::move(step));
+    if (program_at(slot_of(selection))) name_edit_ended = true;
+    set_status(library::display_name(path) + ": " + std::to_string(summary->stored) + " Programs",
+               StatusKind::Success);
+    if (selection.is_stored()) return true;
+    for (size_t slot = 0; slot < sysex::kSlots; ++slot) {
+        if (program_at(slot)) {
+            selection = selection_of(slot);
+            break;
+        }
+    }
+    return true;
+}
+
+}  // namespace model
+
+namespace model {
+
+void Model::handle(const Request& request) {
+    std::visit(Overloaded{
+                   [&](const request::Select& r) { select(r.selection); },
+                   [&](const request::SetValue& r) {
+                       if (r.field) set_value(*r.field, r.value, r.label);
+                   },
+                   [&](const request::Rename& r) { rename(r.name); },
+                   [&](const request::EndStep&) { end_gesture(); },
+                   [&](const request::Revert&) { revert(); },
+                   [&](const request::Undo&) { undo(); },
+                   [&](const request::Redo&) { redo(); },
+                   [&](const request::ShowPage& r) { page = r.page; },
+                   [&](const request::Write& r) { write(r.bank, r.number); },
+                   [&](const request::SetChannel& r) { channel = r.channel; },
+                   [&](const request::SetLive& r) {
+                       live = r.live;
+                       if (!live) live_due.reset();
+                   },
+               },
+               request);
+}
+
+}  // namespace model

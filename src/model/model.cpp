@@ -1,0 +1,300 @@
+#include "model/model.hpp"
+
+#include <algorithm>
+
+#include "sysex/device.hpp"
+
+namespace model {
+
+namespace {
+
+constexpr auto kLiveDelay = std::chrono::milliseconds(140);
+
+}  // namespace
+
+size_t slot_of(Selection selection) {
+    return selection.is_stored() ? selection.bank * sysex::kPerBank + selection.number : kEditBufferSlot;
+}
+
+Selection selection_of(size_t slot) {
+    if (slot >= kEditBufferSlot) return Selection::edit_buffer();
+    return Selection::stored(static_cast<uint8_t>(slot / sysex::kPerBank), static_cast<uint8_t>(slot % sysex::kPerBank));
+}
+
+std::string place_name(size_t slot) {
+    if (slot >= kEditBufferSlot) return "edit buffer";
+    return sysex::slot_name(slot / sysex::kPerBank, slot % sysex::kPerBank);
+}
+
+std::string preset_file_name(std::string_view name, std::string_view extension) {
+    std::string file;
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool refused = byte < 0x20 || byte == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+        file += refused ? '_' : c;
+    }
+    const size_t first = file.find_first_not_of(' ');
+    file = first == std::string::npos ? std::string() : file.substr(first, file.find_last_not_of(' ') - first + 1);
+    // "." and ".." name folders, and a leading dot hides the file.
+    if (!file.empty() && file.front() == '.') file.front() = '_';
+    return file + std::string(extension);
+}
+
+// Reading.
+
+const library::Program* Model::program_at(size_t slot) const {
+    if (slot == kEditBufferSlot) return edit_buffer ? &*edit_buffer : nullptr;
+    if (slot > kEditBufferSlot) return nullptr;
+    return library.at(slot / sysex::kPerBank, slot % sysex::kPerBank);
+}
+
+const library::Program* Model::selected_program() const {
+    if (const library::Program* shown = viewed()) return shown;
+    if (selection.is_stored() && (selection.bank >= sysex::kBanks || selection.number >= sysex::kPerBank))
+        return nullptr;
+    return program_at(slot_of(selection));
+}
+
+library::Program* Model::program_mut(size_t slot) { return const_cast<library::Program*>(program_at(slot)); }
+
+std::optional<library::Program>& Model::slot_ref(size_t slot) {
+    return slot == kEditBufferSlot ? edit_buffer : library.slots[slot];
+}
+
+bool Model::edited(size_t slot) const {
+    const library::Program* program = program_at(slot);
+    const auto point = revert_points_.find(slot);
+    return program && point != revert_points_.end() && point->second != program->data;
+}
+
+bool Model::unsaved(size_t slot) const {
+    const library::Program* program = program_at(slot);
+    const auto point = saved_.find(slot);
+    return program && point != saved_.end() && point->second != program->data;
+}
+
+size_t Model::unsaved_count() const {
+    return static_cast<size_t>(
+        std::count_if(saved_.begin(), saved_.end(), [&](const auto& entry) { return unsaved(entry.first); }));
+}
+
+std::string Model::undo_text() const {
+    return history.can_undo() ? "Undo: " + history.steps[history.done - 1].label : std::string();
+}
+
+std::string Model::redo_text() const {
+    return history.can_redo() ? "Redo: " + history.steps[history.done].label : std::string();
+}
+
+// Operations.
+
+void Model::set_status(std::string text, StatusKind kind) {
+    status = std::move(text);
+    status_kind = kind;
+}
+
+void Model::select(Selection chosen) {
+    if (!program_at(slot_of(chosen))) return;
+    end_gesture();
+    selection = chosen;
+    // A stored Program is heard as soon as it is chosen; the edit buffer is the M50's already.
+    if (chosen.is_stored() && live && connection) send();
+}
+
+void Model::note_original(size_t slot) {
+    if (const library::Program* program = program_at(slot)) {
+        revert_points_.try_emplace(slot, program->data);
+        saved_.try_emplace(slot, program->data);
+    }
+}
+
+Step& Model::begin(StepKind kind, size_t slot, const void* what, std::string before_text) {
+    if (history.open && history.open->kind == kind && history.open->slot == slot && history.open->what == what &&
+        history.done == history.steps.size() && history.done > 0)
+        return history.steps.back();
+    end_step();
+    note_original(slot);
+    history.open = History::Open{kind, slot, what, program_at(slot)->data, std::move(before_text)};
+    Step step;
+    step.kind = kind;
+    step.page = page;
+    step.changes.push_back(Change{slot, {}, nullptr});
+    return history.add(std::move(step));
+}
+
+void Model::refresh_open(std::string label) {
+    Step& step = history.steps.back();
+    const library::Program* program = program_at(history.open->slot);
+    step.changes.front().runs = diff(history.open->before, program->data);
+    step.label = std::move(label);
+    if (history.open->slot == slot_of(selection)) schedule_live_send();
+}
+
+void Model::set_value(const params::Field& field, int64_t value, std::string_view label) {
+    if (viewed()) return;
+    const size_t slot = slot_of(selection);
+    const library::Program* program = selected_program();
+    if (!program) return;
+    const int64_t current = field.get(program->data);
+    if (current == value) return;
+    begin(StepKind::Value, slot, &field, field.format(current));
+    field.set(program_mut(slot)->data, value);
+    refresh_open(std::string(label) + " " + history.open->before_text + " \u2192 " + field.format(value) + " (" +
+                 place_name(slot) + ")");
+}
+
+void Model::rename(std::string_view name) {
+    if (viewed()) return;
+    const size_t slot = slot_of(selection);
+    const library::Program* program = selected_program();
+    if (!program) return;
+    library::Program renamed = *program;
+    renamed.set_name(name);
+    if (renamed.data == program->data) return;
+    begin(StepKind::Name, slot, nullptr, program->name());
+    program_mut(slot)->set_name(name);
+    refresh_open("Name \u201C" + history.open->before_text + "\u201D \u2192 \u201C" + program_mut(slot)->name() +
+                 "\u201D (" + place_name(slot) + ")");
+}
+
+void Model::end_step() {
+    if (!history.open) return;
+    history.open.reset();
+    // A gesture that came back to where it began changed nothing.
+    if (history.done > 0 && history.done == history.steps.size() && history.steps.back().changes.size() == 1 &&
+        history.steps.back().changes.front().runs.empty() && !history.steps.back().changes.front().replaced) {
+        history.steps.pop_back();
+        history.done = history.steps.size();
+    }
+}
+
+void Model::end_gesture() {
+    if (history.open && (history.open->kind == StepKind::Value || history.open->kind == StepKind::Name)) end_step();
+}
+
+void Model::revert() {
+    if (viewed()) return;
+    end_step();
+    if (!selection.is_stored()) return;
+    const size_t slot = slot_of(selection);
+    const auto point = revert_points_.find(slot);
+    library::Program* program = program_mut(slot);
+    if (point == revert_points_.end() || !program || point->second == program->data) return;
+    Step step;
+    step.kind = StepKind::Revert;
+    step.label = "Revert " + place_name(slot);
+    step.page = page;
+    step.changes.push_back(Change{slot, diff(program->data, point->second), nullptr});
+    program->data = point->second;
+    history.add(std::move(step));
+}
+
+void Model::apply_step(const Step& step, bool forward) {
+    for (const Change& change : step.changes) {
+        if (change.replaced) {
+            const Replacement& r = *change.replaced;
+            slot_ref(change.slot) = forward ? r.after : r.before;
+            revert_points_.erase(change.slot);
+            saved_.erase(change.slot);
+            if (!forward && r.revert_before) revert_points_[change.slot] = *r.revert_before;
+            if (!forward && r.saved_before) saved_[change.slot] = *r.saved_before;
+        }
+        library::Program* program = program_mut(change.slot);
+        if (!program) continue;
+        note_original(change.slot);
+        for (const ByteRun& run : change.runs) {
+            const Bytes& bytes = forward ? run.after : run.before;
+            if (run.offset + bytes.size() <= program->data.size())
+                std::copy(bytes.begin(), bytes.end(), program->data.begin() + run.offset);
+        }
+    }
+    const size_t slot = step.slot();
+    if (program_at(slot)) selection = selection_of(slot);
+    page = step.page;
+    name_edit_ended = true;
+    schedule_live_send();
+}
+
+void Model::undo() {
+    end_step();
+    if (!history.can_undo()) return;
+    --history.done;
+    apply_step(history.steps[history.done], false);
+}
+
+void Model::redo() {
+    end_step();
+    if (!history.can_redo()) return;
+    apply_step(history.steps[history.done], true);
+    ++history.done;
+}
+
+void Model::request_edit_buffer() {
+    send_job(midi::job::Request{sysex::request_current(channel, sysex::kProgramKind), sysex::kProgramKind,
+                                "the edit buffer"});
+}
+
+void Model::request_slot(uint8_t bank, uint8_t number) {
+    send_job(midi::job::Request{sysex::request_stored(channel, sysex::kProgramKind, bank, number),
+                                sysex::kProgramKind, sysex::slot_name(bank, number)});
+}
+
+void Model::request_bank(uint8_t bank) {
+    send_job(midi::job::RequestMany{sysex::bank_requests(channel, bank), sysex::kProgramKind,
+                                    std::string("bank ") + sysex::bank_letter(bank)});
+}
+
+void Model::send() {
+    const library::Program* program = selected_program();
+    if (!program) return;
+    midi::job::Send job{30, {sysex::mode_change(channel, 2), sysex::edit_buffer_dump(channel, program->data, program->extra)}};
+    send_job(midi::Job(std::in_place_type<midi::job::Send>, std::move(job)));
+}
+
+void Model::write(uint8_t bank, uint8_t number) {
+    if (viewed()) return;
+    const library::Program* program = selected_program();
+    if (!program) return;
+    midi::job::Send job{60,
+                        {sysex::mode_change(channel, 2), sysex::edit_buffer_dump(channel, program->data, program->extra),
+                         sysex::write_request(channel, sysex::kProgramKind, bank, number)}};
+    send_job(midi::Job(std::in_place_type<midi::job::Send>, std::move(job)));
+    // What is in the M50's memory now is safe from closing the window.
+    mark_saved({slot_of(selection)});
+    set_status("Writing to " + sysex::slot_name(bank, number) + "…", StatusKind::Neutral);
+}
+
+void Model::schedule_live_send() {
+    if (live && connection) live_due = now() + kLiveDelay;
+}
+
+void Model::tick() {
+    if (live_due && now() >= *live_due) {
+        live_due.reset();
+        send();
+    }
+}
+
+void Model::mark_saved(const std::vector<size_t>& slots) {
+    for (size_t slot : slots) saved_.erase(slot);
+}
+
+void Model::replace(Step& step, size_t slot, std::optional<library::Program> program) {
+    std::optional<library::Program>& target = slot_ref(slot);
+    // Filling an empty slot loses nothing, so it is no step of its own.
+    if (target) {
+        auto replacement = std::make_unique<Replacement>();
+        replacement->before = std::move(target);
+        replacement->after = program;
+        if (auto point = revert_points_.find(slot); point != revert_points_.end())
+            replacement->revert_before = point->second;
+        if (auto point = saved_.find(slot); point != saved_.end()) replacement->saved_before = point->second;
+        step.changes.push_back(Change{slot, {}, std::move(replacement)});
+    }
+    target = std::move(program);
+    // The new Program is what Revert goes back to, and has nothing to lose.
+    revert_points_.erase(slot);
+    saved_.erase(slot);
+}
+
+}  // namespace model

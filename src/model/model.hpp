@@ -1,0 +1,203 @@
+#pragma once
+// The editor without a window: the Programs, the selection, their revert points, the
+// connection and the status. Everything changes through the named operations below,
+// which keep the undo history; panels only read the model and hand back requests.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "library/library.hpp"
+#include "midi/job.hpp"
+#include "model/history.hpp"
+#include "model/regular_file.hpp"
+#include "params/map.hpp"
+
+namespace model {
+
+using Clock = std::chrono::steady_clock;
+
+struct Selection {
+    enum class Kind { EditBuffer, Stored };
+    Kind kind = Kind::EditBuffer;
+    uint8_t bank = 0;
+    uint8_t number = 0;
+
+    static Selection edit_buffer() { return {}; }
+    static Selection stored(uint8_t bank, uint8_t number) { return {Kind::Stored, bank, number}; }
+    bool is_stored() const { return kind == Kind::Stored; }
+    bool operator==(const Selection&) const = default;
+};
+
+enum class StatusKind { Neutral = 0, Success = 1, Error = 2 };
+
+// Slots are numbered bank by bank; the edit buffer comes after the last one.
+inline constexpr size_t kEditBufferSlot = sysex::kSlots;
+size_t slot_of(Selection selection);
+Selection selection_of(size_t slot);
+// "A000", or "edit buffer".
+std::string place_name(size_t slot);
+
+// A file name made from a Program's name: characters a file name cannot hold
+// ("/", "\", ":", "*", "?", quotes, "<", ">", "|", control characters) become "_".
+std::string preset_file_name(std::string_view name, std::string_view extension);
+
+// What a panel asks the model to do: panels hand these back, Model::handle applies them.
+namespace request {
+struct Select {
+    Selection selection;
+};
+struct SetValue {
+    const params::Field* field = nullptr;
+    int64_t value = 0;
+    std::string label;  // "OSC1 Level", for the step's name
+};
+struct Rename {
+    std::string name;
+};
+// The gesture of a value or name edit is over (the field was left or released).
+struct EndStep {};
+struct Revert {};
+struct Undo {};
+struct Redo {};
+struct ShowPage {
+    unsigned page = 0;
+};
+struct Write {
+    uint8_t bank = 0;
+    uint8_t number = 0;
+};
+// The M50's global MIDI channel, 0-15.
+struct SetChannel {
+    uint8_t channel = 0;
+};
+// Whether every change goes to the M50's edit buffer as it is made.
+struct SetLive {
+    bool live = true;
+};
+}  // namespace request
+
+using Request = std::variant<request::Select, request::SetValue, request::Rename, request::EndStep, request::Revert,
+                             request::Undo, request::Redo, request::ShowPage, request::Write, request::SetChannel,
+                             request::SetLive>;
+
+class Model {
+public:
+    Model() = default;
+    Model(Model&&) = default;
+    Model& operator=(Model&&) = default;
+    virtual ~Model() = default;
+
+    library::Library library;
+    std::optional<library::Program> edit_buffer;
+    Selection selection;
+    unsigned page = 0;
+    std::string status = "Looking for the M50…";
+    StatusKind status_kind = StatusKind::Neutral;
+    std::optional<std::pair<std::string, std::string>> connection;
+    // A start-up file's error stays in the status line over the first connection text.
+    bool keep_startup_error = false;
+    bool live = true;
+    std::optional<Clock::time_point> live_due;
+    uint8_t channel = 0;
+    // Progress of a running bank read, for the status bar.
+    std::optional<std::pair<size_t, size_t>> bank_progress;
+    // Set when a read or an undo replaced the selected Program, so an edit of its name ends.
+    bool name_edit_ended = false;
+    History history;
+    std::function<Clock::time_point()> now = [] { return Clock::now(); };
+
+    // Reading.
+    const library::Program* program_at(size_t slot) const;
+    const library::Program* selected_program() const;
+    // The Program differs from its revert point (as it was read or opened).
+    bool edited(size_t slot) const;
+    // The Program has changes neither saved to a file nor written to the M50.
+    bool unsaved(size_t slot) const;
+    size_t unsaved_count() const;
+    // "Undo: OSC1 Level 73 → 80 (A000)"; empty when there is nothing to undo.
+    std::string undo_text() const;
+    std::string redo_text() const;
+
+    // Operations.
+    void set_status(std::string text, StatusKind kind);
+    void select(Selection chosen);
+    // Sets a field of the selected Program. Calls until end_step() with the same field
+    // make one step: a drag from press to release, typing until the field is left.
+    void set_value(const params::Field& field, int64_t value, std::string_view label);
+    // Renames the selected Program; one step until end_step().
+    void rename(std::string_view name);
+    // The step being made is over, whatever made it.
+    void end_step();
+    // The drag or typing that made the open value or name step is over; a bank read's
+    // step stays open until the read ends.
+    void end_gesture();
+    // Puts the selected stored Program back as it was read or opened: one step.
+    void revert();
+    void undo();
+    void redo();
+    void request_edit_buffer();
+    void request_slot(uint8_t bank, uint8_t number);
+    void request_bank(uint8_t bank);
+    // The selected Program to the M50's edit buffer.
+    void send();
+    // The selected Program into the M50's memory at bank/number.
+    void write(uint8_t bank, uint8_t number);
+    void schedule_live_send();
+    // Sends the live change that has fallen due.
+    void tick();
+    // Opens a .syx or .M50all file into the library; true when it opened. Slots it
+    // fills that held a Program are one step, and its Programs become their revert points.
+    // While the edit buffer is selected, the file's first Program is selected instead.
+    bool open_file(const std::filesystem::path& path);
+    // The Programs of these slots are now as saved: no changes left to lose.
+    void mark_saved(const std::vector<size_t>& slots);
+    // What an event of the MIDI worker does.
+    void apply(midi::Event event);
+    // What a panel asked for.
+    void handle(const Request& request);
+
+protected:
+    // Every device message leaves through here.
+    virtual void send_job(midi::Job job);
+    // What a Program read from the instrument is filed as coming from.
+    virtual std::string dump_source() const { return "M50"; }
+    // A Program read from the instrument was filed at `slot` ("A000", or "EDIT").
+    virtual void received(const std::string& slot, const library::Program& program) {
+        (void)slot;
+        (void)program;
+    }
+    // A bank read has ended.
+    virtual void bank_read_ended() {}
+    // A Program shown read-only in place of the selection (a sound of the collection):
+    // it is what the editor shows, and no edit reaches it.
+    virtual const library::Program* viewed() const { return nullptr; }
+
+public:
+    // The jobs sent while nothing else takes them (tests read them here).
+    std::vector<midi::Job> outbox;
+
+private:
+    library::Program* program_mut(size_t slot);
+    std::optional<library::Program>& slot_ref(size_t slot);
+    void note_original(size_t slot);
+    // Starts a step, or continues the open one of the same kind, slot and field.
+    Step& begin(StepKind kind, size_t slot, const void* what, std::string before_text);
+    void refresh_open(std::string label);
+    // Puts `program` (or nothing) into the slot as a step's replacement.
+    void replace(Step& step, size_t slot, std::optional<library::Program> program);
+    void apply_step(const Step& step, bool forward);
+    void absorb_dump(sysex::Dump dump);
+
+    std::map<size_t, Bytes> revert_points_;  // only slots changed since they were read
+    std::map<size_t, Bytes> saved_;          // only slots changed since they were saved
+};
+
+}  // namespace model
