@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "app/app.hpp"
+#include "app/content_scale.hpp"
 #include "app/collection_view.hpp"
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
@@ -38,7 +39,7 @@ std::string category_text(int category) {
 bool tab(const char* label, bool shown, ImFont* font) {
     const ui::ButtonLook look{shown ? colour::selected_row : colour::panel, shown ? colour::accent : colour::text_muted,
                               shown ? colour::accent : colour::border, font};
-    return ui::button(label, look, true, {}, ImVec2(0, 24));
+    return ui::button(label, look, true, {}, ImVec2(0, px(24)));
 }
 
 }  // namespace
@@ -62,7 +63,7 @@ void App::side_panel() {
         view.tab_open = true;
         view.stale = true;
     }
-    ImGui::Dummy(ImVec2(0, 2));
+    ImGui::Dummy(ImVec2(0, px(2)));
     if (view.tab_open)
         collection_panel();
     else
@@ -120,7 +121,7 @@ void App::collection_replies() {
                        [&](collection::reply::Shown& r) {
                            if (r.sound != view.selected) return;
                            if (!r.error.empty()) return set_status(r.error, StatusKind::Error);
-                           view.shown = library::Program{std::move(r.data), "Collection", false, 0};
+                           view.shown = library::Program{std::move(r.data), "Collection", 0};
                            view.places = std::move(r.places);
                        },
                    },
@@ -157,13 +158,13 @@ void App::collection_panel() {
     if (ui::checkbox("Duplicates", view.duplicates, "Sounds seen under more than one name or in more than one file"))
         view.stale = true;
 
-    const float details = view.selected ? 170.0f : 0.0f;
-    ImGui::BeginChild("collection_rows", ImVec2(0, std::max(ImGui::GetContentRegionAvail().y - details, 60.0f)));
+    const float details = view.selected ? px(170.0f) : 0.0f;
+    ImGui::BeginChild("collection_rows", ImVec2(0, std::max(ImGui::GetContentRegionAvail().y - details, px(60.0f))));
     for (const collection::Sound& sound : view.sounds) {
         ImGui::PushID(static_cast<int>(sound.id));
         const std::string star_label = std::string(sound.favourite ? "\xE2\x80\xA2" : "\xC2\xB7") + "##star";
         if (ui::button(star_label.c_str(), true, sound.favourite ? "Favourite: click to unmark" : "Mark as favourite",
-                       ImVec2(22, 0)))
+                       ImVec2(px(22), 0)))
             view.importer->push(collection::request::SetFavourite{sound.id, !sound.favourite});
         ImGui::SameLine();
         const std::string names = joined(sound.names);

@@ -64,7 +64,7 @@ void App::open_recent(size_t index) {
 
 void App::recent_list() {
     ImGui::BeginDisabled(recent.empty());
-    ImGui::SetNextItemWidth(px(96));
+    ImGui::SetNextItemWidth(px(120));
     const bool open = ImGui::BeginCombo("##recent", "Open recent", ImGuiComboFlags_HeightLarge);
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);

@@ -42,7 +42,8 @@ TEST(WindowOverJack, GetBankFillsBankAAndWriteStoresTheSelectedProgram) {
 
     ui->click("A005");
     ASSERT_EQ(app.selection, app::Selection::stored(0, 5));
-    app.current_program_mut()->set_name("Written by the window");
+    app.rename("Written by the window");
+    app.end_step();
     const std::vector<uint8_t> written = app.library.at(0, 5)->data;
     ui->click("Write…");
     ui->choose("wb", "Bank B");

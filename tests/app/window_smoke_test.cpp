@@ -86,7 +86,11 @@ struct VirtualDisplay {
                 wait_until([&] { return run({"xdotool", "getdisplaygeometry"}, {"DISPLAY=" + name}, probe) == 0; },
                            10s)) {
                 fs::remove(probe);
-                return;
+                // Another test may have taken the same number a moment earlier: then this
+                // server has ended, and the socket that answered is the other one's.
+                if (waitpid(pid, nullptr, WNOHANG) == 0) return;
+                pid = -1;
+                continue;
             }
             stop();
         }
@@ -150,7 +154,7 @@ TEST_P(WindowSmokeAtScale, OpensThemedWithTheFirstProgramAndSavesSettingsOnClose
         [&] {
             if (run({"import", "-window", "root", shot.string()}, env, folder.path / "import.log") != 0 ||
                 run({"convert", shot.string(), "-format",
-                     pixel_at(5, 5, 1) + " " + pixel_at(100, 600, scale) + " " + pixel_at(200, 175, scale),
+                     pixel_at(5, 5, 1) + " " + pixel_at(100, 600, scale) + " " + pixel_at(200, 213, scale),
                      "info:"},
                     env, pixels) != 0)
                 return false;

@@ -51,7 +51,10 @@ TEST_F(CollectionTab, OpenedFilesAreFoundAsTypedAndShownReadOnly) {
     ui.click("sound:Warm Pad 2");
     ASSERT_TRUE(ui.frames_until([&] { return ui.app().collection_program() != nullptr; }, 5s));
     EXPECT_EQ(ui.app().selected_program()->name(), "Warm Pad 2");
-    EXPECT_EQ(ui.app().current_program_mut(), nullptr);  // nothing edits it
+    ui.app().rename("Changed");  // nothing edits it
+    ui.app().end_step();
+    EXPECT_EQ(ui.app().selected_program()->name(), "Warm Pad 2");
+    EXPECT_EQ(ui.app().undo_text().find("Changed"), std::string::npos);
     ui.frame();
     EXPECT_TRUE(ui.item_exists("From the collection, read-only"));
     EXPECT_TRUE(ui.item_exists("B000  Pad X  two.syx") || ui.item_exists("A000  Pad X  two.syx"));
@@ -60,7 +63,7 @@ TEST_F(CollectionTab, OpenedFilesAreFoundAsTypedAndShownReadOnly) {
     ui.click("Banks");
     ui.frame();
     EXPECT_EQ(ui.app().collection_program(), nullptr);
-    EXPECT_NE(ui.app().current_program_mut(), nullptr);
+    EXPECT_EQ(ui.app().selected_program(), ui.app().library.at(ui.app().selection.bank, ui.app().selection.number));
 }
 
 TEST_F(CollectionTab, StarsTagsAndDuplicates) {
