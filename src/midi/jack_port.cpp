@@ -16,6 +16,8 @@ namespace {
 
 // Room for about 30 Program dumps waiting for their cycle.
 constexpr size_t kOutgoingBytes = 64 * 1024;
+constexpr int kOpenAttempts = 3;
+constexpr auto kOpenRetryPause = std::chrono::milliseconds(300);
 using Length = uint32_t;
 
 // libjack prints its complaints (no server, and so on); Patchwell keeps the last
@@ -23,9 +25,13 @@ using Length = uint32_t;
 std::mutex last_error_mutex;
 std::string last_error;
 
+// Every complaint since the last take, so the one that names the cause is not
+// overwritten by the clean-up messages that follow it.
 void keep_error(const char* text) {
     std::lock_guard lock(last_error_mutex);
-    last_error = text ? text : "";
+    if (!text || last_error.size() > 2000) return;
+    if (!last_error.empty()) last_error += "; ";
+    last_error += text;
 }
 void quiet(const char*) {}
 
@@ -53,6 +59,13 @@ common::Expected<std::unique_ptr<JackPort>> JackPort::open_client(const std::str
     taken_error();
     jack_status_t status{};
     jack_client_t* handle = jack_client_open(client.c_str(), JackNoStartServer, &status);
+    // A server that is there but too busy to answer within libjack's own socket
+    // timeout fails the open without JackServerFailed; it usually answers a moment later.
+    for (int attempt = 1; !handle && (status & JackServerFailed) == 0 && attempt < kOpenAttempts; ++attempt) {
+        std::this_thread::sleep_for(kOpenRetryPause);
+        taken_error();
+        handle = jack_client_open(client.c_str(), JackNoStartServer, &status);
+    }
     if (!handle) {
         std::string text = "JACK server not running or cannot be started";
         if (auto detail = taken_error(); !detail.empty() && (status & JackServerFailed) == 0)
