@@ -75,7 +75,8 @@ TEST(Compare, AValueRowCarriesItsPageGroupLabelAndBothShownValues) {
     const library::Comparison comparison = library::compare(a, b);
     ASSERT_EQ(comparison.values.size(), 1u);
     const library::ValueDifference& row = comparison.values.front();
-    const auto& heading = layout::headings(program_object().fields)[static_cast<size_t>(field - program_object().fields.data())];
+    const auto headings = layout::headings(program_object().fields);
+    const auto& heading = headings[static_cast<size_t>(field - program_object().fields.data())];
     EXPECT_EQ(row.field, field);
     EXPECT_EQ(row.page, layout::page_of(field->section));
     EXPECT_EQ(row.group, heading.group);
