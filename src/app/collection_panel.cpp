@@ -11,17 +11,13 @@
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
 #include "sysex/m50.hpp"
+#include "common/overloaded.hpp"
 
 namespace app {
 
 namespace {
 
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
+using common::Overloaded;
 
 constexpr int kCategories = 18;  // the Category field's values, shown by number
 

@@ -4,17 +4,13 @@
 
 #include "collection/programs.hpp"
 #include "library/library.hpp"
+#include "common/overloaded.hpp"
 
 namespace collection {
 
 namespace {
 
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
+using common::Overloaded;
 
 std::string error_of(const common::Expected<bool>& result) { return result ? std::string() : result.error(); }
 

@@ -285,7 +285,7 @@ std::pair<Sender<Job>, Receiver<Event>> spawn_worker(Wake wake, WorkerTimings ti
     auto [event_sender, event_receiver] = make_queue<Event>();
     try {
         std::thread([worker = Worker{std::move(event_sender), std::move(wake), std::move(job_receiver),
-                                     timings, std::move(parts), Link{}}]() mutable {
+                                     timings, std::move(parts), Link{}, {}}]() mutable {
             name_this_thread();
             worker.loop();
         }).detach();

@@ -3,19 +3,11 @@
 #include <utility>
 
 #include "model/model.hpp"
+#include "common/overloaded.hpp"
 
 namespace model {
 
-namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-}  // namespace
+using common::Overloaded;
 
 void Model::apply(midi::Event event) {
     std::visit(

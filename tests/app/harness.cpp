@@ -22,7 +22,7 @@ Ui::Ui(Options options) {
     if (options.demo) {
         auto log = std::make_shared<midi::MidiLog>();
         auto [job_sender, event_receiver] =
-            midi::spawn_worker([] {}, options.timings, midi::WorkerParts{log, {app::demo_ports()}});
+            midi::spawn_worker([] {}, options.timings, midi::WorkerParts{log, {app::demo_ports()}, nullptr});
         options.env.demo = true;
         app_.emplace(app::App::create(std::move(job_sender), std::move(event_receiver), options.settings, options.env,
                                       [] { return app::with_demo({}); }, app::Dialogs{}));

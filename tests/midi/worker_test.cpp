@@ -141,8 +141,9 @@ TEST(Worker, SendsQueuedWhenTheWindowClosesAreTriedAndTheEndIsTold) {
     jobs = Sender<Job>();
     ASSERT_TRUE(end->wait_for(std::chrono::milliseconds(3000)));
     // Nothing is connected, so the Send fails; nobody is left to see an event, so it is kept.
-    if (queued)
+    if (queued) {
         EXPECT_EQ(end->failures(), std::vector<std::string>{"3 messages for the M50 were not sent: " + kNotConnected});
+    }
 }
 
 struct ScopedEnv {

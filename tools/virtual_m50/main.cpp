@@ -57,7 +57,7 @@ std::vector<Endpoint> open_endpoints(const std::string& name) {
             std::cerr << midi::system_name(api) << ": " << *error << "\n";
             continue;
         }
-        endpoints.push_back({std::move(*input), std::move(*output), std::move(incoming)});
+        endpoints.push_back({std::move(*input), std::move(*output), std::move(incoming), {}});
     }
     return endpoints;
 }
