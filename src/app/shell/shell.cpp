@@ -30,6 +30,7 @@
 #include "app/app.hpp"
 #include "app/content_scale.hpp"
 #include "app/demo.hpp"
+#include "app/key_latch.hpp"
 #include "app/settings_store.hpp"
 #include "app/shell/native_window.hpp"
 #include "app/window_place.hpp"
@@ -167,6 +168,20 @@ void render(GLFWwindow* window) {
 // The scale of the window's monitor, as the last content-scale callback reported it.
 std::optional<float> reported_scale;
 
+// Keys tapped between two frames still reach the frame (see KeyLatch).
+KeyLatch key_latch;
+
+void latched_key(GLFWwindow* window, int key, int scancode, int action, int mods) {
+    if (action == GLFW_PRESS) key_latch.pressed(key);
+    if (action == GLFW_RELEASE && !key_latch.released({key, scancode, mods})) return;
+    ImGui_ImplGlfw_KeyCallback(window, key, scancode, action, mods);
+}
+
+void pass_held_releases(GLFWwindow* window) {
+    for (const KeyRelease& release : key_latch.frame_begins())
+        ImGui_ImplGlfw_KeyCallback(window, release.key, release.scancode, GLFW_RELEASE, release.mods);
+}
+
 float window_scale(GLFWwindow* window) {
 #if defined(__APPLE__)
     // macOS draws points at the framebuffer's scale itself.
@@ -261,6 +276,7 @@ int run_window(std::vector<std::filesystem::path> files, bool demo) {
     if (!store.toolkit_state.empty())
         ImGui::LoadIniSettingsFromMemory(store.toolkit_state.c_str(), store.toolkit_state.size());
     ImGui_ImplGlfw_InitForOpenGL(window, true);
+    glfwSetKeyCallback(window, latched_key);
     ImGui_ImplOpenGL3_Init("#version 150");
     // The window's own monitor decides, now and whenever it moves to another.
     Fonts unused_fonts;
@@ -307,6 +323,7 @@ int run_window(std::vector<std::filesystem::path> files, bool demo) {
             app->close_asked = true;
             frames_left = kSettleFrames;
         }
+        pass_held_releases(window);
         if (frames_left <= 0) {
             // Sleep until input, a worker wake, the live send or the next save falls due.
             auto due = next_save;
