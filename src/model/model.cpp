@@ -61,6 +61,11 @@ std::optional<library::Program>& Model::slot_ref(size_t slot) {
     return slot == kEditBufferSlot ? edit_buffer : library.slots[slot];
 }
 
+std::vector<size_t> Model::selected_slots() const {
+    if (!selection.is_stored()) return {};
+    return {slot_of(selection)};
+}
+
 bool Model::edited(size_t slot) const {
     const library::Program* program = program_at(slot);
     const auto point = revert_points_.find(slot);

@@ -117,6 +117,9 @@ public:
     // Reading.
     const library::Program* program_at(size_t slot) const;
     const library::Program* selected_program() const;
+    // The stored slots chosen in the program list, in slot order; the selection's own
+    // slot is always among them when a stored slot is selected.
+    std::vector<size_t> selected_slots() const;
     // The Program differs from its revert point (as it was read or opened).
     bool edited(size_t slot) const;
     // The Program has changes neither saved to a file nor written to the M50.
