@@ -258,10 +258,7 @@ void Model::send() {
 
 void Model::write(uint8_t bank, uint8_t number) {
     if (viewed() || !selected_program()) return;
-    const bool busy = range_write && range_write->running();
     write_range({slot_of(selection)}, bank * sysex::kPerBank + number);
-    if (!busy && range_write && range_write->running())
-        set_status("Writing to " + sysex::slot_name(bank, number) + "…", StatusKind::Neutral);
 }
 
 void Model::schedule_live_send() {

@@ -97,6 +97,11 @@ void Model::start_run(size_t from, bool keep_backup) {
             return saved->string();
         };
     }
+    const auto& first = job.programs.front();
+    const auto& last = job.programs.back();
+    std::string slots = sysex::slot_name(first.bank, first.number);
+    if (job.programs.size() > 1) slots += "\u2013" + sysex::slot_name(last.bank, last.number);
+    set_status("Writing to " + slots + "\u2026", StatusKind::Neutral);
     send_job(midi::Job(std::in_place_type<midi::job::WriteRange>, std::move(job)));
 }
 
