@@ -94,7 +94,7 @@ void App::write_choices() {
         "This Program (" + model::place_name(model::slot_of(shown)) + ")",
         "The selected Programs (" + std::to_string(selected) + ")",
         std::string("Bank ") + sysex::bank_letter(shown_bank) + " (" + count_text(in_bank) + ")"};
-    ui::label("Write", colour::text_muted);
+    ui::label("Programs to write:", colour::text_muted);
     ImGui::SameLine();
     const int scope = ui::combo("##scope", scopes[static_cast<size_t>(write_scope)], px(260), scopes,
                                 static_cast<int>(write_scope));

@@ -198,7 +198,9 @@ TEST(ShowBackups, TheOpenersFailureIsReported) {
         fs::permissions(opener, fs::perms::owner_all);
         const auto failed = app::open_in_file_manager(folder);
         EXPECT_EQ(!failed, c.opened) << c.exit;
-        if (failed) EXPECT_NE(failed->find(folder.string()), std::string::npos) << *failed;
+        if (failed) {
+            EXPECT_NE(failed->find(folder.string()), std::string::npos) << *failed;
+        }
     }
     ::setenv("PATH", saved_path.c_str(), 1);
     fs::remove_all(bin);
