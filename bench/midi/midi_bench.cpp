@@ -150,7 +150,8 @@ double median(std::vector<double> values) {
 void BM_WorkerWriteAgainstBareWrite(benchmark::State& state) {
     auto& jack = shared_jack(state);
     if (!start(state, jack, {})) return;
-    e2e::WorkerSession worker;
+    // With the MIDI log the window keeps, which records every message of the run.
+    e2e::WorkerSession worker({}, midi::WorkerParts{std::make_shared<midi::MidiLog>(), {}, nullptr});
     worker.post(midi::job::Connect{});
     worker.until([](const midi::Event&) { return true; });
     midi::Link link;

@@ -72,9 +72,12 @@ void App::perform(Action action) {
         case Action::GetBank: request_bank(shown_bank); return;
         case Action::Send: send(); return;
         case Action::Write:
+            end_write();  // the last write's result is not shown again
             write_open = true;
             write_bank = selection.is_stored() ? selection.bank : shown_bank;
             write_number = selection.is_stored() ? selection.number : 0;
+            // Several Programs chosen in the list are what the user means to write.
+            write_scope = selected_slots().size() > 1 ? WriteScope::Selected : WriteScope::This;
             return;
         case Action::PreviousBank: --shown_bank; return;
         case Action::NextBank: ++shown_bank; return;

@@ -54,6 +54,10 @@ struct Dialogs {
 // (an X11 window id), keeps the dialog above the editor.
 Dialogs native_dialogs(std::optional<unsigned long> parent_window = std::nullopt);
 
+// Opens the folder in the desktop's file manager (xdg-open on Linux, open on macOS, as a
+// child program with an argument vector); why not, when it could not.
+std::optional<std::string> open_in_file_manager(const std::filesystem::path& folder);
+
 // What start-up reads from outside: the environment and the settings store.
 struct Environment {
     std::optional<std::string> preload;  // M50_PRELOAD
@@ -81,6 +85,9 @@ struct App : model::Model {
     bool write_open = false;
     uint8_t write_bank = 0;
     uint8_t write_number = 0;
+    // What the Write dialog writes: this Program, the selected Programs, or the shown bank.
+    enum class WriteScope { This, Selected, Bank };
+    WriteScope write_scope = WriteScope::This;
     uint8_t shown_bank = 0;
     // What the panels asked for in this frame; applied once they are all drawn.
     std::vector<model::Request> asked;
@@ -113,6 +120,7 @@ struct App : model::Model {
     // Seams, set to the real thing by App::create.
     Dialogs dialogs;
     std::function<midi::PortNames()> list_ports;
+    std::function<std::optional<std::string>(const std::filesystem::path&)> open_folder = open_in_file_manager;
 
     // Start-up: theme, worker, ports, settings, connect, start-up files.
     // jobs/events come from the caller so tests can stand in for the worker.
@@ -151,6 +159,11 @@ struct App : model::Model {
     void toolbar();
     void connection_bar();
     void write_dialog();
+    // The Write dialog's parts (write_dialog.cpp).
+    void write_choices();
+    void write_progress();
+    // "Show backups" in the status bar: the backups folder in the file manager.
+    void show_backups();
     void title_row();
     void status_bar();
     void program_list();

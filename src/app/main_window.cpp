@@ -90,13 +90,20 @@ void App::status_bar() {
     const float width = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, loaded.c_str()).x;
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - width);
     centred_label(loaded, colour::text_faint, fonts.small, top, height);
+    float right = ImGui::GetWindowContentRegionMax().x - width - px(14);
     if (midi_log) {
         const char* toggle = midi_log_open ? "Hide MIDI log" : "MIDI log";
         const float toggle_width = ImGui::CalcTextSize(toggle).x + ImGui::GetStyle().FramePadding.x * 2;
-        ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - width - toggle_width - px(14));
+        ImGui::SameLine(right - toggle_width);
         ImGui::SetCursorPosY(top);
         midi_log_button();
+        right -= toggle_width + px(8);
     }
+    const char* backups = "Show backups";
+    ImGui::SameLine(right - ImGui::CalcTextSize(backups).x - ImGui::GetStyle().FramePadding.x * 2);
+    ImGui::SetCursorPosY(top);
+    if (ui::button(backups, true, "Open the folder of the backups kept before each write to the M50"))
+        show_backups();
 }
 
 void App::placeholder() {

@@ -1,4 +1,4 @@
-// The Write dialog: where in the M50's memory the selected Program goes.
+// The Write dialog: which Programs go where in the M50's memory, and how the write goes.
 #include <imgui.h>
 
 #include <algorithm>
@@ -10,18 +10,36 @@
 #include "app/content_scale.hpp"
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
+#include "model/range_write.hpp"
 
 namespace app {
+
+namespace {
+
+struct Sources {
+    std::vector<size_t> slots;
+    bool keep_gaps = false;
+    // How many slots they take from the start slot on.
+    size_t span() const {
+        if (slots.empty()) return 0;
+        return keep_gaps ? slots.back() - slots.front() + 1 : slots.size();
+    }
+};
+
+}  // namespace
 
 void App::write_dialog() {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.4f), ImGuiCond_Appearing,
                             ImVec2(0.5f, 0.5f));
+    // A run under way is cancelled from within the dialog, never closed away.
+    const bool running = range_write && range_write->running();
     bool open = true;
-    if (!ImGui::Begin("Write Program to the M50", &open,
+    if (!ImGui::Begin("Write Program to the M50", running ? nullptr : &open,
                       ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
                           ImGuiWindowFlags_NoSavedSettings)) {
         ImGui::End();
+        if (!open) ask(model::request::WriteChoice{model::request::WriteChoice::Choice::Close});
         write_open = open;
         return;
     }
@@ -33,13 +51,59 @@ void App::write_dialog() {
         const ImVec2 pad = ImGui::GetStyle().FramePadding;
         const float font = ImGui::GetFontSize();
         const ImVec2 close_min(title_max.x - pad.x - font, title_min.y);
-        ui::record_rect(ui::Kind::Button, "##close", "", close_min,
-                        ImVec2(close_min.x + font + pad.x * 2, close_min.y + font + pad.y * 2),
-                        false);
+        if (!running)
+            ui::record_rect(ui::Kind::Button, "##close", "", close_min,
+                            ImVec2(close_min.x + font + pad.x * 2, close_min.y + font + pad.y * 2), false);
     }
-    ui::label("This sends the Program to the M50's edit buffer, then stores it at:",
-              colour::text_muted);
+    if (range_write)
+        write_progress();
+    else
+        write_choices();
+    ImGui::End();
+    if (!open) {
+        ask(model::request::WriteChoice{model::request::WriteChoice::Choice::Close});
+        write_open = false;
+    }
+}
 
+void App::write_choices() {
+    Sources sources;
+    const Selection shown = selection;
+    switch (write_scope) {
+        case WriteScope::This:
+            if (selected_program()) sources.slots = {model::slot_of(shown)};
+            break;
+        case WriteScope::Selected:
+            for (size_t slot : selected_slots())
+                if (program_at(slot)) sources.slots.push_back(slot);
+            break;
+        case WriteScope::Bank:
+            for (size_t number = 0; number < sysex::kPerBank; ++number)
+                if (library.at(shown_bank, number)) sources.slots.push_back(shown_bank * sysex::kPerBank + number);
+            sources.keep_gaps = true;
+            break;
+    }
+    const auto count_text = [](size_t count) {
+        return std::to_string(count) + (count == 1 ? " Program" : " Programs");
+    };
+    size_t selected = 0;
+    for (size_t slot : selected_slots()) selected += program_at(slot) != nullptr;
+    size_t in_bank = 0;
+    for (size_t number = 0; number < sysex::kPerBank; ++number) in_bank += library.at(shown_bank, number) != nullptr;
+    const std::vector<std::string> scopes = {
+        "This Program (" + model::place_name(model::slot_of(shown)) + ")",
+        "The selected Programs (" + std::to_string(selected) + ")",
+        std::string("Bank ") + sysex::bank_letter(shown_bank) + " (" + count_text(in_bank) + ")"};
+    ui::label("Programs to write:", colour::text_muted);
+    ImGui::SameLine();
+    const int scope = ui::combo("##scope", scopes[static_cast<size_t>(write_scope)], px(260), scopes,
+                                static_cast<int>(write_scope));
+    if (scope >= 0) write_scope = static_cast<WriteScope>(scope);
+
+    ui::label(write_scope == WriteScope::This
+                  ? "This sends the Program to the M50's edit buffer, then stores it at:"
+                  : "Each Program goes to the M50's edit buffer, then into the slots from:",
+              colour::text_muted);
     std::vector<std::string> banks;
     for (size_t bank = 0; bank < sysex::kBanks; ++bank) banks.push_back(std::string("Bank ") + sysex::bank_letter(bank));
     const std::string preview = "Bank " + std::string(1, sysex::bank_letter(write_bank));
@@ -51,25 +115,83 @@ void App::write_dialog() {
     ImGui::SetNextItemWidth(px(60));
     if (ImGui::DragInt("##wn", &number, 0.25f, 0, 127, "%03d", ImGuiSliderFlags_AlwaysClamp))
         write_number = static_cast<uint8_t>(std::clamp(number, 0, 127));
-    char shown[8];
-    std::snprintf(shown, sizeof shown, "%03d", write_number);
-    ui::record(ui::Kind::TextField, "##wn", shown);
+    char shown_number[8];
+    std::snprintf(shown_number, sizeof shown_number, "%03d", write_number);
+    ui::record(ui::Kind::TextField, "##wn", shown_number);
 
-    ImGui::Dummy(ImVec2(0, px(6) - ImGui::GetStyle().ItemSpacing.y));
+    const size_t start = write_bank * sysex::kPerBank + write_number;
+    std::optional<std::string> refused;
+    if (sources.slots.empty()) refused = "There is no Program to write.";
+    else refused = model::range_refusal(sources.span(), start);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + px(420));
-    ui::label("Writing has not been tested on an M50 yet. Back up the bank first (Get bank, then "
-              "Save bank). Memory Protect must be off.",
+    if (refused) {
+        ui::label(*refused, colour::error);
+        ui::name_last("write refused");
+    } else if (sources.span() > 1) {
+        ui::label(count_text(sources.slots.size()) + " into " + model::place_name(start) + "–" +
+                      model::place_name(start + sources.span() - 1) + ".",
+                  colour::text_muted);
+        ui::name_last("write range");
+    }
+    ImGui::Dummy(ImVec2(0, px(6) - ImGui::GetStyle().ItemSpacing.y));
+    ui::label("The slots written over are read first and kept as a backup (Show backups). "
+              "Writing has not been tested on an M50 yet. Memory Protect must be off.",
               colour::error);
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(0, px(8) - ImGui::GetStyle().ItemSpacing.y));
 
-    const bool write = ui::button("Write", ui::accent_look());
+    const bool write = ui::button("Write", ui::accent_look(), !refused);
     ImGui::SameLine();
     const bool cancel = ui::button("Cancel");
-    ImGui::End();
+    if (cancel) write_open = false;
+    if (!write || refused) return;
+    if (write_scope == WriteScope::This)
+        ask(model::request::Write{write_bank, write_number});
+    else
+        ask(model::request::WriteRange{sources.slots, write_bank, write_number, sources.keep_gaps});
+}
 
-    if (write || cancel || !open) write_open = false;
-    if (write) ask(model::request::Write{write_bank, write_number});
+void App::write_progress() {
+    using Choice = model::request::WriteChoice::Choice;
+    const model::RangeWrite& run = *range_write;
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + px(420));
+    if (run.running()) {
+        // Before its first Program the run keeps the backup, which the status line follows.
+        ui::label(run.j > 0 ? midi::event::writing_text({run.j, run.n}) : status, colour::text_bright);
+        ui::name_last("write progress");
+        const float fraction = run.n > 0 ? static_cast<float>(run.j) / static_cast<float>(run.n) : 0.0f;
+        ImGui::PushStyleColor(ImGuiCol_PlotHistogram, colour::accent);
+        ImGui::ProgressBar(fraction, ImVec2(px(420), px(12)), "");
+        ImGui::PopStyleColor();
+    } else {
+        const bool written = run.stage == model::RangeWrite::Stage::Written;
+        ui::label(run.result, written ? colour::success : colour::error);
+        ui::name_last("write result");
+    }
+    if (!run.backup.empty()) {
+        ui::label("Backup: " + run.backup, colour::text_muted);
+        ui::name_last("write backup");
+    }
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(0, px(8) - ImGui::GetStyle().ItemSpacing.y));
+
+    std::optional<Choice> chosen;
+    if (run.running()) {
+        if (ui::button("Cancel")) chosen = Choice::Cancel;
+    } else if (run.stage == model::RangeWrite::Stage::BackupFailed) {
+        if (ui::button("Write without a backup", ui::accent_look())) chosen = Choice::WithoutBackup;
+        ImGui::SameLine();
+        if (ui::button("Cancel")) chosen = Choice::Close;
+    } else {
+        if (run.can_resume()) {
+            if (ui::button("Resume", ui::accent_look())) chosen = Choice::Resume;
+            ImGui::SameLine();
+        }
+        if (ui::button("Close")) chosen = Choice::Close;
+    }
+    if (!chosen) return;
+    ask(model::request::WriteChoice{*chosen});
+    if (*chosen == Choice::Close) write_open = false;
 }
 
 void App::close_dialog() {

@@ -218,8 +218,18 @@ struct Worker {
         post(event::Sent{job.messages.size()});
     }
 
+    // A message from the M50 within `wait` (zero: one already waiting), logged as it arrives.
+    Take receive(Bytes& message, std::chrono::milliseconds wait) {
+        if (!can_receive(link)) return Take::Closed;
+        const Take took = wait.count() > 0 ? link.incoming->take_for(message, wait) : link.incoming->try_take(message);
+        if (took == Take::Item && parts.log) parts.log->record(Direction::In, message);
+        return took;
+    }
+
     void run(const job::WriteRange& job) {
-        write_range(job, link, [this](Event event) { post(std::move(event)); }, [this] { return abandoned(); },
+        const Wire wire{[this](const Bytes& message) { return send(message); },
+                        [this](Bytes& message, std::chrono::milliseconds wait) { return receive(message, wait); }};
+        write_range(job, wire, [this](Event event) { post(std::move(event)); }, [this] { return abandoned(); },
                     timings);
     }
 

@@ -21,7 +21,7 @@ std::string slot_of(const job::Placement& program) { return sysex::slot_name(pro
 
 struct RangeWrite {
     const job::WriteRange& job;
-    Link& link;
+    const Wire& wire;
     const std::function<void(Event)>& post;
     const std::function<bool()>& stop;
     const WorkerTimings& timings;
@@ -30,12 +30,11 @@ struct RangeWrite {
 
     // The next message from the M50 before `deadline`; nothing once it passed or the input closed.
     std::optional<Bytes> next_before(Clock::time_point deadline) {
-        if (!link.input || !link.incoming) return std::nullopt;
         for (;;) {
             Bytes message;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0) return std::nullopt;
-            switch (link.incoming->take_for(message, std::min(left, std::chrono::milliseconds(kPoll)))) {
+            switch (wire.receive(message, std::min(left, std::chrono::milliseconds(kPoll)))) {
                 case Take::Item: return message;
                 case Take::Empty:
                     if (stop()) return std::nullopt;
@@ -49,9 +48,8 @@ struct RangeWrite {
     // asked for among it is a late answer to an earlier try and is taken.
     std::optional<Bytes> discard_waiting(const std::optional<Asked>& asked = std::nullopt) {
         std::optional<Bytes> answer;
-        if (!link.incoming) return answer;
         Bytes message;
-        while (link.incoming->try_take(message) == Take::Item) {
+        while (wire.receive(message, std::chrono::milliseconds(0)) == Take::Item) {
             if (!asked || answer) continue;
             if (auto dump = sysex::parse(message); dump && answers(*dump, sysex::kProgramKind, asked))
                 answer = std::move(message);
@@ -60,11 +58,12 @@ struct RangeWrite {
     }
 
     // The dump of one slot as the M50 sent it; nothing when it did not answer in time.
-    std::optional<Bytes> read_slot(const job::Placement& program, int wait_s) {
+    std::optional<Bytes> read_slot(const job::Placement& program, int wait_s, bool& sent) {
         const Bytes request = sysex::request_stored(job.channel, sysex::kProgramKind, program.bank, program.number);
         const auto asked = asked_by(request);
         if (auto late = discard_waiting(asked)) return late;
-        if (!send_message(link, request)) return std::nullopt;
+        sent = wire.send(request);
+        if (!sent) return std::nullopt;
         const auto deadline = Clock::now() + std::chrono::seconds(wait_s);
         while (auto message = next_before(deadline))
             if (auto dump = sysex::parse(*message); dump && answers(*dump, sysex::kProgramKind, asked))
@@ -88,10 +87,11 @@ struct RangeWrite {
             // As in a bank read: the first request waits long, once; later ones are repeated.
             const bool first = j == 0;
             std::optional<Bytes> dump;
-            for (int attempt = 0; attempt < (first ? 1 : kTries) && !dump && !stop(); ++attempt)
-                dump = read_slot(job.programs[j], first ? timings.first_request_s : timings.later_request_s);
+            bool sent = true;
+            for (int attempt = 0; attempt < (first ? 1 : kTries) && !dump && sent && !stop(); ++attempt)
+                dump = read_slot(job.programs[j], first ? timings.first_request_s : timings.later_request_s, sent);
             if (!dump) {
-                if (!link.output) return std::string(kNotConnected) + " Nothing was written.";
+                if (!sent) return std::string(kNotConnected) + " Nothing was written.";
                 return "The M50 did not send " + slot_of(job.programs[j]) +
                        " for the backup, so nothing was written. Check that its global MIDI channel matches "
                        "and that SysEx is enabled in Global > MIDI.";
@@ -110,15 +110,15 @@ struct RangeWrite {
     // Writes one Program; why not when the M50 did not take it.
     std::optional<std::string> write(const job::Placement& program) {
         discard_waiting();
-        if (!send_message(link, sysex::mode_change(job.channel, sysex::kProgramMode))) return kNotConnected;
+        if (!wire.send(sysex::mode_change(job.channel, sysex::kProgramMode))) return kNotConnected;
         pause();
-        if (!send_message(link, sysex::edit_buffer_dump(job.channel, program.data, program.extra))) return kNotConnected;
+        if (!wire.send(sysex::edit_buffer_dump(job.channel, program.data, program.extra))) return kNotConnected;
         pause();
         // A refusal of the dump itself comes before the write request is sent.
         Bytes message;
-        while (link.incoming && link.incoming->try_take(message) == Take::Item)
+        while (wire.receive(message, std::chrono::milliseconds(0)) == Take::Item)
             if (auto code = sysex::reply_code(message); code && *code != 0) return sysex::describe_reply(message);
-        if (!send_message(link, sysex::write_request(job.channel, sysex::kProgramKind, program.bank, program.number)))
+        if (!wire.send(sysex::write_request(job.channel, sysex::kProgramKind, program.bank, program.number)))
             return kNotConnected;
         const auto deadline = Clock::now() + std::chrono::seconds(timings.later_request_s);
         while (auto message = next_before(deadline)) {
@@ -169,9 +169,9 @@ struct RangeWrite {
 
 }  // namespace
 
-void write_range(const job::WriteRange& job, Link& link, const std::function<void(Event)>& post,
+void write_range(const job::WriteRange& job, const Wire& wire, const std::function<void(Event)>& post,
                  const std::function<bool()>& stop, const WorkerTimings& timings) {
-    RangeWrite{job, link, post, stop, timings}.run();
+    RangeWrite{job, wire, post, stop, timings}.run();
 }
 
 }  // namespace midi

@@ -49,13 +49,20 @@ void Model::apply(midi::Event event) {
                            e.read == e.total && e.refused.empty() ? StatusKind::Success : StatusKind::Error);
             },
             [&](midi::event::DumpReceived& e) { absorb_dump(std::move(e.dump)); },
-            [&](midi::event::Writing& e) { set_status(midi::event::writing_text(e), StatusKind::Neutral); },
-            [&](midi::event::BackupKept& e) { set_status("Backup kept: " + e.path, StatusKind::Neutral); },
+            [&](midi::event::Writing& e) {
+                if (range_write) range_write->j = e.j, range_write->n = e.n;
+                set_status(midi::event::writing_text(e), StatusKind::Neutral);
+            },
+            [&](midi::event::BackupKept& e) {
+                if (range_write) range_write->backup = e.path;
+                set_status("Backup kept: " + e.path, StatusKind::Neutral);
+            },
             [&](midi::event::RangeWritten& e) {
                 std::string text = "Wrote " + std::to_string(e.written) + " of " + std::to_string(e.total) +
                                    " Programs.";
                 if (!e.stopped.empty()) text += " " + e.stopped;
                 set_status(std::move(text), e.written == e.total ? StatusKind::Success : StatusKind::Error);
+                range_written(e);
             },
         },
         event);
@@ -152,6 +159,17 @@ void Model::handle(const Request& request) {
                    [&](const request::SetLive& r) {
                        live = r.live;
                        if (!live) live_due.reset();
+                   },
+                   [&](const request::WriteRange& r) {
+                       write_range(r.sources, r.bank * sysex::kPerBank + r.number, r.keep_gaps);
+                   },
+                   [&](const request::WriteChoice& r) {
+                       switch (r.choice) {
+                           case request::WriteChoice::Choice::Cancel: cancel_write(); break;
+                           case request::WriteChoice::Choice::Resume: resume_write(); break;
+                           case request::WriteChoice::Choice::WithoutBackup: write_without_backup(); break;
+                           case request::WriteChoice::Choice::Close: end_write(); break;
+                       }
                    },
                },
                request);

@@ -257,16 +257,8 @@ void Model::send() {
 }
 
 void Model::write(uint8_t bank, uint8_t number) {
-    if (viewed()) return;
-    const library::Program* program = selected_program();
-    if (!program) return;
-    midi::job::Send job{60,
-                        {sysex::mode_change(channel, 2), sysex::edit_buffer_dump(channel, program->data, program->extra),
-                         sysex::write_request(channel, sysex::kProgramKind, bank, number)}};
-    send_job(midi::Job(std::in_place_type<midi::job::Send>, std::move(job)));
-    // What is in the M50's memory now is safe from closing the window.
-    mark_saved({slot_of(selection)});
-    set_status("Writing to " + sysex::slot_name(bank, number) + "…", StatusKind::Neutral);
+    if (viewed() || !selected_program()) return;
+    write_range({slot_of(selection)}, bank * sysex::kPerBank + number);
 }
 
 void Model::schedule_live_send() {

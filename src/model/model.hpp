@@ -17,6 +17,7 @@
 #include "library/library.hpp"
 #include "midi/job.hpp"
 #include "model/history.hpp"
+#include "model/range_write.hpp"
 #include "model/regular_file.hpp"
 #include "params/map.hpp"
 
@@ -74,6 +75,19 @@ struct Write {
     uint8_t bank = 0;
     uint8_t number = 0;
 };
+// Programs from these library slots into the M50 from bank/number on: one after the
+// other, or, with `keep_gaps`, each as far from the first as its source (a bank with holes).
+struct WriteRange {
+    std::vector<size_t> sources;
+    uint8_t bank = 0;
+    uint8_t number = 0;
+    bool keep_gaps = false;
+};
+// What the user chose for the range write under way or ended.
+struct WriteChoice {
+    enum class Choice { Cancel, Resume, WithoutBackup, Close };
+    Choice choice = Choice::Close;
+};
 // The M50's global MIDI channel, 0-15.
 struct SetChannel {
     uint8_t channel = 0;
@@ -86,7 +100,8 @@ struct SetLive {
 
 using Request = std::variant<request::Select, request::SetValue, request::Rename, request::EndStep, request::Revert,
                              request::Undo, request::Redo, request::ShowPage, request::Write, request::SetChannel,
-                             request::SetLive>;
+                             request::SetLive,
+                             request::WriteRange, request::WriteChoice>;
 
 class Model {
 public:
@@ -113,6 +128,10 @@ public:
     bool name_edit_ended = false;
     History history;
     std::function<Clock::time_point()> now = [] { return Clock::now(); };
+    // The range write the Write dialog shows, from its start until the dialog closes.
+    std::optional<RangeWrite> range_write;
+    // Where backups of the M50's slots go (library/backups.hpp); tests put a folder of their own.
+    std::function<common::Expected<std::filesystem::path>()> backup_folder;
 
     // Reading.
     const library::Program* program_at(size_t slot) const;
@@ -151,8 +170,18 @@ public:
     void request_bank(uint8_t bank);
     // The selected Program to the M50's edit buffer.
     void send();
-    // The selected Program into the M50's memory at bank/number.
+    // The selected Program into the M50's memory at bank/number, as a range of one.
     void write(uint8_t bank, uint8_t number);
+    // Keeps a backup of the target slots, then writes the Programs (request::WriteRange).
+    // Refused, with the reason in the status, while a write runs or past the last slot.
+    void write_range(const std::vector<size_t>& sources, size_t start, bool keep_gaps = false);
+    void cancel_write();
+    // Writes the rest from the slot the run stopped at; the backup was kept already.
+    void resume_write();
+    // After the backup failed: the same Programs, written without one.
+    void write_without_backup();
+    // The dialog is closed: nothing is shown of the write any longer (a run goes on).
+    void end_write();
     void schedule_live_send();
     // Sends the live change that has fallen due.
     void tick();
@@ -198,6 +227,9 @@ private:
     void replace(Step& step, size_t slot, std::optional<library::Program> program);
     void apply_step(const Step& step, bool forward);
     void absorb_dump(sysex::Dump dump);
+    // Sends targets[from…] as one run of the range write.
+    void start_run(size_t from, bool keep_backup);
+    void range_written(const midi::event::RangeWritten& result);
 
     std::map<size_t, Bytes> revert_points_;  // only slots changed since they were read
     std::map<size_t, Bytes> saved_;          // only slots changed since they were saved

@@ -68,9 +68,13 @@ TEST(DemoInstrument, BankReadLiveEditAndWrite) {
     ui->choose("wb", "Bank B");
     app.write_number = 10;
     ui->click("Write");
-    ASSERT_TRUE(ui->frames_until([&] { return app.status == "The M50 accepted it."; }, 30s)) << app.status;
+    ASSERT_TRUE(ui->frames_until([&] { return app.status == "Wrote A005 to B010."; }, 30s)) << app.status;
     EXPECT_TRUE(logged(app, "Write request B010"));
     EXPECT_TRUE(logged(app, "Reply: The M50 accepted it."));
+    // B010 was read and kept before it was written over.
+    ASSERT_TRUE(app.range_write);
+    EXPECT_TRUE(std::filesystem::exists(app.range_write->backup)) << app.range_write->backup;
+    ui->click("Close");
 
     // Read back, bank B holds what was written.
     app.shown_bank = 1;

@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include <unistd.h>
+
 #include "app/demo.hpp"
 #include "midi/worker.hpp"
 
@@ -44,6 +46,15 @@ Ui::Ui(Options options) {
     }
     app_->now = [this] { return clock; };
     app_->item_log = &log_;
+    // Backups go to a folder of this window's own, and no file manager is started.
+    static int windows = 0;
+    backups_ = std::filesystem::temp_directory_path() /
+               ("patchwell-harness-backups-" + std::to_string(::getpid()) + "-" + std::to_string(++windows));
+    app_->backup_folder = [folder = backups_] { return common::Expected<std::filesystem::path>(folder); };
+    app_->open_folder = [this](const std::filesystem::path& folder) -> std::optional<std::string> {
+        opened_folders.push_back(folder);
+        return std::nullopt;
+    };
 
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
@@ -60,6 +71,8 @@ Ui::~Ui() {
     while (events && events.take_for(ignored, std::chrono::seconds(120)) == midi::Take::Item) {
     }
     ImGui::DestroyContext(context_);
+    std::error_code ignored_error;
+    std::filesystem::remove_all(backups_, ignored_error);
 }
 
 bool Ui::frames_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {

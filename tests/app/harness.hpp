@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -82,6 +83,11 @@ public:
     app::App& app() { return *app_; }
     const ui::ItemLog& log() const { return log_; }
 
+    // Where this window's backups go, removed with the window.
+    const std::filesystem::path& backups() const { return backups_; }
+    // The folders "Show backups" would have opened.
+    std::vector<std::filesystem::path> opened_folders;
+
     // The App's clock; tests move it forward by hand.
     app::Clock::time_point clock = app::Clock::time_point() + std::chrono::hours(1);
 
@@ -95,6 +101,7 @@ private:
     midi::Sender<midi::Event> events_;
     std::optional<app::App> app_;
     ui::ItemLog log_;
+    std::filesystem::path backups_;
 };
 
 }  // namespace harness

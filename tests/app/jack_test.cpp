@@ -49,9 +49,12 @@ TEST(WindowOverJack, GetBankFillsBankAAndWriteStoresTheSelectedProgram) {
     ui->choose("wb", "Bank B");
     app.write_number = 10;
     ui->click("Write");
-    EXPECT_FALSE(app.write_open);
-    ASSERT_TRUE(ui->frames_until([&] { return app.status == "The M50 accepted it."; }, 60s))
+    EXPECT_TRUE(app.write_open);  // showing how the write goes
+    ASSERT_TRUE(ui->frames_until([&] { return app.status == "Wrote A005 to B010."; }, 60s))
         << app.status;
+    ASSERT_TRUE(app.range_write);
+    EXPECT_TRUE(std::filesystem::exists(app.range_write->backup)) << app.range_write->backup;
+    EXPECT_FALSE(app.unsaved(5));
 
     ui.reset();
     ASSERT_EQ(jack.stop_m50(), 0);

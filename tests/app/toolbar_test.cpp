@@ -171,27 +171,41 @@ TEST(WriteDialog, PresetsFromTheSelection) {
     }
 }
 
-TEST(WriteDialog, WritePostsThreeMessagesAndCloses) {
+TEST(WriteDialog, WriteSendsTheProgramWithABackupAndShowsHowItWent) {
     Window w;
     w.app().selection = Selection::stored(0, 17);
     w.ui.click("Write…");
     w.ui.choose("wb", "Bank B");
     w.app().write_number = 5;
     w.ui.click("Write");
-    EXPECT_FALSE(w.app().write_open);
     EXPECT_EQ(w.app().status, "Writing to B005…");
     EXPECT_EQ(w.app().status_kind, app::StatusKind::Neutral);
-    const auto sends = jobs_of<midi::job::Send>(w.ui.take_jobs());
-    ASSERT_EQ(sends.size(), 1u);
-    EXPECT_EQ(sends[0].delay_ms, 60u);
-    ASSERT_EQ(sends[0].messages.size(), 3u);
-    EXPECT_EQ(sends[0].messages[0], sysex::mode_change(0, 2));
-    EXPECT_EQ(sends[0].messages[1], programs::dump("Seventeen", false, 0, 0, 7).to_message(0));
-    EXPECT_EQ(sends[0].messages[2], sysex::write_request(0, 0, 1, 5));
-    // The worker's answers follow in the status line.
-    w.ui.post(midi::event::Sent{3});
+    const auto writes = jobs_of<midi::job::WriteRange>(w.ui.take_jobs());
+    ASSERT_EQ(writes.size(), 1u);
+    ASSERT_EQ(writes[0].programs.size(), 1u);
+    EXPECT_EQ(writes[0].programs[0].bank, 1);
+    EXPECT_EQ(writes[0].programs[0].number, 5);
+    EXPECT_EQ(writes[0].programs[0].data, w.app().library.slots[17]->data);
+    EXPECT_TRUE(writes[0].keep_backup);
+    // The dialog stays, with the run's progress and a Cancel instead of its close button.
+    w.ui.post(midi::event::Progress{"Keeping a backup of B005… 0 / 1"});
     w.ui.frame();
-    EXPECT_EQ(w.app().status, "Sent 3 messages.");
+    ASSERT_TRUE(w.app().write_open);
+    EXPECT_EQ(w.ui.find("write progress")->text, "Keeping a backup of B005… 0 / 1");
+    EXPECT_FALSE(w.ui.item_exists("close"));
+    w.ui.post(midi::event::BackupKept{"/backups/x before writing B005.syx"});
+    w.ui.post(midi::event::Writing{1, 1});
+    w.ui.frame();
+    EXPECT_EQ(w.ui.find("write progress")->text, "Writing 1 of 1");
+    EXPECT_EQ(w.ui.find("write backup")->text, "Backup: /backups/x before writing B005.syx");
+    EXPECT_TRUE(w.ui.item_exists("Cancel"));
+    w.ui.post(midi::event::RangeWritten{1, 1, std::nullopt, "", false, false});
+    w.ui.frame();
+    EXPECT_EQ(w.ui.find("write result")->text, "Wrote A017 to B005.");
+    EXPECT_EQ(w.app().status_kind, app::StatusKind::Success);
+    w.ui.click("Close");
+    EXPECT_FALSE(w.app().write_open);
+    EXPECT_FALSE(w.app().range_write);
 }
 
 TEST(WriteDialog, CancelAndCloseButtonCloseWithoutWriting) {
@@ -204,7 +218,7 @@ TEST(WriteDialog, CancelAndCloseButtonCloseWithoutWriting) {
         EXPECT_FALSE(w.app().write_open) << closer;
         w.ui.frame();
         EXPECT_FALSE(w.ui.item_exists("Write Program to the M50")) << closer;
-        EXPECT_TRUE(jobs_of<midi::job::Send>(w.ui.take_jobs()).empty()) << closer;
+        EXPECT_TRUE(jobs_of<midi::job::WriteRange>(w.ui.take_jobs()).empty()) << closer;
     }
 }
 

@@ -221,8 +221,8 @@ struct WorkerSession {
     midi::Sender<midi::Job> jobs;
     midi::Receiver<midi::Event> events;
 
-    explicit WorkerSession(midi::WorkerTimings timings = {}) {
-        auto [j, e] = midi::spawn_worker([] {}, timings);
+    explicit WorkerSession(midi::WorkerTimings timings = {}, midi::WorkerParts parts = {}) {
+        auto [j, e] = midi::spawn_worker([] {}, timings, std::move(parts));
         jobs = std::move(j);
         events = std::move(e);
     }

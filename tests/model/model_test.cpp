@@ -29,6 +29,7 @@ class ModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m.now = [this] { return clock; };
+        m.backup_folder = [] { return common::Expected<fs::path>(fs::temp_directory_path() / "patchwell-model-backups"); };
         m.library.slots[0] = programs::program("Strings");
         m.library.slots[5] = programs::program("Brass");
         level.set(m.library.slots[0]->data, 73);
@@ -154,6 +155,8 @@ TEST_F(ModelTest, UnsavedUntilSavedOrWrittenAndAgainAfterUndo) {
     m.mark_saved({0});
     EXPECT_FALSE(m.unsaved(0));
     m.write(0, 5);
+    EXPECT_TRUE(m.unsaved(5));  // until the M50 accepted it
+    m.apply(midi::event::RangeWritten{1, 1, std::nullopt, "", false, false});
     EXPECT_FALSE(m.unsaved(5));
     EXPECT_EQ(m.unsaved_count(), 0u);
 
@@ -281,7 +284,12 @@ TEST_F(ModelTest, RequestsFromPanelsGoThroughTheOperations) {
     EXPECT_EQ(m.page, 4u);
     m.handle(model::request::Write{1, 2});
     ASSERT_EQ(m.outbox.size(), 1u);
-    EXPECT_EQ(std::get<midi::job::Send>(m.outbox[0]).messages.size(), 3u);
+    const auto& write = std::get<midi::job::WriteRange>(m.outbox[0]);
+    ASSERT_EQ(write.programs.size(), 1u);
+    EXPECT_EQ(write.programs[0].bank, 1);
+    EXPECT_EQ(write.programs[0].number, 2);
+    EXPECT_EQ(write.programs[0].data, m.program_at(5)->data);
+    EXPECT_TRUE(write.keep_backup);
     EXPECT_EQ(m.status, "Writing to B002…");
 }
 

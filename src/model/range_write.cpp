@@ -1,0 +1,163 @@
+// Writing Programs into a range of the M50's slots: the dialog's start, its choices
+// while the run goes and after it ended, and what the worker's result does to the model.
+#include "model/range_write.hpp"
+
+#include <ctime>
+
+#include "library/backups.hpp"
+#include "model/model.hpp"
+#include "sysex/device.hpp"
+
+namespace model {
+
+namespace {
+
+std::string programs_text(size_t count) { return std::to_string(count) + (count == 1 ? " Program" : " Programs"); }
+
+std::tm local_now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+}  // namespace
+
+std::optional<std::string> range_refusal(size_t count, size_t start) {
+    if (start < sysex::kSlots && count <= sysex::kSlots - start) return std::nullopt;
+    const std::string last = place_name(sysex::kSlots - 1);
+    if (start >= sysex::kSlots) return "There is no slot after " + last + ".";
+    return programs_text(count) + " from " + place_name(start) + " would run past " + last +
+           ", the M50's last slot. Choose an earlier start.";
+}
+
+void Model::write_range(const std::vector<size_t>& sources, size_t start, bool keep_gaps) {
+    if (range_write && range_write->running()) {
+        set_status("A write is under way; wait for it or cancel it first.", StatusKind::Error);
+        return;
+    }
+    RangeWrite run;
+    for (size_t source : sources) {
+        const library::Program* program = program_at(source);
+        if (!program) continue;
+        run.sources.push_back(source);
+        run.targets.push_back(midi::job::Placement{0, 0, program->data, program->extra});
+    }
+    if (run.sources.empty()) {
+        set_status("There is no Program to write.", StatusKind::Error);
+        return;
+    }
+    const size_t span = keep_gaps ? run.sources.back() - run.sources.front() + 1 : run.sources.size();
+    if (auto refused = range_refusal(span, start)) {
+        set_status(*refused, StatusKind::Error);
+        return;
+    }
+    for (size_t j = 0; j < run.targets.size(); ++j) {
+        const size_t slot = start + (keep_gaps ? run.sources[j] - run.sources.front() : j);
+        run.targets[j].bank = static_cast<uint8_t>(slot / sysex::kPerBank);
+        run.targets[j].number = static_cast<uint8_t>(slot % sysex::kPerBank);
+    }
+    range_write = std::move(run);
+    start_run(0, true);
+}
+
+void Model::start_run(size_t from, bool keep_backup) {
+    RangeWrite& run = *range_write;
+    run.stage = RangeWrite::Stage::Running;
+    run.run_from = from;
+    run.stopped_at.reset();
+    run.j = 0;
+    run.n = run.targets.size() - from;
+    run.result.clear();
+    run.cancel = std::make_shared<std::atomic<bool>>(false);
+    midi::job::WriteRange job;
+    job.programs.assign(run.targets.begin() + static_cast<std::ptrdiff_t>(from), run.targets.end());
+    job.channel = channel;
+    job.cancel = run.cancel;
+    if (keep_backup) {
+        auto folder = backup_folder ? backup_folder() : library::backups_folder();
+        if (!folder) {
+            // Nothing goes to the M50: the same choice as when the slots could not be read.
+            midi::event::RangeWritten none;
+            none.total = job.programs.size();
+            none.stopped_at = 0;
+            none.stopped = folder.error() + " Nothing was written.";
+            none.backup_failed = true;
+            set_status(none.stopped, StatusKind::Error);
+            range_written(none);
+            return;
+        }
+        const auto& first = job.programs.front();
+        const auto& last = job.programs.back();
+        const std::string name =
+            library::backup_name(local_now(), {first.bank, first.number}, {last.bank, last.number});
+        job.keep_backup = [folder = *folder, name](const midi::Bytes& dumps) -> common::Expected<std::string> {
+            auto saved = library::save_backup(folder, name, dumps);
+            if (!saved) return common::Error{saved.error()};
+            return saved->string();
+        };
+    }
+    const auto& first = job.programs.front();
+    const auto& last = job.programs.back();
+    std::string slots = sysex::slot_name(first.bank, first.number);
+    if (job.programs.size() > 1) slots += "\u2013" + sysex::slot_name(last.bank, last.number);
+    set_status("Writing to " + slots + "\u2026", StatusKind::Neutral);
+    send_job(midi::Job(std::in_place_type<midi::job::WriteRange>, std::move(job)));
+}
+
+void Model::cancel_write() {
+    if (range_write && range_write->running() && range_write->cancel) range_write->cancel->store(true);
+}
+
+void Model::resume_write() {
+    if (!range_write || !range_write->can_resume()) return;
+    start_run(*range_write->stopped_at, false);
+}
+
+void Model::write_without_backup() {
+    if (!range_write || range_write->stage != RangeWrite::Stage::BackupFailed) return;
+    start_run(range_write->run_from, false);
+}
+
+void Model::end_write() {
+    if (range_write && !range_write->running()) range_write.reset();
+}
+
+void Model::range_written(const midi::event::RangeWritten& result) {
+    if (!range_write || !range_write->running()) return;
+    RangeWrite& run = *range_write;
+    // What the M50 accepted is safe from closing the window, unless edited since.
+    for (size_t j = run.run_from; j < run.run_from + result.written && j < run.targets.size(); ++j) {
+        const size_t source = run.sources[j];
+        const library::Program* program = program_at(source);
+        if (program && program->data == run.targets[j].data) saved_.erase(source);
+        else if (program) saved_[source] = run.targets[j].data;
+    }
+    run.written += result.written;
+    const size_t total = run.targets.size();
+    if (!result.stopped_at) {
+        run.stage = RangeWrite::Stage::Written;
+        run.result = total == 1 ? "Wrote " + place_name(run.sources.front()) + " to " +
+                                      sysex::slot_name(run.targets.front().bank, run.targets.front().number) + "."
+                                : "Wrote all " + programs_text(total) + ".";
+        set_status(run.result, StatusKind::Success);
+        return;
+    }
+    run.stopped_at = run.run_from + *result.stopped_at;
+    const auto& at = run.targets[std::min(*run.stopped_at, total - 1)];
+    const std::string slot = sysex::slot_name(at.bank, at.number);
+    const std::string count = "Wrote " + std::to_string(run.written) + " of " + programs_text(total) + ".";
+    if (result.backup_failed) {
+        run.stage = RangeWrite::Stage::BackupFailed;
+        run.result = result.stopped;
+    } else if (result.cancelled) {
+        run.stage = RangeWrite::Stage::Cancelled;
+        run.result = "Cancelled at " + slot + ". " + count;
+    } else {
+        run.stage = RangeWrite::Stage::Stopped;
+        run.result = "Stopped at " + slot + ": " + result.stopped + " " + count;
+    }
+    set_status(run.result, StatusKind::Error);
+}
+
+}  // namespace model

@@ -1,0 +1,209 @@
+// The Write dialog's range choices and the buttons of a run under way or ended, and
+// "Show backups" in the status bar.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "harness.hpp"
+#include "programs.hpp"
+
+namespace {
+
+using app::Selection;
+namespace fs = std::filesystem;
+
+std::vector<midi::job::WriteRange> range_writes(harness::Ui& ui) {
+    std::vector<midi::job::WriteRange> out;
+    for (const midi::Job& job : ui.take_jobs())
+        if (const auto* write = std::get_if<midi::job::WriteRange>(&job)) out.push_back(*write);
+    return out;
+}
+
+std::vector<std::string> targets(const midi::job::WriteRange& job) {
+    std::vector<std::string> names;
+    for (const auto& p : job.programs) names.push_back(sysex::slot_name(p.bank, p.number));
+    return names;
+}
+
+// Bank A holds A000, A001 and A003; A001 is selected, and the dialog is open.
+struct Window {
+    harness::Ui ui;
+    Window() {
+        for (size_t slot : {0, 1, 3}) app().library.slots[slot] = programs::program("P" + std::to_string(slot));
+        app().connection = std::pair{"M50 In", "M50 Out"};
+        app().selection = Selection::stored(0, 1);
+        ui.frame(2);
+        ui.take_jobs();
+        ui.click("Write\u2026");
+        ui.frame();
+    }
+    app::App& app() { return ui.app(); }
+    // Chooses what to write and where, and clicks Write.
+    midi::job::WriteRange write(std::string_view scope, std::string_view bank, uint8_t number) {
+        ui.choose("scope", scope);
+        ui.choose("wb", bank);
+        app().write_number = number;
+        ui.frame();
+        ui.click("Write");
+        ui.frame();
+        auto writes = range_writes(ui);
+        EXPECT_EQ(writes.size(), 1u);
+        return writes.empty() ? midi::job::WriteRange{} : writes.front();
+    }
+};
+
+TEST(WriteDialogRange, EachChoiceWritesItsPrograms) {
+    struct Case {
+        std::string scope;
+        std::vector<std::string> targets;
+    };
+    const Case cases[] = {{"This Program (A001)", {"B010"}},
+                          {"The selected Programs (1)", {"B010"}},
+                          // The bank keeps its gap: A003 goes three slots after A000.
+                          {"Bank A (3 Programs)", {"B010", "B011", "B013"}}};
+    for (const Case& c : cases) {
+        Window w;
+        const auto job = w.write(c.scope, "Bank B", 10);
+        EXPECT_EQ(targets(job), c.targets) << c.scope;
+        EXPECT_TRUE(job.keep_backup) << c.scope;
+        EXPECT_EQ(w.ui.find("write progress") != nullptr, true) << c.scope;
+    }
+}
+
+TEST(WriteDialogRange, ARangePastTheLastSlotIsRefusedWithItsReason) {
+    Window w;
+    w.ui.choose("scope", "Bank A (3 Programs)");
+    w.ui.choose("wb", std::string("Bank ") + sysex::bank_letter(sysex::kBanks - 1));
+    w.app().write_number = 126;
+    w.ui.frame();
+    const std::string last = sysex::slot_name(sysex::kBanks - 1, 127);
+    const std::string start = sysex::slot_name(sysex::kBanks - 1, 126);
+    ASSERT_TRUE(w.ui.find("write refused"));
+    EXPECT_EQ(w.ui.find("write refused")->text,
+              "4 Programs from " + start + " would run past " + last + ", the M50's last slot. Choose an earlier start.");
+    EXPECT_FALSE(w.ui.is_enabled("Write"));
+    w.ui.click("Write");
+    EXPECT_TRUE(range_writes(w.ui).empty());
+    // One slot earlier the bank fits.
+    w.app().write_number = 124;
+    w.ui.frame();
+    EXPECT_FALSE(w.ui.find("write refused"));
+    EXPECT_EQ(w.ui.find("write range")->text, "3 Programs into " + sysex::slot_name(sysex::kBanks - 1, 124) +
+                                                   "\u2013" + last + ".");
+    EXPECT_TRUE(w.ui.is_enabled("Write"));
+}
+
+TEST(WriteDialogRange, AStopShowsTheSentenceAndResumeWritesFromThere) {
+    Window w;
+    const auto job = w.write("Bank A (3 Programs)", "Bank B", 0);
+    w.ui.post(midi::event::Writing{2, 3});
+    w.ui.frame();
+    EXPECT_EQ(w.ui.find("write progress")->text, "Writing 2 of 3");
+    w.ui.post(midi::event::RangeWritten{1, 3, 1, "The M50 refused: Memory Protect is on.", false, false});
+    w.ui.frame();
+    EXPECT_EQ(w.ui.find("write result")->text,
+              "Stopped at B001: The M50 refused: Memory Protect is on. Wrote 1 of 3 Programs.");
+    w.ui.click("Resume");
+    w.ui.frame();
+    const auto rest = range_writes(w.ui);
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_EQ(targets(rest[0]), (std::vector<std::string>{"B001", "B003"}));
+    EXPECT_FALSE(rest[0].keep_backup);
+    EXPECT_EQ(w.ui.find("write progress")->text, "Writing to B001\u2013B003\u2026");
+}
+
+TEST(WriteDialogRange, CancelStopsTheRunAndLeavesResumeAndClose) {
+    Window w;
+    const auto job = w.write("Bank A (3 Programs)", "Bank B", 0);
+    ASSERT_TRUE(job.cancel);
+    w.ui.click("Cancel");
+    EXPECT_TRUE(job.cancel->load());
+    EXPECT_TRUE(w.app().write_open);  // until the run has stopped
+    w.ui.post(midi::event::RangeWritten{2, 3, 2, "Cancelled before B003.", false, true});
+    w.ui.frame();
+    EXPECT_EQ(w.ui.find("write result")->text, "Cancelled at B003. Wrote 2 of 3 Programs.");
+    EXPECT_TRUE(w.ui.item_exists("Resume"));
+    w.ui.click("Close");
+    EXPECT_FALSE(w.app().write_open);
+    EXPECT_TRUE(range_writes(w.ui).empty());
+}
+
+TEST(WriteDialogRange, AFailedBackupOffersWritingWithoutOneOrCancel) {
+    for (const bool without : {true, false}) {
+        Window w;
+        w.write("This Program (A001)", "Bank C", 7);
+        const std::string why = "The M50 did not send C007 for the backup, so nothing was written.";
+        w.ui.post(midi::event::RangeWritten{0, 1, 0, why, true, false});
+        w.ui.frame();
+        EXPECT_EQ(w.ui.find("write result")->text, why);
+        EXPECT_FALSE(w.ui.item_exists("Resume"));
+        w.ui.click(without ? "Write without a backup" : "Cancel");
+        w.ui.frame();
+        const auto writes = range_writes(w.ui);
+        if (without) {
+            ASSERT_EQ(writes.size(), 1u);
+            EXPECT_EQ(targets(writes[0]), (std::vector<std::string>{"C007"}));
+            EXPECT_FALSE(writes[0].keep_backup);
+            EXPECT_TRUE(w.ui.item_exists("write progress"));
+        } else {
+            EXPECT_TRUE(writes.empty());
+            EXPECT_FALSE(w.app().write_open);
+        }
+    }
+}
+
+TEST(ShowBackups, OpensTheFolderOrSaysWhyNot) {
+    harness::Ui ui;
+    ui.frame();
+    ui.click("Show backups");
+    EXPECT_TRUE(ui.opened_folders.empty());
+    EXPECT_EQ(ui.app().status, "No backup has been kept yet; they go to " + ui.backups().string() + ".");
+
+    fs::create_directories(ui.backups());
+    ui.click("Show backups");
+    EXPECT_EQ(ui.opened_folders, std::vector<fs::path>{ui.backups()});
+
+    ui.app().open_folder = [](const fs::path&) -> std::optional<std::string> { return "xdg-open failed."; };
+    ui.click("Show backups");
+    EXPECT_EQ(ui.app().status, "xdg-open failed.");
+    EXPECT_EQ(ui.app().status_kind, app::StatusKind::Error);
+}
+
+// The desktop's opener, found on PATH as usual; here a stand-in that exits as told.
+TEST(ShowBackups, TheOpenersFailureIsReported) {
+    const fs::path bin = fs::temp_directory_path() / ("patchwell-opener-" + std::to_string(::getpid()));
+    fs::create_directories(bin);
+#ifdef __APPLE__
+    const fs::path opener = bin / "open";
+#else
+    const fs::path opener = bin / "xdg-open";
+#endif
+    const std::string saved_path = ::getenv("PATH") ? ::getenv("PATH") : "";
+    ::setenv("PATH", bin.c_str(), 1);
+    const fs::path folder = "/backups with spaces; and $(quotes)";
+    EXPECT_NE(app::open_in_file_manager(folder), std::nullopt);  // no opener at all
+
+    struct Case {
+        std::string exit;
+        bool opened;
+    };
+    for (const Case& c : {Case{"0", true}, Case{"4", false}}) {
+        fs::remove(opener);
+        // Exits as told once it was given the folder as one argument.
+        std::ofstream(opener) << "#!/bin/sh\n[ \"$#\" = 1 ] && [ \"$1\" = '" << folder.string() << "' ] || exit 9\nexit "
+                              << c.exit << "\n";
+        fs::permissions(opener, fs::perms::owner_all);
+        const auto failed = app::open_in_file_manager(folder);
+        EXPECT_EQ(!failed, c.opened) << c.exit;
+        if (failed) {
+            EXPECT_NE(failed->find(folder.string()), std::string::npos) << *failed;
+        }
+    }
+    ::setenv("PATH", saved_path.c_str(), 1);
+    fs::remove_all(bin);
+}
+
+}  // namespace
