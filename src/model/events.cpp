@@ -50,7 +50,10 @@ void Model::apply(midi::Event event) {
             },
             [&](midi::event::DumpReceived& e) { absorb_dump(std::move(e.dump)); },
             [&](midi::event::Writing& e) { set_status(midi::event::writing_text(e), StatusKind::Neutral); },
-            [&](midi::event::BackupKept& e) { set_status("Backup kept: " + e.path, StatusKind::Neutral); },
+            [&](midi::event::BackupKept& e) {
+                backup_kept(e.path);
+                set_status("Backup kept: " + e.path, StatusKind::Neutral);
+            },
             [&](midi::event::RangeWritten& e) {
                 std::string text = "Wrote " + std::to_string(e.written) + " of " + std::to_string(e.total) +
                                    " Programs.";
