@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "collection/collection.hpp"
+#include "collection/schema.hpp"
 #include "sounds.hpp"
 
 namespace {
@@ -97,7 +98,7 @@ TEST_F(CollectionTest, TheCollectionOutlivesTheConnection) {
     EXPECT_TRUE(bass->front().favourite);
     EXPECT_EQ(bass->front().tags, std::vector<std::string>{"deep"});
     EXPECT_EQ(fixtures::query_text(db, "PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(fixtures::query_text(db, "PRAGMA user_version"), "2");
+    EXPECT_EQ(fixtures::query_text(db, "PRAGMA user_version"), std::to_string(collection::kSchemaVersion));
 }
 
 TEST_F(CollectionTest, SearchByNameTagCategoryAndFile) {
@@ -230,15 +231,24 @@ TEST_F(CollectionTest, AFileOfTheFirstVersionIsMigrated) {
     }
     sqlite3* handle = nullptr;
     ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+    // Everything the later versions added, taken away again.
     ASSERT_EQ(sqlite3_exec(handle,
-                           "DROP TRIGGER names_search_insert; DROP TRIGGER names_search_delete; "
-                           "DROP TABLE names_search; PRAGMA user_version = 1;",
+                           "DROP TRIGGER search_name_added; DROP TRIGGER search_name_removed; "
+                           "DROP TRIGGER search_tag_added; DROP TRIGGER search_tag_removed; "
+                           "DROP TRIGGER search_file_added; DROP VIEW search_sources; DROP TABLE search_text; "
+                           "DROP TABLE search_pieces; DROP TABLE search_positions; DROP TABLE search_stale; "
+                           "ALTER TABLE sources DROP COLUMN name; PRAGMA user_version = 1;",
                            nullptr, nullptr, nullptr),
-              SQLITE_OK);
+              SQLITE_OK)
+        << sqlite3_errmsg(handle);
     sqlite3_close(handle);
     Collection store = open();
-    EXPECT_EQ(fixtures::query_text(db, "PRAGMA user_version"), "2");
+    EXPECT_EQ(fixtures::query_text(db, "PRAGMA user_version"), std::to_string(collection::kSchemaVersion));
+    // Names and file names already there are found by short and long texts alike.
     EXPECT_EQ(names_of(*store.search({.text = "bright"})), (std::vector<std::vector<std::string>>{{"Bright Keys", "Keys 2"}}));
+    EXPECT_EQ(names_of(*store.search({.text = "X", .in_files = false})), (std::vector<std::vector<std::string>>{{"Warm Pad 2", "Pad X"}}));
+    EXPECT_EQ(store.search({.text = "pads.m50", .in_names = false})->size(), 4u);
+    EXPECT_EQ(store.search({.text = "ds", .in_names = false})->size(), 4u);
     auto more = batch({{"A000", sound_data(77, "Brightest")}});
     ASSERT_TRUE(store.add(file("/y.syx"), more.programs()));
     EXPECT_EQ(store.search({.text = "bright"})->size(), 2u);
