@@ -26,6 +26,13 @@ std::string joined(const std::vector<std::string>& names) {
     return text;
 }
 
+// 4312 as "4,312".
+std::string counted(size_t number) {
+    std::string digits = std::to_string(number);
+    for (auto at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
 std::string category_text(int category) {
     return category < 0 ? "Any category" : collection::category_name(category);
 }
@@ -160,7 +167,9 @@ void App::collection_panel() {
         asked_anew();
 
     const float details = view.selected ? px(170.0f) : 0.0f;
-    ImGui::BeginChild("collection_rows", ImVec2(0, std::max(ImGui::GetContentRegionAvail().y - details, px(60.0f))));
+    const float footer = ImGui::GetFrameHeightWithSpacing();
+    ImGui::BeginChild("collection_rows",
+                      ImVec2(0, std::max(ImGui::GetContentRegionAvail().y - details - footer, px(60.0f))));
     for (const collection::Sound& sound : view.sounds) {
         ImGui::PushID(static_cast<int>(sound.id));
         const std::string star_label = std::string(sound.favourite ? "\xE2\x80\xA2" : "\xC2\xB7") + "##star";
@@ -179,10 +188,12 @@ void App::collection_panel() {
         ui::record(ui::Kind::Row, "sound:" + (sound.names.empty() ? std::string() : sound.names.front()), text);
         ImGui::PopID();
     }
+    ImGui::EndChild();
+
     // The rest of a long list a page at a time, the whole list's length always in sight.
     const std::string count = view.sounds.size() < view.total
-                                  ? std::to_string(view.sounds.size()) + " of " + std::to_string(view.total) + " sounds"
-                                  : std::to_string(view.total) + (view.total == 1 ? " sound" : " sounds");
+                                  ? counted(view.sounds.size()) + " of " + counted(view.total) + " sounds"
+                                  : counted(view.total) + (view.total == 1 ? " sound" : " sounds");
     ui::label(count, colour::text_muted, fonts.small);
     if (view.sounds.size() < view.total) {
         ImGui::SameLine();
@@ -191,7 +202,6 @@ void App::collection_panel() {
             view.stale = true;
         }
     }
-    ImGui::EndChild();
 
     if (!view.selected) return;
     const auto current = std::find_if(view.sounds.begin(), view.sounds.end(),

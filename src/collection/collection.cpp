@@ -120,11 +120,12 @@ struct Collection::State {
             "SELECT places.name, places.slot, sources.path, sources.kind, places.modified, places.added "
             "FROM places JOIN sources ON sources.id = places.source WHERE places.sound = ?1 "
             "ORDER BY sources.path, places.slot, places.id");
+        // Grouped along the indexes that lead with the sound, rather than counted sound by sound.
         duplicates = Statement(d,
-            "SELECT id FROM sounds WHERE (SELECT count(*) FROM names WHERE sound = sounds.id) > 1 "
-            "OR (SELECT count(DISTINCT places.source) FROM places JOIN sources ON sources.id = places.source "
-            "    WHERE places.sound = sounds.id AND sources.kind = 'file') > 1 "
-            "ORDER BY id");
+            "SELECT sound FROM names GROUP BY sound HAVING count(*) > 1 "
+            "UNION SELECT places.sound FROM places JOIN sources ON sources.id = places.source "
+            "    WHERE sources.kind = 'file' GROUP BY places.sound HAVING count(DISTINCT places.source) > 1 "
+            "ORDER BY 1");
         favourite_set = Statement(d, "UPDATE sounds SET favourite = ?2 WHERE id = ?1");
         tag_insert = Statement(d, "INSERT INTO tags(sound, tag) VALUES (?1, ?2) ON CONFLICT DO NOTHING");
         tag_delete = Statement(d, "DELETE FROM tags WHERE sound = ?1 AND tag = ?2");
