@@ -120,7 +120,7 @@ void run(benchmark::State& state, bool importing) {
 
 void BM_FrameCollectionIdle(benchmark::State& state) { run(state, false); }
 void BM_FrameWhileImporting(benchmark::State& state) { run(state, true); }
-BENCHMARK(BM_FrameCollectionIdle)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_FrameWhileImporting)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_FrameCollectionIdle)->Unit(benchmark::kMillisecond)->Iterations(6000);
+BENCHMARK(BM_FrameWhileImporting)->Unit(benchmark::kMillisecond)->Iterations(6000);
 
 }  // namespace
