@@ -34,6 +34,14 @@ std::vector<std::string> operands(const Args& args, const char* option) {
     return values;
 }
 
+// Loads and adds one file; the load's or the collection's error text.
+common::Expected<collection::Added> add_file(collection::Collection& store, const std::string& file) {
+    library::Library library;
+    auto loaded = library.load_file(file);
+    if (!loaded) return common::Error{loaded.error()};
+    return store.add(collection::file_source(file), collection::seen_in(library, loaded->edit_buffer));
+}
+
 int import_all(const Args& args, std::ostream& out, std::ostream& err) {
     const auto files = operands(args, "--import");
     if (files.empty()) {
@@ -56,14 +64,6 @@ int import_all(const Args& args, std::ostream& out, std::ostream& err) {
         out << file << ": " << added->programs << " Programs, " << added->new_sounds << " new\n";
     }
     return status;
-}
-
-// Loads and adds one file; the load's or the collection's error text.
-common::Expected<collection::Added> add_file(collection::Collection& store, const std::string& file) {
-    library::Library library;
-    auto loaded = library.load_file(file);
-    if (!loaded) return common::Error{loaded.error()};
-    return store.add(collection::file_source(file), collection::seen_in(library, loaded->edit_buffer));
 }
 
 int find_all(const Args& args, std::ostream& out, std::ostream& err) {

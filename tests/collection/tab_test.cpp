@@ -57,6 +57,9 @@ TEST_F(CollectionTab, OpenedFilesAreFoundAsTypedAndShownReadOnly) {
     EXPECT_EQ(ui.app().undo_text().find("Changed"), std::string::npos);
     ui.frame();
     EXPECT_TRUE(ui.item_exists("From the collection, read-only"));
+    // The Program's own Category field, by number while the map names no category.
+    const auto data = fixtures::sound_data(1, "Warm Pad 2");
+    EXPECT_TRUE(ui.item_exists("Category " + std::to_string(data[828])));
     EXPECT_TRUE(ui.item_exists("B000  Pad X  two.syx") || ui.item_exists("A000  Pad X  two.syx"));
 
     // Back on the banks, the editor shows the bank's Program again.
@@ -125,6 +128,32 @@ TEST_F(CollectionTab, ALongListIsShownAPageAtATime) {
     ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("111 sounds"); }, 10s));  // 1, 10-19, 100-199
     ui.type("##collection_search", "");
     ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("200 of 450 sounds"); }, 10s));
+}
+
+// The category is picked from the Category field's values, named by number.
+TEST_F(CollectionTab, ACategoryIsPickedByItsNumber) {
+    fixtures::Bytes bytes;
+    for (unsigned i = 0; i < 3; i++) {
+        auto data = fixtures::sound_data(i, "Sound " + std::to_string(i));
+        data[828] = static_cast<uint8_t>(3 + i);  // PROGRAM COMMON, Category
+        const auto dump = fixtures::stored_dump(0, i, data);
+        bytes.insert(bytes.end(), dump.begin(), dump.end());
+    }
+    const auto file = folder.write("categories.syx", bytes);
+    harness::Ui ui(options(folder.path / "collection.db"));
+    ui.app().open_file(file);
+    ui.frame();
+    ui.click("Collection");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("3 sounds"); }, 5s));
+    ui.choose("##collection_category", "Category 4");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("1 sound"); }, 5s));
+    EXPECT_TRUE(ui.item_exists("sound:Sound 1"));
+    ui.click("sound:Sound 1");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.app().collection_program() != nullptr; }, 5s));
+    EXPECT_TRUE(ui.item_exists("Category 4"));
+    ui.type("##collection_search", "sound");
+    ui.frames_until([&] { return false; }, 300ms);
+    EXPECT_TRUE(ui.item_exists("1 sound"));
 }
 
 // A backup kept before a write joins the collection like a file opened.
