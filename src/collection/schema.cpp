@@ -77,7 +77,7 @@ CREATE TABLE search_positions(n INTEGER PRIMARY KEY);
 WITH RECURSIVE counting(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM counting WHERE n < 4096)
 INSERT INTO search_positions(n) SELECT n FROM counting;
 CREATE VIRTUAL TABLE search_text USING fts5(names, tags, files, tokenize='trigram');
-CREATE VIRTUAL TABLE search_pieces USING fts5(names, tags, files, tokenize='unicode61');
+CREATE VIRTUAL TABLE search_pieces USING fts5(names, tags, files, tokenize='unicode61', detail='column');
 CREATE VIEW search_sources(sound, kind, text) AS
     SELECT sound, 'names', name FROM names
     UNION ALL SELECT sound, 'tags', tag FROM tags
