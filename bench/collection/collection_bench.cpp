@@ -104,26 +104,32 @@ collection::Collection& large_collection() {
     return store;
 }
 
-const char* const kTyped[] = {"w", "wa", "war", "warm", "warm ", "warm p", "warm pa", "warm pad", "zq", "zqx"};
+// Typed letter by letter, common and rare pieces of names, and texts found nowhere. "s" is in
+// every file's name ("set N.syx"), so it finds every sound; "q" and "qu" only in "Square".
+const char* const kTyped[] = {"",     "w",     "wa",     "war",      "warm", "warm ", "warm p", "warm pa",
+                              "warm pad", "a", "s", "q", "qu", "squ", "e 4", "z", "zq", "zqx"};
 
-// One keystroke's search: names, tags and file names, favourites first, the first page of 200 sounds.
+// One keystroke's search: names, tags and file names, favourites first, the first 200 rows
+// and the number found.
 void BM_SearchAsTyped(benchmark::State& state) {
     collection::Collection& store = large_collection();
     const collection::Query query{.text = kTyped[state.range(0)], .favourites_first = true};
-    size_t found = 0;
+    size_t shown = 0, total = 0;
     for (auto _ : state) {
-        auto sounds = store.search(query);
-        if (!sounds) return state.SkipWithError(sounds.error().c_str());
-        found = sounds->size();
+        auto page = store.page(query);
+        if (!page) return state.SkipWithError(page.error().c_str());
+        shown = page->sounds.size();
+        total = page->total;
     }
     state.SetLabel(std::string("\"") + kTyped[state.range(0)] + "\"");
-    state.counters["shown"] = static_cast<double>(found);
+    state.counters["shown"] = static_cast<double>(shown);
+    state.counters["found"] = static_cast<double>(total);
 }
 BENCHMARK(BM_SearchAsTyped)->DenseRange(0, std::size(kTyped) - 1)->Unit(benchmark::kMillisecond);
 
 void BM_Duplicates(benchmark::State& state) {
     collection::Collection& store = large_collection();
-    for (auto _ : state) benchmark::DoNotOptimize(store.duplicates());
+    for (auto _ : state) benchmark::DoNotOptimize(store.duplicates_page(200));
 }
 BENCHMARK(BM_Duplicates)->Unit(benchmark::kMillisecond);
 

@@ -172,7 +172,7 @@ struct App : model::Model {
     void collection_replies();
     // The sound chosen in the Collection tab while it is open, shown read-only in the editor.
     const library::Program* collection_program() const;
-    // Every file opened or saved and every Program read from the M50 goes to the collection.
+    // Every file opened or saved, every backup kept and every Program read from the M50 goes to the collection.
     void collect_file(const std::filesystem::path& path);
     void collect_from_m50(std::string slot, const std::vector<uint8_t>& data);
     void collect_bank_done();
@@ -195,6 +195,7 @@ struct App : model::Model {
     std::string dump_source() const override;
     void received(const std::string& slot, const library::Program& program) override;
     void bank_read_ended() override;
+    void backup_kept(const std::string& path) override;
     const library::Program* viewed() const override { return collection_program(); }
 
     // The editor page of the selected Program.

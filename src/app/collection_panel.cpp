@@ -10,6 +10,7 @@
 #include "app/collection_view.hpp"
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
+#include "collection/identity.hpp"
 #include "sysex/m50.hpp"
 #include "common/overloaded.hpp"
 
@@ -19,16 +20,21 @@ namespace {
 
 using common::Overloaded;
 
-constexpr int kCategories = 18;  // the Category field's values, shown by number
-
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
     for (const auto& name : names) text += (text.empty() ? "" : " / ") + name;
     return text;
 }
 
+// 4312 as "4,312".
+std::string counted(size_t number) {
+    std::string digits = std::to_string(number);
+    for (auto at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
 std::string category_text(int category) {
-    return category < 0 ? "Any category" : "Category " + std::to_string(category);
+    return category < 0 ? "Any category" : collection::category_name(category);
 }
 
 // One of the side panel's two tabs, drawn as a button that stays lit while its page shows.
@@ -109,6 +115,7 @@ void App::collection_replies() {
                            if (r.serial != view.asked) return;  // an answer to an older search
                            if (!r.error.empty()) set_status(r.error, StatusKind::Error);
                            view.sounds = std::move(r.sounds);
+                           view.total = r.total;
                        },
                        [&](collection::reply::Changed& r) {
                            if (!r.error.empty()) set_status(r.error, StatusKind::Error);
@@ -125,7 +132,7 @@ void App::collection_replies() {
     }
     if (view.ready && view.stale && view.tab_open) {
         view.stale = false;
-        collection::Query query{.text = view.text, .favourites_first = view.favourites_first};
+        collection::Query query{.text = view.text, .favourites_first = view.favourites_first, .limit = view.wanted};
         if (view.category >= 0) query.category = view.category;
         view.importer->push(collection::request::List{++view.asked, std::move(query), view.duplicates});
     }
@@ -140,22 +147,29 @@ void App::collection_panel() {
         return;
     }
     const float width = ImGui::GetContentRegionAvail().x;
-    if (ui::text_field("##collection_search", view.text, "Name, tag or file…", width)) view.stale = true;
+    // A new search starts again from the first rows.
+    const auto asked_anew = [&] {
+        view.stale = true;
+        view.wanted = CollectionView::kPage;
+    };
+    if (ui::text_field("##collection_search", view.text, "Name, tag or file…", width)) asked_anew();
     std::vector<std::string> categories;
-    for (int c = -1; c < kCategories; ++c) categories.push_back(category_text(c));
+    for (int c = -1; c < collection::categories(); ++c) categories.push_back(category_text(c));
     if (const int picked = ui::combo("##collection_category", category_text(view.category), width, categories,
                                      view.category + 1);
         picked >= 0) {
         view.category = picked - 1;
-        view.stale = true;
+        asked_anew();
     }
-    if (ui::checkbox("Favourites first", view.favourites_first)) view.stale = true;
+    if (ui::checkbox("Favourites first", view.favourites_first)) asked_anew();
     ImGui::SameLine();
     if (ui::checkbox("Duplicates", view.duplicates, "Sounds seen under more than one name or in more than one file"))
-        view.stale = true;
+        asked_anew();
 
     const float details = view.selected ? px(170.0f) : 0.0f;
-    ImGui::BeginChild("collection_rows", ImVec2(0, std::max(ImGui::GetContentRegionAvail().y - details, px(60.0f))));
+    const float footer = ImGui::GetFrameHeightWithSpacing();
+    ImGui::BeginChild("collection_rows",
+                      ImVec2(0, std::max(ImGui::GetContentRegionAvail().y - details - footer, px(60.0f))));
     for (const collection::Sound& sound : view.sounds) {
         ImGui::PushID(static_cast<int>(sound.id));
         const std::string star_label = std::string(sound.favourite ? "\xE2\x80\xA2" : "\xC2\xB7") + "##star";
@@ -176,10 +190,24 @@ void App::collection_panel() {
     }
     ImGui::EndChild();
 
+    // The rest of a long list a page at a time, the whole list's length always in sight.
+    const std::string count = view.sounds.size() < view.total
+                                  ? counted(view.sounds.size()) + " of " + counted(view.total) + " sounds"
+                                  : counted(view.total) + (view.total == 1 ? " sound" : " sounds");
+    ui::label(count, colour::text_muted, fonts.small);
+    if (view.sounds.size() < view.total) {
+        ImGui::SameLine();
+        if (ui::button("Show more", true, "The next " + std::to_string(CollectionView::kPage) + " sounds")) {
+            view.wanted = view.sounds.size() + CollectionView::kPage;
+            view.stale = true;
+        }
+    }
+
     if (!view.selected) return;
     const auto current = std::find_if(view.sounds.begin(), view.sounds.end(),
                                       [&](const auto& s) { return s.id == view.selected; });
     ImGui::BeginChild("collection_details", ImVec2(0, 0));
+    if (current != view.sounds.end()) ui::label(collection::category_name(current->category), colour::text_muted, fonts.small);
     for (const auto& place : view.places)
         ui::label(place.slot + "  " + place.name + "  " + std::filesystem::path(place.path).filename().string(),
                   colour::text_muted, fonts.small, place.path);
@@ -211,5 +239,7 @@ void App::received(const std::string& slot, const library::Program& program) {
 }
 
 void App::bank_read_ended() { collect_bank_done(); }
+
+void App::backup_kept(const std::string& path) { collect_file(path); }
 
 }  // namespace app

@@ -27,6 +27,9 @@ struct CollectionView {
     uint64_t asked = 0;   // serial of the last list asked for
     bool stale = true;    // the list must be asked for again
     std::vector<collection::Sound> sounds;
+    size_t total = 0;                      // rows the whole list has; `sounds` are its first
+    static constexpr size_t kPage = 200;   // rows asked for at first and added by "Show more"
+    size_t wanted = kPage;
 
     int64_t selected = 0;
     std::optional<library::Program> shown;  // the selected sound, once its data arrived

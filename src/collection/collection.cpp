@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 
 #include "collection/errors.hpp"
@@ -18,7 +19,7 @@ namespace {
 
 // A writer in another process gets this long before the collection gives up.
 constexpr int kBusyMilliseconds = 1500;
-// Texts of fewer characters than a trigram are looked for by reading every name.
+// Texts of fewer characters than a trigram are looked for among the pieces.
 constexpr size_t kTrigram = 3;
 
 std::string lower(std::string_view text) {
@@ -43,15 +44,29 @@ std::string phrase(std::string_view text) {
     return quoted + "\"";
 }
 
-// LIKE's pattern for "holds the text": its own wildcards and the escape character taken
-// as they are. LIKE ignores the case of ASCII letters, the only letters in a name.
-std::string like_pattern(std::string_view text) {
-    std::string pattern = "%";
-    for (char c : text) {
-        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-        pattern += c;
+// Characters, not bytes, of UTF-8 text: the trigram index counts characters.
+size_t characters(std::string_view text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// The full-text query for "one of these columns holds the text": the column names are ours,
+// the text only ever a quoted phrase.
+std::string in_columns(std::string_view text, bool names, bool tags, bool files) {
+    std::string columns;
+    for (auto [wanted, column] : {std::pair{names, "names"}, std::pair{tags, "tags"}, std::pair{files, "files"}})
+        if (wanted) columns += (columns.empty() ? "" : " ") + std::string(column);
+    return "{" + columns + "} : " + phrase(text);
+}
+
+// A piece as the schema writes it: SQLite's hex() of its bytes in lower case.
+std::string piece_word(std::string_view text) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string word;
+    for (char c : lower(text)) {
+        word += kDigits[static_cast<unsigned char>(c) >> 4];
+        word += kDigits[static_cast<unsigned char>(c) & 0xF];
     }
-    return pattern + "%";
+    return word;
 }
 
 }  // namespace
@@ -64,9 +79,8 @@ struct Collection::State {
     Statement source_insert, source_id;
     Statement sound_by_hash, sound_insert, name_insert, place_insert;
     Statement sounds_batch, names_batch, tags_batch;
-    Statement all_sounds, favourites;
-    Statement names_matching_trigram, names_matching_scan, names_matching_favourites, tags_matching, sources_all,
-        sounds_of_source;
+    Statement all_sounds, count_sounds, favourites, sounds_of_category;
+    Statement text_matching, pieces_matching;
     Statement places_of, duplicates;
     Statement favourite_set, tag_insert, tag_delete, sound_body;
 
@@ -75,7 +89,8 @@ struct Collection::State {
         begin = Statement(d, "BEGIN IMMEDIATE");
         commit = Statement(d, "COMMIT");
         rollback = Statement(d, "ROLLBACK");
-        source_insert = Statement(d, "INSERT INTO sources(kind, path) VALUES (?1, ?2) ON CONFLICT(kind, path) DO NOTHING");
+        source_insert = Statement(d,
+            "INSERT INTO sources(kind, path, name) VALUES (?1, ?2, ?3) ON CONFLICT(kind, path) DO NOTHING");
         source_id = Statement(d, "SELECT id FROM sources WHERE kind = ?1 AND path = ?2");
         sound_by_hash = Statement(d, "SELECT id, body FROM sounds WHERE hash = ?1");
         sound_insert = Statement(d, "INSERT INTO sounds(hash, body, category, added) VALUES (?1, ?2, ?3, ?4)");
@@ -94,29 +109,23 @@ struct Collection::State {
         tags_batch = Statement(d,
             "SELECT tags.sound, tags.tag FROM json_each(?1) AS wanted JOIN tags ON tags.sound = wanted.value "
             "ORDER BY tags.tag");
-        all_sounds = Statement(d, "SELECT id FROM sounds WHERE ?1 < 0 OR category = ?1 ORDER BY id LIMIT ?2");
+        all_sounds = Statement(d, "SELECT id FROM sounds ORDER BY id LIMIT ?1");
+        count_sounds = Statement(d, "SELECT count(*) FROM sounds");
         favourites = Statement(d, "SELECT id FROM sounds WHERE favourite <> 0 ORDER BY id");
-        names_matching_trigram = Statement(d,
-            "SELECT names.sound FROM names_search JOIN names ON names.id = names_search.rowid "
-            "WHERE names_search MATCH ?1");
-        // In the order of the sounds, so that the first rows found are the ones shown.
-        names_matching_scan = Statement(d,
-            "SELECT DISTINCT sound FROM names WHERE name LIKE ?1 ESCAPE '\\' ORDER BY sound LIMIT ?2");
-        names_matching_favourites = Statement(d,
-            "SELECT DISTINCT names.sound FROM sounds CROSS JOIN names ON names.sound = sounds.id "
-            "WHERE sounds.favourite <> 0 AND names.name LIKE ?1 ESCAPE '\\'");  // from the few favourites
-        tags_matching = Statement(d, "SELECT sound FROM tags WHERE tag LIKE ?1 ESCAPE '\\'");
-        sources_all = Statement(d, "SELECT id, path FROM sources");
-        sounds_of_source = Statement(d, "SELECT sound FROM places WHERE source = ?1");
+        sounds_of_category = Statement(d, "SELECT id FROM sounds WHERE category = ?1 ORDER BY id");
+        // Both give each sound once, in order: the index's rowid and the table's key are the sound.
+        text_matching = Statement(d, "SELECT rowid FROM search_text WHERE search_text MATCH ?1 ORDER BY rowid");
+        pieces_matching = Statement(d, "SELECT rowid FROM search_pieces WHERE search_pieces MATCH ?1 ORDER BY rowid");
         places_of = Statement(d,
             "SELECT places.name, places.slot, sources.path, sources.kind, places.modified, places.added "
             "FROM places JOIN sources ON sources.id = places.source WHERE places.sound = ?1 "
             "ORDER BY sources.path, places.slot, places.id");
+        // Grouped along the indexes that lead with the sound, rather than counted sound by sound.
         duplicates = Statement(d,
-            "SELECT id FROM sounds WHERE (SELECT count(*) FROM names WHERE sound = sounds.id) > 1 "
-            "OR (SELECT count(DISTINCT places.source) FROM places JOIN sources ON sources.id = places.source "
-            "    WHERE places.sound = sounds.id AND sources.kind = 'file') > 1 "
-            "ORDER BY id LIMIT ?1");
+            "SELECT sound FROM names GROUP BY sound HAVING count(*) > 1 "
+            "UNION SELECT places.sound FROM places JOIN sources ON sources.id = places.source "
+            "    WHERE sources.kind = 'file' GROUP BY places.sound HAVING count(DISTINCT places.source) > 1 "
+            "ORDER BY 1");
         favourite_set = Statement(d, "UPDATE sounds SET favourite = ?2 WHERE id = ?1");
         tag_insert = Statement(d, "INSERT INTO tags(sound, tag) VALUES (?1, ?2) ON CONFLICT DO NOTHING");
         tag_delete = Statement(d, "DELETE FROM tags WHERE sound = ?1 AND tag = ?2");
@@ -127,9 +136,8 @@ struct Collection::State {
     bool all_prepared() const {
         for (const Statement* s : {&begin, &commit, &rollback, &source_insert, &source_id, &sound_by_hash, &sound_insert,
                                    &name_insert, &place_insert, &sounds_batch, &names_batch, &tags_batch, &all_sounds,
-                                   &favourites, &names_matching_trigram, &names_matching_scan,
-                                   &names_matching_favourites, &tags_matching,
-                                   &sources_all, &sounds_of_source, &places_of, &duplicates, &favourite_set,
+                                   &count_sounds, &favourites, &sounds_of_category, &text_matching,
+                                   &pieces_matching, &places_of, &duplicates, &favourite_set,
                                    &tag_insert, &tag_delete, &sound_body})
             if (!s->prepared()) return false;
         return true;
@@ -168,7 +176,10 @@ struct Collection::State {
     }
 
     int add_all(const Source& source, std::span<const Seen> programs, Added& added) {
-        source_insert.bind(1, std::string_view(kind_text(source.kind))).bind(2, source.path);
+        // A file is searched by its own name, not its folders'.
+        const std::string name =
+            source.kind == Source::Kind::File ? std::filesystem::path(source.path).filename().string() : std::string();
+        source_insert.bind(1, std::string_view(kind_text(source.kind))).bind(2, source.path).bind(3, name);
         if (int code = run(source_insert)) return code;
         source_id.bind(1, std::string_view(kind_text(source.kind))).bind(2, source.path);
         int code = source_id.step();
@@ -196,6 +207,22 @@ struct Collection::State {
             added.programs++;
         }
         return SQLITE_OK;
+    }
+
+    // Adds or removes a tag and brings the search up to date, all or nothing; whether it changed.
+    common::Expected<bool> change_tag(Statement& statement, int64_t sound, std::string_view tag) {
+        if (const int code = run(begin)) return error(code);
+        statement.bind(1, sound).bind(2, tag);
+        int code = run(statement);
+        const bool changed = code == SQLITE_OK && sqlite3_changes(db.get()) > 0;
+        if (code == SQLITE_OK) code = refresh_search(db);
+        if (code == SQLITE_OK) code = run(commit);
+        if (code != SQLITE_OK) {
+            common::Error failed = error(code);
+            if (!sqlite3_get_autocommit(db.get())) run(rollback);
+            return failed;
+        }
+        return changed;
     }
 
     // Names, tags, category, star and number of places of each sound, in the order given;
@@ -232,55 +259,55 @@ struct Collection::State {
         return SQLITE_OK;
     }
 
-    // Sounds with a name holding the text, in sound order; at most `first` of them when the
-    // names are read one by one (a short text), then every favourite among them as well.
-    int names_matching(const std::string& text, int64_t first, bool with_favourites, std::vector<int64_t>& into) {
-        if (text.size() >= kTrigram) {
-            names_matching_trigram.bind(1, phrase(text));
-            return ids(names_matching_trigram, into);
+    // Sounds with a name, tag or file name (those asked for) that holds the text, any case;
+    // ascending, each once.
+    int matching(const std::string& text, bool names, bool tags, bool files, std::vector<int64_t>& into) {
+        if (!names && !tags && !files) return SQLITE_OK;
+        if (characters(text) >= kTrigram) {
+            text_matching.bind(1, in_columns(text, names, tags, files));
+            return ids(text_matching, into);
         }
-        const std::string pattern = like_pattern(text);
-        names_matching_scan.bind(1, pattern).bind(2, first);
-        if (int code = ids(names_matching_scan, into)) return code;
-        if (!with_favourites) return SQLITE_OK;
-        names_matching_favourites.bind(1, pattern);
-        return ids(names_matching_favourites, into);
+        pieces_matching.bind(1, in_columns(piece_word(text), names, tags, files));
+        return ids(pieces_matching, into);
     }
 
-    // Sounds seen in a file whose name (not its folders) holds the text.
-    int files_matching(const std::string& lowered, std::vector<int64_t>& into) {
-        std::vector<int64_t> sources;
-        int code;
-        while ((code = sources_all.step()) == SQLITE_ROW)
-            if (lower(std::filesystem::path(sources_all.text(1)).filename().string()).find(lowered) != std::string::npos)
-                sources.push_back(sources_all.integer(0));
-        sources_all.reset();
-        if (code != SQLITE_DONE) return code;
-        for (int64_t source : sources) {
-            sounds_of_source.bind(1, source);
-            if ((code = ids(sounds_of_source, into))) return code;
+    // Every sound the text finds, ascending, each once; only those of the category when it is given.
+    int candidates(const Query& query, std::vector<int64_t>& into) {
+        int code = SQLITE_OK;
+        if (!query.text.empty() && (code = matching(query.text, query.in_names, query.in_tags, query.in_files, into)))
+            return code;
+        if (!query.category) return SQLITE_OK;
+        std::vector<int64_t> of_category;
+        sounds_of_category.bind(1, *query.category);
+        if ((code = ids(sounds_of_category, of_category))) return code;
+        if (query.text.empty()) {
+            into = std::move(of_category);
+        } else {
+            into.erase(std::set_intersection(into.begin(), into.end(), of_category.begin(), of_category.end(), into.begin()),
+                       into.end());
         }
         return SQLITE_OK;
     }
 
-    // The ids that may be shown, ascending, each once.
-    int candidates(const Query& query, std::vector<int64_t>& into) {
-        if (query.text.empty()) {
-            // Enough to fill the list after the favourites that lead it.
-            all_sounds.bind(1, query.category.value_or(-1)).bind(2, static_cast<int64_t>(query.limit) * 2 + 1);
-            return ids(all_sounds, into);
+    // The first `limit` of the ids (ascending), favourites first when asked.
+    int first_rows(const std::vector<int64_t>& ids, const Query& query, std::vector<int64_t>& into) {
+        into.clear();
+        if (query.favourites_first) {
+            std::vector<int64_t> favourite;
+            if (int code = State::ids(favourites, favourite)) return code;
+            std::set_intersection(ids.begin(), ids.end(), favourite.begin(), favourite.end(), std::back_inserter(into));
+            if (into.size() >= query.limit) {
+                into.resize(query.limit);
+                return SQLITE_OK;
+            }
+            auto next_favourite = favourite.begin();
+            for (auto id = ids.begin(); id != ids.end() && into.size() < query.limit; ++id) {
+                next_favourite = std::lower_bound(next_favourite, favourite.end(), *id);
+                if (next_favourite == favourite.end() || *next_favourite != *id) into.push_back(*id);
+            }
+            return SQLITE_OK;
         }
-        // With a category, the first names found may all be of other categories.
-        const int64_t first = query.category ? -1 : static_cast<int64_t>(query.limit);
-        int code = SQLITE_OK;
-        if (query.in_names && (code = names_matching(query.text, first, query.favourites_first, into))) return code;
-        if (query.in_tags) {
-            tags_matching.bind(1, like_pattern(query.text));
-            if ((code = ids(tags_matching, into))) return code;
-        }
-        if (query.in_files && (code = files_matching(lower(query.text), into))) return code;
-        std::sort(into.begin(), into.end());
-        into.erase(std::unique(into.begin(), into.end()), into.end());
+        into.assign(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), query.limit)));
         return SQLITE_OK;
     }
 };
@@ -321,7 +348,9 @@ common::Expected<Collection> Collection::open(const std::filesystem::path& file)
     if (const int code = read_version(version)) return switched_off(describe(file, state->db.failure(code)));
     if (version > kSchemaVersion) return switched_off(newer_schema(file, version));
 
-    for (const char* setting : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL", "PRAGMA foreign_keys = ON"})
+    // The search's index pages stay in memory between keystrokes: 32 MB of page cache.
+    for (const char* setting : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL", "PRAGMA foreign_keys = ON",
+                                "PRAGMA cache_size = -32768"})
         if (const int code = state->db.exec(setting)) return switched_off(describe(file, state->db.failure(code)));
 
     // Taking the write lock shows at once whether the file can be written.
@@ -332,6 +361,7 @@ common::Expected<Collection> Collection::open(const std::filesystem::path& file)
         return switched_off(newer_schema(file, version));
     }
     if (code == SQLITE_OK) code = migrate(state->db, static_cast<int>(version));
+    if (code == SQLITE_OK) code = refresh_search(state->db);
     if (code == SQLITE_OK) code = state->db.exec("COMMIT");
     if (code != SQLITE_OK) {
         const Failure failure = state->db.failure(code);
@@ -353,6 +383,7 @@ common::Expected<Added> Collection::add(const Source& source, std::span<const Se
     if (const int code = State::run(s.begin)) return s.error(code);
     Added added;
     int code = s.add_all(source, programs, added);
+    if (code == SQLITE_OK) code = refresh_search(s.db);
     if (code == SQLITE_OK) code = State::run(s.commit);
     if (code != SQLITE_OK) {
         common::Error error = s.error(code);
@@ -362,51 +393,54 @@ common::Expected<Added> Collection::add(const Source& source, std::span<const Se
     return added;
 }
 
+common::Expected<Page> Collection::page(const Query& query) {
+    State& s = *state_;
+    Page page;
+    std::vector<int64_t> shown;
+    if (query.text.empty() && !query.category) {
+        // Every sound: counted, and only the first ones read (after the favourites that may lead).
+        if (int code = State::ids(s.count_sounds, shown)) return s.error(code);
+        page.total = shown.empty() ? 0 : static_cast<size_t>(shown.front());
+        std::vector<int64_t> leading;
+        if (query.favourites_first)
+            if (int code = State::ids(s.favourites, leading)) return s.error(code);
+        std::vector<int64_t> first;
+        s.all_sounds.bind(1, static_cast<int64_t>(query.limit + leading.size()));
+        if (int code = State::ids(s.all_sounds, first)) return s.error(code);
+        std::vector<int64_t> either;
+        std::set_union(first.begin(), first.end(), leading.begin(), leading.end(), std::back_inserter(either));
+        if (int code = s.first_rows(either, query, shown)) return s.error(code);
+    } else {
+        std::vector<int64_t> found;
+        if (int code = s.candidates(query, found)) return s.error(code);
+        page.total = found.size();
+        if (int code = s.first_rows(found, query, shown)) return s.error(code);
+    }
+    if (int code = s.sounds(shown, page.sounds)) return s.error(code);
+    return page;
+}
+
 common::Expected<std::vector<Sound>> Collection::search(const Query& query) {
+    auto found = page(query);
+    if (!found) return common::Error{found.error()};
+    return std::move(found->sounds);
+}
+
+common::Expected<Page> Collection::duplicates_page(size_t limit) {
     State& s = *state_;
     std::vector<int64_t> ids;
-    if (int code = s.candidates(query, ids)) return s.error(code);
-    if (query.favourites_first) {
-        std::vector<int64_t> favourites;
-        if (int code = State::ids(s.favourites, favourites)) return s.error(code);
-        const auto is_favourite = [&](int64_t id) { return std::binary_search(favourites.begin(), favourites.end(), id); };
-        std::stable_partition(ids.begin(), ids.end(), is_favourite);
-        if (query.text.empty()) {
-            // The favourites beyond the first rows read.
-            std::vector<int64_t> leading;
-            for (int64_t id : favourites) leading.push_back(id);
-            for (int64_t id : ids)
-                if (!is_favourite(id)) leading.push_back(id);
-            ids = std::move(leading);
-        }
-    }
-    if (query.category) {
-        // Rows of other categories are dropped a page at a time until the list is full.
-        std::vector<Sound> sounds;
-        for (size_t from = 0; from < ids.size() && sounds.size() < query.limit; from += query.limit) {
-            std::vector<Sound> page;
-            const std::vector<int64_t> some(ids.begin() + static_cast<std::ptrdiff_t>(from),
-                                            ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), from + query.limit)));
-            if (int code = s.sounds(some, page)) return s.error(code);
-            for (Sound& sound : page)
-                if (sound.category == *query.category && sounds.size() < query.limit) sounds.push_back(std::move(sound));
-        }
-        return sounds;
-    }
-    if (ids.size() > query.limit) ids.resize(query.limit);
-    std::vector<Sound> sounds;
-    if (int code = s.sounds(ids, sounds)) return s.error(code);
-    return sounds;
+    if (int code = State::ids(s.duplicates, ids)) return s.error(code);
+    Page page;
+    page.total = ids.size();
+    if (ids.size() > limit) ids.resize(limit);
+    if (int code = s.sounds(ids, page.sounds)) return s.error(code);
+    return page;
 }
 
 common::Expected<std::vector<Sound>> Collection::duplicates(size_t limit) {
-    State& s = *state_;
-    std::vector<int64_t> ids;
-    s.duplicates.bind(1, static_cast<int64_t>(limit));
-    if (int code = State::ids(s.duplicates, ids)) return s.error(code);
-    std::vector<Sound> sounds;
-    if (int code = s.sounds(ids, sounds)) return s.error(code);
-    return sounds;
+    auto found = duplicates_page(limit);
+    if (!found) return common::Error{found.error()};
+    return std::move(found->sounds);
 }
 
 common::Expected<std::vector<Place>> Collection::places(int64_t sound) {
@@ -429,9 +463,12 @@ common::Expected<std::vector<Place>> Collection::places(int64_t sound) {
 common::Expected<std::vector<Found>> Collection::find(std::string_view text) {
     State& s = *state_;
     std::vector<int64_t> ids;
-    if (int code = s.names_matching(std::string(text), -1, false, ids)) return s.error(code);
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (text.empty()) {
+        s.all_sounds.bind(1, int64_t{-1});  // every sound: no limit
+        if (int code = State::ids(s.all_sounds, ids)) return s.error(code);
+    } else if (int code = s.matching(std::string(text), true, false, false, ids)) {
+        return s.error(code);
+    }
     std::vector<Found> found;
     for (int64_t id : ids) {
         auto places = this->places(id);
@@ -454,17 +491,11 @@ common::Expected<bool> Collection::add_tag(int64_t sound, std::string_view tag) 
     tag = tag.substr(first, tag.find_last_not_of(" \t") - first + 1);
     if (std::any_of(tag.begin(), tag.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
         return common::Error{"A tag is one line of text."};
-    State& s = *state_;
-    s.tag_insert.bind(1, sound).bind(2, tag);
-    if (int code = State::run(s.tag_insert)) return s.error(code);
-    return sqlite3_changes(s.db.get()) > 0;
+    return state_->change_tag(state_->tag_insert, sound, tag);
 }
 
 common::Expected<bool> Collection::remove_tag(int64_t sound, std::string_view tag) {
-    State& s = *state_;
-    s.tag_delete.bind(1, sound).bind(2, tag);
-    if (int code = State::run(s.tag_delete)) return s.error(code);
-    return sqlite3_changes(s.db.get()) > 0;
+    return state_->change_tag(state_->tag_delete, sound, tag);
 }
 
 common::Expected<std::vector<uint8_t>> Collection::program(int64_t sound) {

@@ -41,7 +41,7 @@ struct Query {
     bool in_files = true;
     std::optional<int64_t> category{};
     bool favourites_first = false;
-    size_t limit = 200;  // a page of the list; more are asked for as it is scrolled
+    size_t limit = 200;  // the first rows of the list; "Show more" asks for more
 };
 
 struct Sound {
@@ -60,6 +60,12 @@ struct Place {
     Source::Kind kind = Source::Kind::File;
     std::optional<int64_t> modified;
     int64_t added = 0;
+};
+
+// The first rows of a list and how many rows the whole list has.
+struct Page {
+    std::vector<Sound> sounds;
+    size_t total = 0;
 };
 
 // A place of a sound found by name, as `patchwell --find` prints it.
@@ -84,8 +90,12 @@ public:
     // All Programs of one file or bank, in one transaction: all are added or none.
     common::Expected<Added> add(const Source& source, std::span<const Seen> programs);
 
+    // The sounds the query finds, favourites first when asked, then in the order they were
+    // first added; at most `query.limit` of them, with the number found in all.
+    common::Expected<Page> page(const Query& query);
     common::Expected<std::vector<Sound>> search(const Query& query);
     // Sounds seen under more than one name or in more than one file.
+    common::Expected<Page> duplicates_page(size_t limit);
     common::Expected<std::vector<Sound>> duplicates(size_t limit = 500);
     common::Expected<std::vector<Place>> places(int64_t sound);
     // Every place of every sound with a name that holds the text, any case.

@@ -44,4 +44,13 @@ int64_t category(std::span<const uint8_t> data) {
     return field.off + field.bytes <= data.size() ? field.get(data) : 0;
 }
 
+int64_t categories() { return category_field().max + 1; }
+
+std::string category_name(int64_t category) {
+    const params::Field& field = category_field();
+    for (const params::ValueNames* names : {&field.choices, &field.extra})
+        if (const std::string* name = params::name_of(*names, category)) return *name;
+    return "Category " + std::to_string(category);
+}
+
 }  // namespace collection

@@ -14,5 +14,9 @@ int64_t body_hash(std::span<const uint8_t> body);
 std::string program_name(std::span<const uint8_t> data);
 // The Program's Category field.
 int64_t category(std::span<const uint8_t> data);
+// How many values the Category field has (0 … categories() - 1).
+int64_t categories();
+// A category's name from the parameter map, or "Category N" while the map names none.
+std::string category_name(int64_t category);
 
 }  // namespace collection

@@ -72,9 +72,9 @@ void Importer::run(std::optional<std::filesystem::path> file, midi::Receiver<Req
                                        : reply::Added{r.source.path, {}, added.error()});
                 },
                 [&](request::List& r) {
-                    auto sounds = r.duplicates ? store->duplicates(r.query.limit) : store->search(r.query);
-                    replies.push(sounds ? reply::Listed{r.serial, std::move(*sounds), {}}
-                                        : reply::Listed{r.serial, {}, sounds.error()});
+                    auto page = r.duplicates ? store->duplicates_page(r.query.limit) : store->page(r.query);
+                    replies.push(page ? reply::Listed{r.serial, std::move(page->sounds), {}, page->total}
+                                      : reply::Listed{r.serial, {}, page.error()});
                 },
                 [&](request::SetFavourite& r) {
                     replies.push(reply::Changed{error_of(store->set_favourite(r.sound, r.favourite))});

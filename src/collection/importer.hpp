@@ -61,6 +61,7 @@ struct Listed {
     uint64_t serial = 0;
     std::vector<Sound> sounds;
     std::string error;
+    size_t total = 0;  // rows in the whole list, of which `sounds` are the first
 };
 // A favourite or a tag was changed (or could not be): lists shown may be out of date.
 struct Changed {

@@ -61,7 +61,73 @@ END;
 PRAGMA user_version = 2;
 )";
 
-constexpr const char* kSteps[] = {kVersion1, kVersion2};
+// Version 3: one row per sound for every search as typed, whatever its length, so that a
+// match gives each sound once and in order and is counted without reading names, tags and
+// places. search_text holds each sound's names, tags and file names for the trigram index;
+// search_pieces the same texts cut into every one- and two-character piece (the trigram
+// index cannot look for fewer than three), each piece written in hex as one word. Triggers
+// only mark the sounds whose texts changed; refresh_search rewrites their rows in one go.
+constexpr char kVersion3[] = R"(
+DROP TRIGGER names_search_insert;
+DROP TRIGGER names_search_delete;
+DROP TABLE names_search;
+ALTER TABLE sources ADD COLUMN name TEXT NOT NULL DEFAULT '';
+UPDATE sources SET name = replace(path, rtrim(path, replace(path, '/', '')), '') WHERE kind = 'file';
+CREATE TABLE search_positions(n INTEGER PRIMARY KEY);
+WITH RECURSIVE counting(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM counting WHERE n < 4096)
+INSERT INTO search_positions(n) SELECT n FROM counting;
+CREATE VIRTUAL TABLE search_text USING fts5(names, tags, files, tokenize='trigram');
+CREATE VIRTUAL TABLE search_pieces USING fts5(names, tags, files, tokenize='unicode61', detail='column');
+CREATE VIEW search_sources(sound, kind, text) AS
+    SELECT sound, 'names', name FROM names
+    UNION ALL SELECT sound, 'tags', tag FROM tags
+    UNION ALL SELECT DISTINCT places.sound, 'files', sources.name FROM places JOIN sources ON sources.id = places.source
+        WHERE sources.kind = 'file';
+CREATE TABLE search_stale(sound INTEGER PRIMARY KEY);
+CREATE TRIGGER search_name_added AFTER INSERT ON names BEGIN
+    INSERT OR IGNORE INTO search_stale(sound) VALUES (new.sound);
+END;
+CREATE TRIGGER search_name_removed AFTER DELETE ON names BEGIN
+    INSERT OR IGNORE INTO search_stale(sound) VALUES (old.sound);
+END;
+CREATE TRIGGER search_tag_added AFTER INSERT ON tags BEGIN
+    INSERT OR IGNORE INTO search_stale(sound) VALUES (new.sound);
+END;
+CREATE TRIGGER search_tag_removed AFTER DELETE ON tags BEGIN
+    INSERT OR IGNORE INTO search_stale(sound) VALUES (old.sound);
+END;
+CREATE TRIGGER search_file_added AFTER INSERT ON places
+WHEN NOT EXISTS (SELECT 1 FROM places WHERE sound = new.sound AND source = new.source AND id <> new.id) BEGIN
+    INSERT OR IGNORE INTO search_stale(sound) VALUES (new.sound);
+END;
+INSERT INTO search_stale(sound) SELECT id FROM sounds;
+PRAGMA user_version = 3;
+)";
+
+// The rows of the marked sounds written anew: all deleted first, then inserted in the order
+// of the sounds, which is how the full-text index takes many rows fastest.
+constexpr char kRefreshSearch[] = R"(
+DELETE FROM search_text WHERE rowid IN (SELECT sound FROM search_stale);
+DELETE FROM search_pieces WHERE rowid IN (SELECT sound FROM search_stale);
+INSERT INTO search_text(rowid, names, tags, files)
+    SELECT stale.sound,
+        (SELECT group_concat(text, char(10)) FROM search_sources WHERE sound = stale.sound AND kind = 'names'),
+        (SELECT group_concat(text, char(10)) FROM search_sources WHERE sound = stale.sound AND kind = 'tags'),
+        (SELECT group_concat(text, char(10)) FROM search_sources WHERE sound = stale.sound AND kind = 'files')
+    FROM search_stale AS stale ORDER BY stale.sound;
+INSERT INTO search_pieces(rowid, names, tags, files)
+    SELECT stale.sound,
+        (SELECT group_concat(hex(lower(substr(text, n, 1))) || ' ' || hex(lower(substr(text, n, 2))), ' ')
+            FROM search_sources, search_positions WHERE sound = stale.sound AND kind = 'names' AND n <= length(text)),
+        (SELECT group_concat(hex(lower(substr(text, n, 1))) || ' ' || hex(lower(substr(text, n, 2))), ' ')
+            FROM search_sources, search_positions WHERE sound = stale.sound AND kind = 'tags' AND n <= length(text)),
+        (SELECT group_concat(hex(lower(substr(text, n, 1))) || ' ' || hex(lower(substr(text, n, 2))), ' ')
+            FROM search_sources, search_positions WHERE sound = stale.sound AND kind = 'files' AND n <= length(text))
+    FROM search_stale AS stale ORDER BY stale.sound;
+DELETE FROM search_stale;
+)";
+
+constexpr const char* kSteps[] = {kVersion1, kVersion2, kVersion3};
 static_assert(std::size(kSteps) == kSchemaVersion);
 
 }  // namespace
@@ -73,5 +139,7 @@ int migrate(Connection& db, int from) {
     }
     return SQLITE_OK;
 }
+
+int refresh_search(Connection& db) { return db.exec(kRefreshSearch); }
 
 }  // namespace collection

@@ -5,10 +5,14 @@
 namespace collection {
 
 // PRAGMA user_version of a file this build writes. 0 is a new, empty file.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // Runs each step from `from` to kSchemaVersion inside the caller's transaction and sets
 // user_version; SQLITE_OK or the code of the step that failed.
 int migrate(Connection& db, int from);
+
+// Brings the search tables up to date with the sounds changed since the last call; run in
+// every transaction that changes names, tags or places. SQLITE_OK or the failure's code.
+int refresh_search(Connection& db);
 
 }  // namespace collection

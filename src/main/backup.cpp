@@ -174,6 +174,7 @@ int backup(const Args& args, std::ostream&, std::ostream& err) {
         return 1;
     }
     err << "Saved " << saved << " Programs to " << options->file << ".\n";
+    collect_backup(options->file, err);
     return saved == wanted ? 0 : 3;
 }
 

@@ -34,6 +34,14 @@ std::vector<std::string> operands(const Args& args, const char* option) {
     return values;
 }
 
+// Loads and adds one file; the load's or the collection's error text.
+common::Expected<collection::Added> add_file(collection::Collection& store, const std::string& file) {
+    library::Library library;
+    auto loaded = library.load_file(file);
+    if (!loaded) return common::Error{loaded.error()};
+    return store.add(collection::file_source(file), collection::seen_in(library, loaded->edit_buffer));
+}
+
 int import_all(const Args& args, std::ostream& out, std::ostream& err) {
     const auto files = operands(args, "--import");
     if (files.empty()) {
@@ -47,15 +55,7 @@ int import_all(const Args& args, std::ostream& out, std::ostream& err) {
     }
     int status = 0;
     for (const std::string& file : files) {
-        library::Library library;
-        auto loaded = library.load_file(file);
-        if (!loaded) {
-            err << file << ": " << loaded.error() << "\n";
-            status = 1;
-            continue;
-        }
-        const auto seen = collection::seen_in(library, loaded->edit_buffer);
-        const auto added = store->add(collection::file_source(file), seen);
+        const auto added = add_file(*store, file);
         if (!added) {
             err << file << ": " << added.error() << "\n";
             status = 1;
@@ -94,6 +94,19 @@ int import_files(const Args& args, std::ostream& out, std::ostream& err) {
 
 int find(const Args& args, std::ostream& out, std::ostream& err) {
     return run_printing(out, err, [&] { return find_all(args, out, err); });
+}
+
+void collect_backup(const std::string& file, std::ostream& err) {
+    auto store = open_collection();
+    if (!store) {
+        err << store.error() << "\n";  // "The collection is switched off: …"
+        return;
+    }
+    const auto added = add_file(*store, file);
+    if (!added)
+        err << "Not added to the collection: " << added.error() << "\n";
+    else
+        err << "Added to the collection: " << added->programs << " Programs, " << added->new_sounds << " new.\n";
 }
 
 }  // namespace cli

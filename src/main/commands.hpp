@@ -18,4 +18,8 @@ int restore(const Args& args, std::ostream& out, std::ostream& err); // --restor
 int import_files(const Args& args, std::ostream& out, std::ostream& err);  // --import FILE...
 int find(const Args& args, std::ostream& out, std::ostream& err);          // --find TEXT
 
+// A backup just written joins the collection. Whatever happens there is only reported:
+// the backup itself stands.
+void collect_backup(const std::string& file, std::ostream& err);
+
 }  // namespace cli

@@ -196,7 +196,10 @@ int restore(const Args& args, std::ostream&, std::ostream& err) {
         if (!event) break;
         if (auto* progress = std::get_if<midi::event::Progress>(&*event)) err << progress->text << "\n";
         else if (auto* writing = std::get_if<midi::event::Writing>(&*event)) err << midi::event::writing_text(*writing) << "\n";
-        else if (auto* kept = std::get_if<midi::event::BackupKept>(&*event)) err << "Backup: " << kept->path << "\n";
+        else if (auto* kept = std::get_if<midi::event::BackupKept>(&*event)) {
+            err << "Backup: " << kept->path << "\n";
+            collect_backup(kept->path, err);
+        }
         else if (auto* failed = std::get_if<midi::event::Failed>(&*event)) err << failed->text << "\n";
         else if (auto* written = std::get_if<midi::event::RangeWritten>(&*event)) done = *written;
     }

@@ -55,6 +55,7 @@ void Model::apply(midi::Event event) {
             },
             [&](midi::event::BackupKept& e) {
                 if (range_write) range_write->backup = e.path;
+                backup_kept(e.path);
                 set_status("Backup kept: " + e.path, StatusKind::Neutral);
             },
             [&](midi::event::RangeWritten& e) {

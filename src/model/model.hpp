@@ -208,6 +208,8 @@ protected:
     }
     // A bank read has ended.
     virtual void bank_read_ended() {}
+    // A backup of the slots about to be written was saved at `path`.
+    virtual void backup_kept(const std::string& path) { (void)path; }
     // A Program shown read-only in place of the selection (a sound of the collection):
     // it is what the editor shows, and no edit reaches it.
     virtual const library::Program* viewed() const { return nullptr; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "collection/collection.hpp"
+#include "collection/schema.hpp"
 #include "sounds.hpp"
 
 namespace {
@@ -97,7 +98,7 @@ TEST_F(CollectionTest, TheCollectionOutlivesTheConnection) {
     EXPECT_TRUE(bass->front().favourite);
     EXPECT_EQ(bass->front().tags, std::vector<std::string>{"deep"});
     EXPECT_EQ(fixtures::query_text(db, "PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(fixtures::query_text(db, "PRAGMA user_version"), "2");
+    EXPECT_EQ(fixtures::query_text(db, "PRAGMA user_version"), std::to_string(collection::kSchemaVersion));
 }
 
 TEST_F(CollectionTest, SearchByNameTagCategoryAndFile) {
@@ -139,6 +140,95 @@ TEST_F(CollectionTest, SearchByNameTagCategoryAndFile) {
     EXPECT_TRUE(std::all_of(by_category->begin(), by_category->end(),
                             [&](const auto& s) { return s.category == keys_category; }));
     EXPECT_TRUE(std::any_of(by_category->begin(), by_category->end(), [&](const auto& s) { return s.id == keys; }));
+}
+
+// One and two characters are looked for in another index than three and more: both find
+// the same sounds in names, tags and file names, any case, and nothing else.
+TEST_F(CollectionTest, ShortTextsFindTheSameSoundsAsLongOnes) {
+    Collection store = open();
+    auto first = batch({{"A000", sound_data(1, "Qu%rk")}, {"A001", sound_data(2, "Bass_2")}, {"A002", sound_data(3, "AB")}});
+    auto second = batch({{"B000", sound_data(4, "Zz Top")}, {"B001", sound_data(1, "Other Name")}});
+    ASSERT_TRUE(store.add(file("/music/quiet.syx"), first.programs()));
+    ASSERT_TRUE(store.add(file("/music/loud.M50all"), second.programs()));
+    ASSERT_TRUE(store.add_tag(store.search({.text = "bass"})->front().id, "Jx"));
+    using Names = std::vector<std::vector<std::string>>;
+    struct Case {
+        Query query;
+        Names names;
+    };
+    const std::vector<Case> cases = {
+        {{.text = "q", .in_files = false}, {{"Qu%rk", "Other Name"}}},
+        {{.text = "Q"}, {{"Qu%rk", "Other Name"}, {"Bass_2"}, {"AB"}}},  // "quiet.syx" holds every sound of its file
+        {{.text = "%", .in_files = false}, {{"Qu%rk", "Other Name"}}},
+        {{.text = "_", .in_files = false}, {{"Bass_2"}}},
+        {{.text = "s_", .in_files = false}, {{"Bass_2"}}},
+        {{.text = "ab", .in_files = false}, {{"AB"}}},
+        {{.text = "b", .in_files = false}, {{"Bass_2"}, {"AB"}}},
+        {{.text = "z ", .in_files = false}, {{"Zz Top"}}},
+        {{.text = " t", .in_files = false}, {{"Zz Top"}}},
+        {{.text = "jx"}, {{"Bass_2"}}},
+        {{.text = "jx", .in_tags = false}, {}},
+        {{.text = "x", .in_names = false, .in_tags = false}, {{"Qu%rk", "Other Name"}, {"Bass_2"}, {"AB"}}},
+        {{.text = "m5", .in_names = false, .in_tags = false}, {{"Qu%rk", "Other Name"}, {"Zz Top"}}},
+        // Folders are not searched, nor the gap between two names of a sound.
+        {{.text = "mu", .in_names = false, .in_tags = false}, {}},
+        {{.text = "kO", .in_files = false}, {}},
+        {{.text = "é"}, {}},
+        {{.text = "k", .in_names = false, .in_tags = false, .in_files = false}, {}},
+    };
+    for (const auto& c : cases) {
+        const auto found = store.search(c.query);
+        ASSERT_TRUE(found) << found.error();
+        EXPECT_EQ(names_of(*found), c.names) << "\"" << c.query.text << "\"";
+    }
+    // A removed tag is no longer found, short or long.
+    ASSERT_TRUE(*store.remove_tag(store.search({.text = "bass"})->front().id, "Jx"));
+    EXPECT_TRUE(store.search({.text = "jx"})->empty());
+}
+
+// The list stops at the limit; the total counts every sound found, favourites leading.
+TEST_F(CollectionTest, APageIsTheFirstRowsOfTheWholeList) {
+    Collection store = open();
+    fixtures::Batch bank;
+    for (uint32_t i = 0; i < 30; i++) {
+        bank.slots.push_back(sysex::slot_name(0, i));
+        bank.data.push_back(sound_data(i, (i % 3 == 0 ? "Pad " : "Lead ") + std::to_string(i)));
+    }
+    ASSERT_TRUE(store.add(file("/bank.syx"), bank.programs()));
+    const int64_t last_pad = store.search({.text = "pad 27"})->front().id;
+    ASSERT_TRUE(store.set_favourite(last_pad, true));
+    struct Case {
+        Query query;
+        size_t total;
+        std::vector<std::string> first_names;
+    };
+    const std::vector<Case> cases = {
+        {{.text = "", .limit = 4}, 30, {"Pad 0", "Lead 1", "Lead 2", "Pad 3"}},
+        {{.text = "", .favourites_first = true, .limit = 3}, 30, {"Pad 27", "Pad 0", "Lead 1"}},
+        {{.text = "p", .limit = 2}, 10, {"Pad 0", "Pad 3"}},
+        {{.text = "pad", .favourites_first = true, .limit = 2}, 10, {"Pad 27", "Pad 0"}},
+        {{.text = "pad", .limit = 200}, 10, {"Pad 0", "Pad 3", "Pad 6", "Pad 9", "Pad 12", "Pad 15", "Pad 18", "Pad 21", "Pad 24", "Pad 27"}},
+        {{.text = "2", .limit = 3}, 12, {"Lead 2", "Pad 12", "Lead 20"}},
+        {{.text = "", .favourites_first = true, .limit = 1}, 30, {"Pad 27"}},
+        {{.text = "nowhere", .limit = 3}, 0, {}},
+    };
+    for (const auto& c : cases) {
+        const auto page = store.page(c.query);
+        ASSERT_TRUE(page) << page.error();
+        EXPECT_EQ(page->total, c.total) << "\"" << c.query.text << "\"";
+        std::vector<std::string> first;
+        for (const auto& sound : page->sounds) first.push_back(sound.names.front());
+        EXPECT_EQ(first, c.first_names) << "\"" << c.query.text << "\"";
+    }
+    // A category narrows the count too (each test sound has a category of its own).
+    const int64_t category = store.search({.text = "lead 4"})->front().category;
+    for (const std::string text : {"", "lead", "4", "l"}) {
+        const auto of_category = store.page({.text = text, .category = category, .limit = 5});
+        ASSERT_TRUE(of_category);
+        EXPECT_EQ(of_category->total, 1u) << text;
+        EXPECT_EQ(names_of(of_category->sounds), (std::vector<std::vector<std::string>>{{"Lead 4"}})) << text;
+    }
+    EXPECT_EQ(store.page({.text = "pad", .category = category})->total, 0u);
 }
 
 TEST_F(CollectionTest, TheCategoryIsTheProgramsOwnField) {
@@ -230,15 +320,24 @@ TEST_F(CollectionTest, AFileOfTheFirstVersionIsMigrated) {
     }
     sqlite3* handle = nullptr;
     ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+    // Everything the later versions added, taken away again.
     ASSERT_EQ(sqlite3_exec(handle,
-                           "DROP TRIGGER names_search_insert; DROP TRIGGER names_search_delete; "
-                           "DROP TABLE names_search; PRAGMA user_version = 1;",
+                           "DROP TRIGGER search_name_added; DROP TRIGGER search_name_removed; "
+                           "DROP TRIGGER search_tag_added; DROP TRIGGER search_tag_removed; "
+                           "DROP TRIGGER search_file_added; DROP VIEW search_sources; DROP TABLE search_text; "
+                           "DROP TABLE search_pieces; DROP TABLE search_positions; DROP TABLE search_stale; "
+                           "ALTER TABLE sources DROP COLUMN name; PRAGMA user_version = 1;",
                            nullptr, nullptr, nullptr),
-              SQLITE_OK);
+              SQLITE_OK)
+        << sqlite3_errmsg(handle);
     sqlite3_close(handle);
     Collection store = open();
-    EXPECT_EQ(fixtures::query_text(db, "PRAGMA user_version"), "2");
+    EXPECT_EQ(fixtures::query_text(db, "PRAGMA user_version"), std::to_string(collection::kSchemaVersion));
+    // Names and file names already there are found by short and long texts alike.
     EXPECT_EQ(names_of(*store.search({.text = "bright"})), (std::vector<std::vector<std::string>>{{"Bright Keys", "Keys 2"}}));
+    EXPECT_EQ(names_of(*store.search({.text = "X", .in_files = false})), (std::vector<std::vector<std::string>>{{"Warm Pad 2", "Pad X"}}));
+    EXPECT_EQ(store.search({.text = "pads.m50", .in_names = false})->size(), 4u);
+    EXPECT_EQ(store.search({.text = "ds", .in_names = false})->size(), 4u);
     auto more = batch({{"A000", sound_data(77, "Brightest")}});
     ASSERT_TRUE(store.add(file("/y.syx"), more.programs()));
     EXPECT_EQ(store.search({.text = "bright"})->size(), 2u);

@@ -73,11 +73,15 @@ TEST(Interrupted, AKilledImportLeavesWholeFilesOnly) {
         EXPECT_TRUE(store->add(fixtures::file("/after.syx"), more.programs()));
         sqlite3* handle = nullptr;
         sqlite3_open(db.c_str(), &handle);
-        EXPECT_EQ(sqlite3_exec(handle, "INSERT INTO names_search(names_search) VALUES ('integrity-check')", nullptr,
-                               nullptr, nullptr),
-                  SQLITE_OK)
-            << sqlite3_errmsg(handle);
+        for (const char* check : {"INSERT INTO search_text(search_text) VALUES ('integrity-check')",
+                                  "INSERT INTO search_pieces(search_pieces) VALUES ('integrity-check')"})
+            EXPECT_EQ(sqlite3_exec(handle, check, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
         sqlite3_close(handle);
+        // One row of each search index per sound, none waiting to be written.
+        const std::string all = fixtures::query_text(db, "SELECT count(*) FROM sounds");
+        EXPECT_EQ(fixtures::query_text(db, "SELECT count(*) FROM search_text"), all);
+        EXPECT_EQ(fixtures::query_text(db, "SELECT count(*) FROM search_pieces"), all);
+        EXPECT_EQ(fixtures::query_text(db, "SELECT count(*) FROM search_stale"), "0");
     }
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "collection/collection.hpp"
+#include "collection/schema.hpp"
 #include "common/in_child.hpp"
 #include "library/run.hpp"
 #include "sounds.hpp"
@@ -55,15 +56,17 @@ struct Refusal : ::testing::Test {
 TEST_F(Refusal, ANewerSchemaIsNeverDowngraded) {
     std::filesystem::create_directories(db.parent_path());
     raw("CREATE TABLE sounds(later_columns); PRAGMA user_version = 99;");
-    expect_refused("was written by a newer Patchwell (schema version 99, this one knows up to 2); it is left as it is.",
+    expect_refused("was written by a newer Patchwell (schema version 99, this one knows up to " +
+                       std::to_string(collection::kSchemaVersion) + "); it is left as it is.",
                    [&] { return open_error(); });
     EXPECT_EQ(fixtures::query_text(db, "PRAGMA user_version"), "99");
 }
 
 TEST_F(Refusal, ANewerSchemaInWalModeIsLeftToo) {
     make_collection();
-    raw("PRAGMA user_version = 3;");
-    expect_refused("newer Patchwell (schema version 3", [&] { return open_error(); });
+    const std::string newer = std::to_string(collection::kSchemaVersion + 1);
+    raw(("PRAGMA user_version = " + newer + ";").c_str());
+    expect_refused("newer Patchwell (schema version " + newer, [&] { return open_error(); });
 }
 
 TEST_F(Refusal, AFileThatIsNotADatabase) {
@@ -79,8 +82,8 @@ TEST_F(Refusal, ADamagedSchemaPage) {
     make_collection();
     {
         std::fstream file(db, std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(120);
-        const std::string garbage(2000, '\x5a');
+        file.seekp(120);  // the rest of the first page, which holds the schema's root
+        const std::string garbage(4096 - 120, '\x5a');
         file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
     }
     expect_refused("is damaged", [&] { return open_error(); });

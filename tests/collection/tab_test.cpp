@@ -19,7 +19,7 @@ struct CollectionTab : ::testing::Test {
     std::filesystem::path bank(const std::string& name, std::vector<std::pair<uint32_t, std::string>> sounds) {
         fixtures::Bytes bytes;
         for (size_t i = 0; i < sounds.size(); i++) {
-            const auto dump = fixtures::stored_dump(0, static_cast<unsigned>(i),
+            const auto dump = fixtures::stored_dump(static_cast<unsigned>(i / 128), static_cast<unsigned>(i % 128),
                                                     fixtures::sound_data(sounds[i].first, sounds[i].second));
             bytes.insert(bytes.end(), dump.begin(), dump.end());
         }
@@ -57,6 +57,9 @@ TEST_F(CollectionTab, OpenedFilesAreFoundAsTypedAndShownReadOnly) {
     EXPECT_EQ(ui.app().undo_text().find("Changed"), std::string::npos);
     ui.frame();
     EXPECT_TRUE(ui.item_exists("From the collection, read-only"));
+    // The Program's own Category field, by number while the map names no category.
+    const auto data = fixtures::sound_data(1, "Warm Pad 2");
+    EXPECT_TRUE(ui.item_exists("Category " + std::to_string(data[828])));
     EXPECT_TRUE(ui.item_exists("B000  Pad X  two.syx") || ui.item_exists("A000  Pad X  two.syx"));
 
     // Back on the banks, the editor shows the bank's Program again.
@@ -98,6 +101,73 @@ TEST_F(CollectionTab, StarsTagsAndDuplicates) {
     const auto rows = ui.items(ui::Kind::Row);
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.front()->label, "sound:Warm Pad 2");
+}
+
+// A long list shows its first 200 sounds and how many there are; "Show more" adds the next ones.
+TEST_F(CollectionTab, ALongListIsShownAPageAtATime) {
+    std::vector<std::pair<uint32_t, std::string>> sounds;
+    for (uint32_t i = 0; i < 450; i++) sounds.emplace_back(i, "Sound " + std::to_string(i));
+    harness::Ui ui(options(folder.path / "collection.db"));
+    ui.app().open_file(bank("many.syx", sounds));
+    ui.frame();
+    ui.click("Collection");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("200 of 450 sounds"); }, 10s));
+    EXPECT_EQ(ui.items(ui::Kind::Row).size(), 200u);
+    EXPECT_FALSE(ui.item_exists("sound:Sound 200"));
+
+    ui.click("Show more");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("400 of 450 sounds"); }, 10s));
+    EXPECT_TRUE(ui.find("sound:Sound 399") != nullptr);
+    ui.click("Show more");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("450 sounds"); }, 10s));
+    EXPECT_EQ(ui.items(ui::Kind::Row).size(), 450u);
+    EXPECT_FALSE(ui.item_exists("Show more"));
+
+    // A new search starts from the first page again.
+    ui.type("##collection_search", "sound 1");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("111 sounds"); }, 10s));  // 1, 10-19, 100-199
+    ui.type("##collection_search", "");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("200 of 450 sounds"); }, 10s));
+}
+
+// The category is picked from the Category field's values, named by number.
+TEST_F(CollectionTab, ACategoryIsPickedByItsNumber) {
+    fixtures::Bytes bytes;
+    for (unsigned i = 0; i < 3; i++) {
+        auto data = fixtures::sound_data(i, "Sound " + std::to_string(i));
+        data[828] = static_cast<uint8_t>(3 + i);  // PROGRAM COMMON, Category
+        const auto dump = fixtures::stored_dump(0, i, data);
+        bytes.insert(bytes.end(), dump.begin(), dump.end());
+    }
+    const auto file = folder.write("categories.syx", bytes);
+    harness::Ui ui(options(folder.path / "collection.db"));
+    ui.app().open_file(file);
+    ui.frame();
+    ui.click("Collection");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("3 sounds"); }, 5s));
+    ui.choose("##collection_category", "Category 4");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("1 sound"); }, 5s));
+    EXPECT_TRUE(ui.item_exists("sound:Sound 1"));
+    ui.click("sound:Sound 1");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.app().collection_program() != nullptr; }, 5s));
+    EXPECT_TRUE(ui.item_exists("Category 4"));
+    ui.type("##collection_search", "sound");
+    ui.frames_until([&] { return false; }, 300ms);
+    EXPECT_TRUE(ui.item_exists("1 sound"));
+}
+
+// A backup kept before a write joins the collection like a file opened.
+TEST_F(CollectionTab, ABackupKeptIsAdded) {
+    const auto backup = bank("Backup A000-A001.syx", {{7, "Kept Before"}, {8, "Also Kept"}});
+    harness::Ui ui(options(folder.path / "collection.db"));
+    ui.frame();
+    ui.post(midi::event::BackupKept{backup.string()});
+    ui.frame();
+    EXPECT_EQ(ui.app().status, "Backup kept: " + backup.string());
+    ui.click("Collection");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("sound:Also Kept"); }, 5s));
+    ui.click("sound:Kept Before");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("A000  Kept Before  Backup A000-A001.syx"); }, 5s));
 }
 
 TEST_F(CollectionTab, ADamagedCollectionIsSwitchedOffAndLeftAlone) {

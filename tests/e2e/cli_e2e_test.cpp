@@ -2,6 +2,7 @@
 // virtual M50 over a private JACK server.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,7 +34,11 @@ protected:
     void SetUp() override {
         if (!e2e::find_program("jackd")) GTEST_SKIP() << "jackd is not installed";
         if (auto error = jack.start()) FAIL() << *error;
+        // Backups join this test's own collection.
+        setenv("XDG_DATA_HOME", data_home().c_str(), 1);
     }
+
+    e2e::fs::path data_home() const { return jack.dir / "data"; }
 
     e2e::fs::path memory() const { return jack.dir / "memory.syx"; }
     e2e::fs::path backup() const { return jack.dir / "backup.syx"; }
@@ -105,6 +110,36 @@ TEST_F(CommandLineOverJack, BacksUpOneBank) {
     EXPECT_NE(result.err.find("Reading bank C\u2026 128 / 128\n"), std::string::npos);
     EXPECT_NE(result.err.find("Read 128 of 128 Programs.\n"), std::string::npos);
     EXPECT_NE(result.err.find("Saved 128 Programs to "), std::string::npos);
+    expect_backup_matches_memory(2 * 128, 128);
+}
+
+TEST_F(CommandLineOverJack, ABackupJoinsTheCollection) {
+    start_m50();
+    auto result = patchwell({"--backup", backup(), "--bank", "B"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("Saved 128 Programs to " + backup().string() + ".\nAdded to the collection: 128 Programs, "
+                              "128 new.\n"),
+              std::string::npos)
+        << result.err;
+    // Already there: importing the file again finds nothing new.
+    auto again = patchwell({"--import", backup()});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, backup().string() + ": 128 Programs, 0 new\n");
+}
+
+// A collection that cannot be used is reported; the backup is made all the same.
+TEST_F(CommandLineOverJack, ABackupIsMadeWhenTheCollectionIsSwitchedOff) {
+    start_m50();
+    const e2e::fs::path db = data_home() / "Patchwell" / "collection.db";
+    e2e::fs::create_directories(db.parent_path());
+    std::ofstream(db) << std::string(4096, 'x');
+    auto result = patchwell({"--backup", backup(), "--bank", "C"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("Saved 128 Programs to " + backup().string() + ".\nThe collection is switched off: " +
+                              db.string() + " is damaged (file is not a database); it is left as it is.\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(e2e::read_text(db), std::string(4096, 'x'));
     expect_backup_matches_memory(2 * 128, 128);
 }
 

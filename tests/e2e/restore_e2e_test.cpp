@@ -67,8 +67,14 @@ TEST_F(RestoreOverJack, ABankGoesInByteForByteAfterABackupOfWhatWasThere) {
 
     const path backup = only_backup();
     EXPECT_TRUE(backup.filename().string().ends_with(" before writing D000-D127.syx")) << backup;
-    EXPECT_NE(result.err.find("Backup: " + backup.string() + "\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Backup: " + backup.string() + "\nAdded to the collection: 128 Programs, 128 new.\n"),
+              std::string::npos)
+        << result.err;
     EXPECT_NE(result.err.find("Writing 1 of 128\n"), std::string::npos) << result.err;
+    // The backup is in the collection, each of its Programs at its slot.
+    const auto found = patchwell({"--find", "before"});
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_NE(found.out.find("\tD127\t" + backup.string() + "\n"), std::string::npos) << found.out;
     EXPECT_NE(result.err.find("Writing 128 of 128\nWrote 128 of 128 Programs.\n"), std::string::npos) << result.err;
 
     const auto kept = e2e::stored_dumps_of(backup);
