@@ -153,6 +153,7 @@ void Model::handle(const Request& request) {
                        live = r.live;
                        if (!live) live_due.reset();
                    },
+                   [&](const request::SetValues& r) { set_values(r.slot, r.values, r.label); },
                },
                request);
 }
