@@ -26,6 +26,10 @@ std::string place_name(size_t slot) {
     return sysex::slot_name(slot / sysex::kPerBank, slot % sysex::kPerBank);
 }
 
+std::string source_name(size_t slot) {
+    return slot >= kEditBufferSlot ? "the edit buffer" : place_name(slot);
+}
+
 std::string preset_file_name(std::string_view name, std::string_view extension) {
     std::string file;
     for (char c : name) {

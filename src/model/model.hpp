@@ -45,6 +45,8 @@ size_t slot_of(Selection selection);
 Selection selection_of(size_t slot);
 // "A000", or "edit buffer".
 std::string place_name(size_t slot);
+// "A000", or "the edit buffer": where values came from, as a step's name says it.
+std::string source_name(size_t slot);
 
 // A file name made from a Program's name: characters a file name cannot hold
 // ("/", "\", ":", "*", "?", quotes, "<", ">", "|", control characters) become "_".
