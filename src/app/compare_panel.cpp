@@ -42,22 +42,19 @@ void App::open_compare() {
     if (comparing) return;
     const size_t a = model::slot_of(selection);
     CompareWith with;
-    if (edited(a)) {
-        with.kind = CompareWith::Kind::AsRead;
-    } else if (selection.is_stored() && edit_buffer) {
-        with.kind = CompareWith::Kind::EditBuffer;
-    } else {
-        // The next stored Program after A, the first one when A is the edit buffer.
-        with.kind = CompareWith::Kind::Slot;
-        with.slot = selection.is_stored() ? a : 0;
-        for (size_t step = selection.is_stored() ? 1 : 0; step < sysex::kSlots; step++) {
-            const size_t slot = (a + step) % sysex::kSlots;
-            if (program_at(slot)) {
-                with.slot = slot;
-                break;
-            }
+    // The stored Program offered first is the next one after A (the first one when A is the
+    // edit buffer); it is compared with at once when A has no edits and no edit buffer is read.
+    with.slot = selection.is_stored() ? a : 0;
+    for (size_t step = selection.is_stored() ? 1 : 0; step < sysex::kSlots; step++) {
+        const size_t slot = (a + step) % sysex::kSlots;
+        if (program_at(slot)) {
+            with.slot = slot;
+            break;
         }
     }
+    with.kind = edited(a)                              ? CompareWith::Kind::AsRead
+                : selection.is_stored() && edit_buffer ? CompareWith::Kind::EditBuffer
+                                                       : CompareWith::Kind::Slot;
     comparing = with;
 }
 
@@ -98,10 +95,7 @@ void App::compare_panel() {
     const std::vector<std::string> kinds{"Stored Program", "Edit buffer", a_name + " as read"};
     const int kind = ui::combo("##compare_with", kinds[static_cast<size_t>(comparing->kind)], px(170), kinds,
                                static_cast<int>(comparing->kind), "What A is compared with.");
-    if (kind >= 0) {
-        comparing->kind = static_cast<CompareWith::Kind>(kind);
-        if (comparing->kind == CompareWith::Kind::Slot && !selection.is_stored()) comparing->slot = 0;
-    }
+    if (kind >= 0) comparing->kind = static_cast<CompareWith::Kind>(kind);
     if (comparing->kind == CompareWith::Kind::Slot) {
         const size_t bank = comparing->slot / sysex::kPerBank, number = comparing->slot % sysex::kPerBank;
         std::vector<std::string> banks;

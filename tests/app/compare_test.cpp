@@ -87,6 +87,8 @@ TEST(Compare, CtrlDComparesWithTheProgramAsReadAndListsWhatDiffers) {
     EXPECT_FALSE(w.ui.item_exists("##find")) << "the editor page is replaced";
     EXPECT_EQ(w.ui.hover("Compare\u2026"),
               "Compare this Program with another slot, the edit buffer, or itself as it was read.\nCtrl+D");
+    w.ui.choose("##compare_with", "Stored Program");
+    EXPECT_EQ(w.ui.find("##compare_number")->text, "017 Seventeen") << "the next stored Program after A";
 
     w.ui.click("Close");
     EXPECT_FALSE(w.app().comparing);
