@@ -157,6 +157,13 @@ void App::differences(size_t a_slot, const std::vector<uint8_t>& a, const std::v
         ImGui::SameLine(start + px(kCopyButton));
     };
     const std::string copy_hover = "Set A to B's value. Undo takes it back.";
+    if (!comparison.empty()) {
+        ImGui::Dummy(ImVec2(0, ImGui::GetTextLineHeight()));
+        ImGui::SameLine(start + px(kValueA));
+        ui::label("A (" + model::source_name(a_slot) + ")", colour::text_faint);
+        ImGui::SameLine(start + px(kValueB));
+        ui::label("B (" + b_name + ")", colour::text_faint);
+    }
 
     if (comparison.name) {
         ImGui::AlignTextToFramePadding();
