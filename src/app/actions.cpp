@@ -45,6 +45,8 @@ bool App::can(Action action) const {
             return history.can_redo();
         case Action::NextBank:
             return shown_bank + 1u < sysex::kBanks;
+        case Action::Compare:
+            return program && !collection_program();
         default:  // the editor's pages: chosen also before a Program is shown
             return true;
     }
@@ -81,6 +83,7 @@ void App::perform(Action action) {
             return;
         case Action::PreviousBank: --shown_bank; return;
         case Action::NextBank: ++shown_bank; return;
+        case Action::Compare: open_compare(); return;
         case Action::Undo:
         case Action::Redo:
             // A name being typed ends first, so its step is the one undone.

@@ -27,6 +27,7 @@ enum class Action {
     NextBank,
     Undo,
     Redo,
+    Compare,
 };
 
 constexpr size_t kPageActions = 6;

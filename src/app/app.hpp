@@ -12,9 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "layout/editor_layout.hpp"
 #include "library/library.hpp"
 #include "model/model.hpp"
 #include "app/actions.hpp"
+#include "app/compare_with.hpp"
 #include "app/fonts.hpp"
 #include "midi/job.hpp"
 #include "midi/log.hpp"
@@ -116,6 +118,10 @@ struct App : model::Model {
     // The worker's record of MIDI messages, and whether its panel is shown.
     std::shared_ptr<midi::MidiLog> midi_log;
     bool midi_log_open = false;
+    // While set, the central panel compares the selected Program with this (compare_panel.cpp).
+    std::optional<CompareWith> comparing;
+    // A group's values copied from its title's menu, to paste into a group laid out the same.
+    std::optional<model::GroupValues> values_clipboard;
 
     // Seams, set to the real thing by App::create.
     Dialogs dialogs;
@@ -197,6 +203,17 @@ struct App : model::Model {
     void bank_read_ended() override;
     void backup_kept(const std::string& path) override;
     const library::Program* viewed() const override { return collection_program(); }
+
+    // Comparing the selected Program (A) with another (B): "Compare…" and Ctrl+D.
+    void open_compare();
+    void compare_panel();
+    void differences(size_t a_slot, const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+                     const std::string& b_name);
+    // The context menu of a group's title (group_values.cpp): whether the values copied can
+    // be pasted into the group, with the hover text saying so or why not.
+    std::pair<bool, std::string> paste_offer(const layout::ParamGroup& group) const;
+    void copy_group_values(const layout::ParamGroup& group);
+    void paste_group_values(const layout::ParamGroup& group);
 
     // The editor page of the selected Program.
     void editor_page();

@@ -53,6 +53,8 @@ void App::editor_page() {
     // goes to the model as requests once the page is drawn.
     std::vector<uint8_t> data = program->data;
     std::vector<FieldEdit> edits;
+    ValuesMenu menu;
+    menu.paste_offer = [this](const layout::ParamGroup& group) { return paste_offer(group); };
 
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(px(layout::kColumnGap), px(layout::kColumnGap)));
     // A scroll bar that is always there keeps the column count from flipping as it comes and goes.
@@ -66,9 +68,11 @@ void App::editor_page() {
             ImGui::SetCursorScreenPos(
                 ImVec2(origin.x + c * (px(layout::kColumnWidth) + px(layout::kColumnGap)), origin.y));
             ImGui::BeginGroup();
-            for (size_t index : columns[c].groups) group_panel(groups[index], data, edits);
+            for (size_t index : columns[c].groups) group_panel(groups[index], data, edits, &menu);
             ImGui::EndGroup();
         }
+        if (menu.copy) copy_group_values(*menu.copy);
+        if (menu.paste) paste_group_values(*menu.paste);
     }
     ImGui::EndChild();
     ImGui::PopStyleVar();

@@ -96,7 +96,9 @@ void App::central_panel() {
         // From the collection: its pages can be browsed, but no edit reaches it.
         ui::label("From the collection, read-only", colour::text_muted, fonts.small);
         editor_page();
-    } else if (selected_program())
+    } else if (comparing && selected_program())
+        compare_panel();
+    else if (selected_program())
         editor_page();
     else
         placeholder();

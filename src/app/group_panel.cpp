@@ -190,6 +190,29 @@ void field_grid(const layout::ParamGroup& group, std::span<uint8_t> data, std::v
     ImGui::PopID();
 }
 
+// Opened by a right click anywhere on the title row.
+void values_menu(const layout::ParamGroup& group, ImVec2 row_min, ImVec2 row_max, ValuesMenu& menu) {
+    ImGui::PushID(group.title.c_str());
+    const ImGuiID id = ImGui::GetID("##values");
+    if (ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(row_min, row_max) &&
+        ImGui::IsMouseReleased(ImGuiMouseButton_Right))
+        ImGui::OpenPopupEx(id);
+    if (ImGui::BeginPopupEx(id, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
+                                    ImGuiWindowFlags_NoSavedSettings)) {
+        const std::string copy_hover = "Keep this group's values to paste them into another Program.";
+        if (ImGui::MenuItem("Copy values")) menu.copy = &group;
+        ui::record(ui::Kind::Entry, "Copy values", "Copy values", true, copy_hover);
+        ui::tooltip(copy_hover);
+        const auto [can_paste, paste_hover] =
+            menu.paste_offer ? menu.paste_offer(group) : std::pair<bool, std::string>{false, {}};
+        if (ImGui::MenuItem("Paste values", nullptr, false, can_paste)) menu.paste = &group;
+        ui::record(ui::Kind::Entry, "Paste values", "Paste values", can_paste, paste_hover);
+        ui::tooltip(paste_hover);
+        ImGui::EndPopup();
+    }
+    ImGui::PopID();
+}
+
 }  // namespace
 
 float group_panel_height(const layout::ParamGroup& group, std::span<const uint8_t> data) {
@@ -211,7 +234,8 @@ void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, bool&
     if (!edits.empty()) changed = true;
 }
 
-void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, std::vector<FieldEdit>& edits) {
+void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, std::vector<FieldEdit>& edits,
+                 ValuesMenu* menu) {
     const ImVec2 start = ImGui::GetCursorScreenPos();
     const ImVec2 size(px(kPanelWidth), group_panel_height(group, data));
     if (!ImGui::IsRectVisible(size)) {
@@ -232,6 +256,7 @@ void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, std::
     draw->AddRectFilled(ImVec2(bar.x, bar_top), ImVec2(bar.x + px(4), bar_top + px(14)), colour_u32(group.colour), px(2));
     ImGui::SameLine();
     ui::label(group.title, colour_u32(kTitleText));
+    if (menu) values_menu(group, bar, ImVec2(start.x + size.x - kPanelMargin, bar.y + header), *menu);
 
     if (is_envelope(group)) envelope_graph(px(kPanelContentWidth), group.fields, data, group.colour);
     if (has_effect_type(group)) {

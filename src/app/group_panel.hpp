@@ -2,6 +2,7 @@
 // One group of parameters on the editor page: a framed panel with a coloured header,
 // an envelope curve for " EG" groups, and a labelled widget per field.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,9 +34,20 @@ struct FieldEdit {
     std::string label;
 };
 
+// The context menu of a group's title: "Copy values" and "Paste values".
+struct ValuesMenu {
+    // Whether the copied values can be pasted into the group, and the hover text saying so or why not.
+    std::function<std::pair<bool, std::string>(const layout::ParamGroup&)> paste_offer;
+    // What was chosen in this frame.
+    const layout::ParamGroup* copy = nullptr;
+    const layout::ParamGroup* paste = nullptr;
+};
+
 // Draws the panel at the cursor, 318 points wide. Each value a widget writes into
-// `data` (the page's working copy of the Program's bytes) is added to `edits`.
-void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, std::vector<FieldEdit>& edits);
+// `data` (the page's working copy of the Program's bytes) is added to `edits`. With a
+// menu, a right click on the title opens it.
+void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, std::vector<FieldEdit>& edits,
+                 ValuesMenu* menu = nullptr);
 // As above; sets `changed` when a widget wrote a value.
 void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, bool& changed);
 

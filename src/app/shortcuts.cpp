@@ -11,7 +11,7 @@ namespace {
 constexpr ShortcutKey letter(char c) { return {c, -1}; }
 constexpr ShortcutKey named(ImGuiKey key) { return {0, key}; }
 
-// Ctrl+C/X/V/D/A stay free for the librarian.
+// Ctrl+C/X/V/A stay free for the librarian.
 constexpr std::array kShortcuts = {
     Shortcut{letter('Z'), false, Action::Undo},
     Shortcut{letter('Z'), true, Action::Redo},
@@ -32,6 +32,7 @@ constexpr std::array kShortcuts = {
     Shortcut{letter('6'), false, Action::Page6},
     Shortcut{named(ImGuiKey_PageUp), false, Action::PreviousBank},
     Shortcut{named(ImGuiKey_PageDown), false, Action::NextBank},
+    Shortcut{letter('D'), false, Action::Compare},
 };
 
 std::string key_name(const ShortcutKey& key) {

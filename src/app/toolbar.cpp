@@ -69,6 +69,9 @@ void App::toolbar() {
     action_button("Undo", Action::Undo, can(Action::Undo) ? undo_text() : "Nothing to undo.");
     ImGui::SameLine();
     action_button("Redo", Action::Redo, can(Action::Redo) ? redo_text() : "Nothing to redo.");
+    ImGui::SameLine();
+    action_button("Compare…", Action::Compare,
+                  "Compare this Program with another slot, the edit buffer, or itself as it was read.");
 
     vertical_separator();
     // Ctrl+G gets the edit buffer while it is selected, so that button names it then.

@@ -59,7 +59,8 @@ void name_last(std::string_view label) {
 }
 
 void tooltip(std::string_view hover_text) {
-    if (ImGui::IsItemHovered()) show_tooltip(hover_text);
+    // A disabled button's hover text says why it is disabled.
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) show_tooltip(hover_text);
 }
 
 void label(std::string_view text, ImU32 colour, ImFont* font, std::string_view hover_text) {

@@ -172,6 +172,7 @@ void Model::handle(const Request& request) {
                            case request::WriteChoice::Choice::Close: end_write(); break;
                        }
                    },
+                   [&](const request::SetValues& r) { set_values(r.slot, r.values, r.label); },
                },
                request);
 }

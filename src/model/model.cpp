@@ -26,6 +26,10 @@ std::string place_name(size_t slot) {
     return sysex::slot_name(slot / sysex::kPerBank, slot % sysex::kPerBank);
 }
 
+std::string source_name(size_t slot) {
+    return slot >= kEditBufferSlot ? "the edit buffer" : place_name(slot);
+}
+
 std::string preset_file_name(std::string_view name, std::string_view extension) {
     std::string file;
     for (char c : name) {
@@ -70,6 +74,13 @@ bool Model::edited(size_t slot) const {
     const library::Program* program = program_at(slot);
     const auto point = revert_points_.find(slot);
     return program && point != revert_points_.end() && point->second != program->data;
+}
+
+const Bytes* Model::as_read(size_t slot) const {
+    const library::Program* program = program_at(slot);
+    if (!program) return nullptr;
+    const auto point = revert_points_.find(slot);
+    return point != revert_points_.end() ? &point->second : &program->data;
 }
 
 bool Model::unsaved(size_t slot) const {
@@ -252,8 +263,31 @@ void Model::request_bank(uint8_t bank) {
 void Model::send() {
     const library::Program* program = selected_program();
     if (!program) return;
-    midi::job::Send job{30, {sysex::mode_change(channel, 2), sysex::edit_buffer_dump(channel, program->data, program->extra)}};
+    send_data(program->data, program->extra);
+}
+
+void Model::send_data(std::span<const uint8_t> data, uint8_t extra) {
+    midi::job::Send job{30, {sysex::mode_change(channel, 2), sysex::edit_buffer_dump(channel, data, extra)}};
     send_job(midi::Job(std::in_place_type<midi::job::Send>, std::move(job)));
+}
+
+bool Model::set_values(size_t slot, std::span<const FieldValue> values, std::string label) {
+    if (slot == slot_of(selection) && viewed()) return false;
+    library::Program* program = program_mut(slot);
+    if (!program) return false;
+    end_step();
+    Bytes after = with_values(program->data, values);
+    if (after == program->data) return false;
+    note_original(slot);
+    Step step;
+    step.kind = StepKind::Value;
+    step.label = std::move(label);
+    step.page = page;
+    step.changes.push_back(Change{slot, diff(program->data, after), nullptr});
+    program->data = std::move(after);
+    history.add(std::move(step));
+    if (slot == slot_of(selection)) schedule_live_send();
+    return true;
 }
 
 void Model::write(uint8_t bank, uint8_t number) {

@@ -16,6 +16,7 @@
 
 #include "library/library.hpp"
 #include "midi/job.hpp"
+#include "model/copy_values.hpp"
 #include "model/history.hpp"
 #include "model/range_write.hpp"
 #include "model/regular_file.hpp"
@@ -45,6 +46,8 @@ size_t slot_of(Selection selection);
 Selection selection_of(size_t slot);
 // "A000", or "edit buffer".
 std::string place_name(size_t slot);
+// "A000", or "the edit buffer": where values came from, as a step's name says it.
+std::string source_name(size_t slot);
 
 // A file name made from a Program's name: characters a file name cannot hold
 // ("/", "\", ":", "*", "?", quotes, "<", ">", "|", control characters) become "_".
@@ -96,11 +99,17 @@ struct SetChannel {
 struct SetLive {
     bool live = true;
 };
+// Several values of one Program set at once (copied from another, or pasted): one step.
+struct SetValues {
+    size_t slot = 0;
+    std::vector<FieldValue> values;
+    std::string label;  // the step's name
+};
 }  // namespace request
 
 using Request = std::variant<request::Select, request::SetValue, request::Rename, request::EndStep, request::Revert,
                              request::Undo, request::Redo, request::ShowPage, request::Write, request::SetChannel,
-                             request::SetLive,
+                             request::SetLive, request::SetValues,
                              request::WriteRange, request::WriteChoice>;
 
 class Model {
@@ -141,6 +150,8 @@ public:
     std::vector<size_t> selected_slots() const;
     // The Program differs from its revert point (as it was read or opened).
     bool edited(size_t slot) const;
+    // The Program's data as it was read or opened (its revert point): before its edits.
+    const Bytes* as_read(size_t slot) const;
     // The Program has changes neither saved to a file nor written to the M50.
     bool unsaved(size_t slot) const;
     size_t unsaved_count() const;
@@ -170,6 +181,11 @@ public:
     void request_bank(uint8_t bank);
     // The selected Program to the M50's edit buffer.
     void send();
+    // These data to the M50's edit buffer, to hear them; nothing in the library changes.
+    void send_data(std::span<const uint8_t> data, uint8_t extra);
+    // Sets these fields of the Program in the slot as one step named `label`; false when
+    // that changed nothing.
+    bool set_values(size_t slot, std::span<const FieldValue> values, std::string label);
     // The selected Program into the M50's memory at bank/number, as a range of one.
     void write(uint8_t bank, uint8_t number);
     // Keeps a backup of the target slots, then writes the Programs (request::WriteRange).

@@ -132,13 +132,13 @@ ImVec2 Ui::centre_of(std::string_view label) {
     return ImVec2((item->min.x + item->max.x) * 0.5f, (item->min.y + item->max.y) * 0.5f);
 }
 
-void Ui::press_and_release(ImVec2 at) {
+void Ui::press_and_release(ImVec2 at, int button) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = at;
     frame();
-    io.MouseDown[0] = true;
+    io.MouseDown[button] = true;
     frame();
-    io.MouseDown[0] = false;
+    io.MouseDown[button] = false;
     frame();
     frame();  // the log shows the state after the click, also for widgets drawn before it
 }
@@ -146,6 +146,11 @@ void Ui::press_and_release(ImVec2 at) {
 void Ui::click(std::string_view label) {
     ImGui::SetCurrentContext(context_);
     press_and_release(centre_of(label));
+}
+
+void Ui::right_click(std::string_view label) {
+    ImGui::SetCurrentContext(context_);
+    press_and_release(centre_of(label), 1);
 }
 
 std::string Ui::hover(std::string_view label) {

@@ -60,6 +60,8 @@ public:
     // Pointer actions on the widget with this label (the label given to the widget,
     // with or without its "##", or the text it shows). They fail the test when it is missing.
     void click(std::string_view label);
+    // The same with the right button, which opens context menus.
+    void right_click(std::string_view label);
     // Moves the pointer over the widget and returns the tooltip shown, or "".
     std::string hover(std::string_view label);
     // Focuses the text field, replaces its contents with the text and runs a frame.
@@ -92,7 +94,7 @@ public:
     app::Clock::time_point clock = app::Clock::time_point() + std::chrono::hours(1);
 
 private:
-    void press_and_release(ImVec2 at);
+    void press_and_release(ImVec2 at, int button = 0);
     ImVec2 centre_of(std::string_view label);
 
     ImGuiContext* context_ = nullptr;

@@ -84,6 +84,7 @@ TEST(Shortcuts, EachChordDoesWhatItsButtonDoes) {
         {"Ctrl+3", {'3'}, [](Window& w) { EXPECT_EQ(w.app().page, 2u); }},
         {"Ctrl+6", {'6'}, [](Window& w) { EXPECT_EQ(w.app().page, 5u); }},
         {"Ctrl+Page Down", {ImGuiKey_PageDown}, [](Window& w) { EXPECT_EQ(w.app().shown_bank, 1); }},
+        {"Ctrl+D", {'D'}, [](Window& w) { EXPECT_TRUE(w.app().comparing); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,11 +162,13 @@ TEST(Shortcuts, NothingHappensWhileATextFieldIsEdited) {
 }
 
 TEST(Shortcuts, TheLibrariansChordsStayFree) {
-    const Chord reserved[] = {{'C'}, {'X'}, {'V'}, {'D'}, {'A'}};
+    // Ctrl+D compares; copy, cut, paste and select-all stay for the program list.
+    const Chord reserved[] = {{'C'}, {'X'}, {'V'}, {'A'}};
     for (const Chord& chord : reserved)
         for (const app::Shortcut& shortcut : app::shortcut_table())
             EXPECT_FALSE(shortcut.key.character == chord.key && shortcut.shift == chord.shift)
                 << static_cast<char>(chord.key) << (chord.shift ? " with Shift" : "");
+    EXPECT_EQ(app::shortcut_text(app::Action::Compare), "Ctrl+D");
 }
 
 TEST(Shortcuts, UndoAndRedoWithCtrlZShiftZAndY) {

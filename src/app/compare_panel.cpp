@@ -1,0 +1,214 @@
+// The central panel while comparing: the selected Program (A) beside another (B), the
+// values that differ by page and group, and B's values copied into A.
+#include <imgui.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+#include "app/content_scale.hpp"
+#include "app/theme.hpp"
+#include "app/widgets.hpp"
+#include "layout/editor_layout.hpp"
+#include "library/compare.hpp"
+#include "model/copy_values.hpp"
+
+namespace app {
+
+namespace {
+
+// Where the columns of a difference start, in points from the row's start.
+constexpr float kValueA = 280.0f;
+constexpr float kValueB = 480.0f;
+constexpr float kCopyButton = 680.0f;
+
+struct Side {
+    const std::vector<uint8_t>* data = nullptr;  // nothing: an empty slot
+    uint8_t extra = 0;
+    std::string name;  // "B005", "the edit buffer", "A000 as read"
+};
+
+
+std::string slot_entry(const library::Library& library, size_t bank, size_t number) {
+    char digits[4];
+    std::snprintf(digits, sizeof digits, "%03zu", number);
+    const library::Program* program = library.at(bank, number);
+    return std::string(digits) + " " + (program ? program->name() : std::string("(empty)"));
+}
+
+}  // namespace
+
+void App::open_compare() {
+    if (comparing) return;
+    const size_t a = model::slot_of(selection);
+    CompareWith with;
+    // The stored Program offered first is the next one after A (the first one when A is the
+    // edit buffer); it is compared with at once when A has no edits and no edit buffer is read.
+    with.slot = selection.is_stored() ? a : 0;
+    for (size_t step = selection.is_stored() ? 1 : 0; step < sysex::kSlots; step++) {
+        const size_t slot = (a + step) % sysex::kSlots;
+        if (program_at(slot)) {
+            with.slot = slot;
+            break;
+        }
+    }
+    with.kind = edited(a)                              ? CompareWith::Kind::AsRead
+                : selection.is_stored() && edit_buffer ? CompareWith::Kind::EditBuffer
+                                                       : CompareWith::Kind::Slot;
+    comparing = with;
+}
+
+void App::compare_panel() {
+    const library::Program* a_program = selected_program();
+    if (!a_program || !comparing) return;
+    const size_t a_slot = model::slot_of(selection);
+    const std::string a_name = model::source_name(a_slot);
+
+    Side b;
+    switch (comparing->kind) {
+        case CompareWith::Kind::Slot:
+            if (const library::Program* program = program_at(comparing->slot))
+                b = {&program->data, program->extra, {}};
+            b.name = model::place_name(comparing->slot);
+            break;
+        case CompareWith::Kind::EditBuffer:
+            if (edit_buffer) b = {&edit_buffer->data, edit_buffer->extra, {}};
+            b.name = "the edit buffer";
+            break;
+        case CompareWith::Kind::AsRead:
+            b = {as_read(a_slot), a_program->extra, a_name + " as read"};
+            break;
+    }
+
+    // The heading row: A, the choice of B, hearing them, and the way back.
+    ImGui::AlignTextToFramePadding();
+    ui::label("Compare", colour::text_bright, fonts.heading);
+    ImGui::SameLine(0, px(16));
+    ImGui::AlignTextToFramePadding();
+    ui::label("A: " + (a_slot >= model::kEditBufferSlot ? std::string("EDIT BUFFER") : a_name) + " \u201C" +
+                  a_program->name() + "\u201D",
+              colour::accent);
+    ImGui::SameLine(0, px(16));
+    ImGui::AlignTextToFramePadding();
+    ui::label("B:", colour::accent);
+    ImGui::SameLine();
+    const std::vector<std::string> kinds{"Stored Program", "Edit buffer", a_name + " as read"};
+    const int kind = ui::combo("##compare_with", kinds[static_cast<size_t>(comparing->kind)], px(170), kinds,
+                               static_cast<int>(comparing->kind), "What A is compared with.");
+    if (kind >= 0) comparing->kind = static_cast<CompareWith::Kind>(kind);
+    if (comparing->kind == CompareWith::Kind::Slot) {
+        const size_t bank = comparing->slot / sysex::kPerBank, number = comparing->slot % sysex::kPerBank;
+        std::vector<std::string> banks;
+        for (size_t i = 0; i < sysex::kBanks; i++) banks.emplace_back(1, sysex::bank_letter(i));
+        ImGui::SameLine();
+        const int picked_bank =
+            ui::combo("##compare_bank", banks[bank], px(44), banks, static_cast<int>(bank), {}, ImGuiComboFlags_NoArrowButton);
+        if (picked_bank >= 0) comparing->slot = static_cast<size_t>(picked_bank) * sysex::kPerBank + number;
+        std::vector<std::string> numbers;
+        for (size_t i = 0; i < sysex::kPerBank; i++) numbers.push_back(slot_entry(library, bank, i));
+        ImGui::SameLine();
+        const int picked_number =
+            ui::combo("##compare_number", numbers[number], px(220), numbers, static_cast<int>(number));
+        if (picked_number >= 0) comparing->slot = bank * sysex::kPerBank + static_cast<size_t>(picked_number);
+    }
+
+    const bool can_hear = live && connection;
+    const std::string no_hearing = !connection ? "Connect the M50 to hear A and B."
+                                               : "Turn Live on to hear A and B on the M50.";
+    ImGui::SameLine(0, px(16));
+    if (ui::button("Hear A", can_hear, can_hear ? "Send A to the M50's edit buffer to play it." : no_hearing))
+        send_data(a_program->data, a_program->extra);
+    ImGui::SameLine();
+    const bool can_hear_b = can_hear && b.data;
+    if (ui::button("Hear B", can_hear_b,
+                   !can_hear ? no_hearing
+                   : b.data  ? "Send B to the M50's edit buffer to play it. Nothing stored is overwritten."
+                             : "B is empty."))
+        send_data(*b.data, b.extra);
+    ImGui::SameLine(0, px(16));
+    const bool closed = ui::button("Close", true, "Back to the editor (Esc).");
+    ImGui::Separator();
+
+    if (!b.data) {
+        ui::label(comparing->kind == CompareWith::Kind::EditBuffer
+                      ? "The edit buffer has not been read. Get it from the M50 first."
+                      : b.name + " is empty.",
+                  colour::text_muted);
+    } else {
+        if (ImGui::BeginChild("##differences", ImVec2(0, 0))) differences(a_slot, a_program->data, *b.data, b.name);
+        ImGui::EndChild();
+    }
+
+    const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !ImGui::GetIO().WantTextInput;
+    if (closed || escape) comparing.reset();
+}
+
+void App::differences(size_t a_slot, const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+                      const std::string& b_name) {
+    const library::Comparison comparison = library::compare(a, b);
+    if (comparison.empty()) ui::label("No differences", colour::text_muted, fonts.heading);
+    const float start = ImGui::GetCursorPosX();
+    const auto row = [&](const std::string& label, const std::string& a_text, const std::string& b_text) {
+        ui::label(label, colour::text_muted);
+        ImGui::SameLine(start + px(kValueA));
+        ui::label(a_text, colour::text_bright);
+        ImGui::SameLine(start + px(kValueB));
+        ui::label(b_text, colour::text_bright);
+        ImGui::SameLine(start + px(kCopyButton));
+    };
+    const std::string copy_hover = "Set A to B's value. Undo takes it back.";
+    if (!comparison.empty()) {
+        ImGui::Dummy(ImVec2(0, ImGui::GetTextLineHeight()));
+        ImGui::SameLine(start + px(kValueA));
+        ui::label("A (" + model::source_name(a_slot) + ")", colour::text_faint);
+        ImGui::SameLine(start + px(kValueB));
+        ui::label("B (" + b_name + ")", colour::text_faint);
+    }
+
+    if (comparison.name) {
+        ImGui::AlignTextToFramePadding();
+        row("Name", comparison.name->a, comparison.name->b);
+        if (ui::button("Copy to A##name", true, copy_hover)) {
+            ask(model::request::Rename{comparison.name->b});
+            ask(model::request::EndStep{});
+        }
+    }
+
+    std::optional<std::optional<unsigned>> shown_page;
+    for (const library::GroupDifferences& group : library::by_page_and_group(comparison)) {
+        if (shown_page != group.page) {
+            shown_page = group.page;
+            ImGui::Dummy(ImVec2(0, px(6)));
+            ui::label(group.page ? std::string(layout::editor_pages[*group.page].name) : "ON NO PAGE",
+                      group.page ? colour::u32(layout::editor_pages[*group.page].colour) : colour::accent, fonts.body_strong);
+        }
+        const std::string id = (group.page ? std::to_string(*group.page) : "-") + "/" + group.group;
+        ImGui::AlignTextToFramePadding();
+        ui::label(group.group, colour::text_bright, fonts.body_strong);
+        ImGui::SameLine(start + px(kCopyButton));
+        if (ui::button(("Copy group to A##" + id).c_str(), true,
+                       "Set A's values of this group to B's. Undo takes them back.")) {
+            ask(model::request::SetValues{a_slot, model::b_values(group.rows),
+                                          model::copy_step_name(group.group + " values", b_name, model::place_name(a_slot))});
+        }
+        for (const library::ValueDifference* difference : group.rows) {
+            ImGui::AlignTextToFramePadding();
+            row(difference->label, difference->a_shown, difference->b_shown);
+            if (ui::button(("Copy to A##" + id + "/" + difference->label).c_str(), true, copy_hover)) {
+                const library::ValueDifference* one[] = {difference};
+                ask(model::request::SetValues{
+                    a_slot, model::b_values(one),
+                    model::copy_step_name(group.group + " " + difference->label, b_name, model::place_name(a_slot))});
+            }
+        }
+    }
+
+    if (!comparison.bytes.empty()) {
+        ImGui::Dummy(ImVec2(0, px(6)));
+        ui::label("BYTES NO PARAMETER COVERS", colour::accent, fonts.body_strong);
+        for (const library::ByteDifference& byte : comparison.bytes)
+            ui::label(library::describe(byte), colour::text_bright);
+    }
+}
+
+}  // namespace app

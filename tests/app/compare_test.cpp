@@ -1,0 +1,252 @@
+// Comparing two Programs in the headless window: Ctrl+D, B's choice, copying B's values
+// into A, hearing A and B, and a group's values copied and pasted from its title's menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "harness.hpp"
+#include "layout/editor_layout.hpp"
+#include "programs.hpp"
+#include "sysex/device.hpp"
+
+namespace {
+
+using app::Selection;
+
+const layout::ParamGroup& group(std::string_view title) {
+    static std::vector<layout::ParamGroup> all;
+    if (all.empty())
+        for (unsigned p = 0; p < layout::editor_pages.size(); p++)
+            for (layout::ParamGroup& g : layout::gather_groups(params::object("program").fields, p, ""))
+                all.push_back(std::move(g));
+    for (const layout::ParamGroup& g : all)
+        if (g.title == title) return g;
+    throw std::runtime_error("no group " + std::string(title));
+}
+
+const layout::ParamGroup& osc1_amp() { return group("OSC 1 \u00B7 AMP"); }
+const params::Field& level() { return *osc1_amp().fields[0]; }
+const params::Field& velocity_intensity() { return *osc1_amp().fields[1]; }
+
+// A000 "First" selected; A017 "Seventeen" holds First's data with OSC 1's level and velocity
+// intensity changed, and a byte no parameter covers.
+struct Window {
+    harness::Ui ui{harness::Options::with_display(ImVec2(1440, 1400))};
+
+    Window() {
+        app().library.slots[0] = programs::program("First");
+        library::Program b = programs::program("Seventeen");
+        level().set(b.data, 100);
+        velocity_intensity().set(b.data, 20);
+        b.data[1206] = 0x20;
+        app().library.slots[17] = b;
+        app().selection = Selection::stored(0, 0);
+        app().live = false;
+        ui.frame(2);
+        ui.take_jobs();
+    }
+    app::App& app() { return ui.app(); }
+    const std::vector<uint8_t>& a() { return app().library.slots[0]->data; }
+
+    void press(int key, bool ctrl = true) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeyCtrl = ctrl;
+        io.KeysDown[key] = true;
+        ui.frame();
+        io.KeysDown[key] = false;
+        io.KeyCtrl = false;
+        ui.frame();
+    }
+    bool shows(std::string_view text) {
+        const std::vector<std::string> texts = ui.texts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+    // Compares A with B in slot A017.
+    void compare_with_17() {
+        press('D');
+        ui.choose("##compare_with", "Stored Program");
+        ui.choose("##compare_number", "017 Seventeen");
+    }
+};
+
+const std::string kAmp = "1/OSC 1 \u00B7 AMP";
+
+TEST(Compare, CtrlDComparesWithTheProgramAsReadAndListsWhatDiffers) {
+    Window w;
+    w.app().set_value(level(), 64, "OSC 1 \u00B7 AMP Level");
+    w.app().end_step();
+    w.press('D');
+    ASSERT_TRUE(w.app().comparing);
+    EXPECT_EQ(w.app().comparing->kind, app::CompareWith::Kind::AsRead);
+    EXPECT_EQ(w.ui.find("##compare_with")->text, "A000 as read");
+    // Page, group, and the row: label, A's value, B's value.
+    for (const std::string& text : {std::string("OSC 1"), std::string("OSC 1 \u00B7 AMP"), std::string("Level"),
+                                    level().format(64), level().format(0)})
+        EXPECT_TRUE(w.shows(text)) << text;
+    EXPECT_FALSE(w.shows("No differences"));
+    EXPECT_FALSE(w.ui.item_exists("##find")) << "the editor page is replaced";
+    EXPECT_EQ(w.ui.hover("Compare\u2026"),
+              "Compare this Program with another slot, the edit buffer, or itself as it was read.\nCtrl+D");
+    w.ui.choose("##compare_with", "Stored Program");
+    EXPECT_EQ(w.ui.find("##compare_number")->text, "017 Seventeen") << "the next stored Program after A";
+
+    w.ui.click("Close");
+    EXPECT_FALSE(w.app().comparing);
+    EXPECT_TRUE(w.ui.item_exists("##find"));
+    w.press('D');
+    w.press(ImGuiKey_Escape, false);
+    EXPECT_FALSE(w.app().comparing);
+}
+
+TEST(Compare, BIsAnySlotOrTheEditBufferWithNameBytesAndNoDifferences) {
+    Window w;
+    w.compare_with_17();
+    EXPECT_EQ(w.app().comparing->slot, 17u);
+    for (const char* text : {"Name", "First", "Seventeen", "byte 1206: 0x00 \u2192 0x20", "Velocity Intensity"})
+        EXPECT_TRUE(w.shows(text)) << text;
+
+    w.app().edit_buffer = programs::program("First");
+    w.ui.choose("##compare_with", "Edit buffer");
+    EXPECT_TRUE(w.shows("No differences"));
+
+    w.ui.choose("##compare_with", "Stored Program");
+    w.ui.choose("##compare_bank", "B");
+    EXPECT_TRUE(w.shows("B017 is empty."));
+    EXPECT_FALSE(w.ui.is_enabled("Hear B"));
+}
+
+TEST(Compare, CopyingARowOrAGroupChangesAAndUndoRestoresIt) {
+    Window w;
+    w.compare_with_17();
+    const std::vector<uint8_t> before = w.a();
+
+    w.ui.click("Copy to A##" + kAmp + "/Level");
+    EXPECT_EQ(level().get(w.a()), 100);
+    EXPECT_EQ(velocity_intensity().get(w.a()), 0);
+    EXPECT_EQ(w.app().undo_text(), "Undo: Copy OSC 1 \u00B7 AMP Level from A017 (A000)");
+    EXPECT_FALSE(w.ui.item_exists("Copy to A##" + kAmp + "/Level")) << "the list shows what still differs";
+    EXPECT_TRUE(w.ui.item_exists("Copy to A##" + kAmp + "/Velocity Intensity"));
+
+    w.press('Z');
+    EXPECT_EQ(w.a(), before);
+    EXPECT_TRUE(w.ui.item_exists("Copy to A##" + kAmp + "/Level"));
+    EXPECT_TRUE(w.app().comparing) << "undo keeps the comparison";
+
+    w.ui.click("Copy group to A##" + kAmp);
+    EXPECT_EQ(level().get(w.a()), 100);
+    EXPECT_EQ(velocity_intensity().get(w.a()), 20);
+    EXPECT_EQ(w.app().undo_text(), "Undo: Copy OSC 1 \u00B7 AMP values from A017 (A000)");
+    EXPECT_FALSE(w.ui.item_exists("Copy group to A##" + kAmp));
+    w.press('Z');
+    EXPECT_EQ(w.a(), before);
+
+    w.ui.click("Copy to A##name");
+    EXPECT_EQ(w.app().library.slots[0]->name(), "Seventeen");
+    w.press('Z');
+    EXPECT_EQ(w.a(), before);
+}
+
+TEST(Compare, HearAAndBOnlyWhenLiveAndConnected) {
+    struct Case {
+        bool live;
+        bool connected;
+        std::string hover;  // of Hear B
+    };
+    const Case cases[] = {
+        {true, true, "Send B to the M50's edit buffer to play it. Nothing stored is overwritten."},
+        {false, true, "Turn Live on to hear A and B on the M50."},
+        {true, false, "Connect the M50 to hear A and B."},
+        {false, false, "Connect the M50 to hear A and B."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hover);
+        Window w;
+        if (c.connected) w.app().connection = std::pair{"M50 In", "M50 Out"};
+        w.app().live = c.live;
+        w.compare_with_17();
+        w.ui.take_jobs();
+        const bool enabled = c.live && c.connected;
+        EXPECT_EQ(w.ui.is_enabled("Hear A"), enabled);
+        EXPECT_EQ(w.ui.is_enabled("Hear B"), enabled);
+        EXPECT_EQ(w.ui.hover("Hear B"), c.hover);
+
+        w.ui.click("Hear B");
+        w.ui.click("Hear A");
+        const std::vector<midi::Job> jobs = w.ui.take_jobs();
+        if (!enabled) {
+            EXPECT_TRUE(jobs.empty());
+            continue;
+        }
+        ASSERT_EQ(jobs.size(), 2u);
+        const std::vector<uint8_t>& b = w.app().library.slots[17]->data;
+        for (auto [job, data] : {std::pair{&jobs[0], &b}, std::pair{&jobs[1], &w.a()}}) {
+            const auto* send = std::get_if<midi::job::Send>(job);
+            ASSERT_NE(send, nullptr);
+            ASSERT_EQ(send->messages.size(), 2u);
+            EXPECT_EQ(send->messages[1], sysex::edit_buffer_dump(0, *data, 0));
+        }
+        EXPECT_EQ(w.app().selection, Selection::stored(0, 0)) << "hearing B selects nothing";
+    }
+}
+
+TEST(Compare, NotForASlotWithoutAProgram) {
+    Window w;
+    w.app().selection = Selection::stored(0, 5);
+    w.press('D');
+    EXPECT_FALSE(w.app().comparing);
+    EXPECT_FALSE(w.ui.is_enabled("Compare\u2026"));
+}
+
+// A group's title menu: "Copy values", then "Paste values" where the layout matches.
+TEST(GroupValues, CopiedFromOneOscillatorPastedIntoTheOther) {
+    Window w;
+    const layout::ParamGroup& osc1 = group("OSC 1 \u00B7 MULTISAMPLE 1");
+    const layout::ParamGroup& osc2 = group("OSC 2 \u00B7 MULTISAMPLE 1");
+    for (const params::Field* field : osc1.fields) field->set(w.app().library.slots[0]->data, field->max);
+    w.app().connection = std::pair{"M50 In", "M50 Out"};
+    w.app().live = true;
+    w.app().page = 1;
+    w.ui.frame();
+
+    w.ui.right_click(osc1.title);
+    EXPECT_FALSE(w.ui.is_enabled("Paste values"));
+    EXPECT_EQ(w.ui.find("Paste values")->hover_text, "Copy a group's values first: right-click its title.");
+    w.ui.click("Copy values");
+    EXPECT_EQ(w.app().values_clipboard->title, osc1.title);
+
+    w.ui.right_click("OSC 1 \u00B7 VELOCITY CONTROL MS 1");
+    EXPECT_FALSE(w.ui.is_enabled("Paste values"));
+    EXPECT_EQ(w.ui.find("Paste values")->hover_text,
+              "The OSC 1 \u00B7 MULTISAMPLE 1 values fit only the same group, or its twin on the other oscillator.");
+    w.ui.move_pointer_away();
+    ImGui::GetIO().KeysDown[ImGuiKey_Escape] = true;
+    w.ui.frame();
+    ImGui::GetIO().KeysDown[ImGuiKey_Escape] = false;
+
+    w.app().page = 2;
+    w.ui.frame();
+    const std::vector<uint8_t> before = w.a();
+    w.ui.right_click(osc2.title);
+    ASSERT_TRUE(w.ui.is_enabled("Paste values"));
+    w.ui.take_jobs();
+    w.ui.click("Paste values");
+    for (size_t i = 0; i < osc2.fields.size(); i++)
+        EXPECT_EQ(osc2.fields[i]->get(w.a()), osc1.fields[i]->max) << osc2.fields[i]->name;
+    EXPECT_EQ(w.app().undo_text(),
+              "Undo: Paste OSC 1 \u00B7 MULTISAMPLE 1 values from A000 into OSC 2 \u00B7 MULTISAMPLE 1 (A000)");
+    EXPECT_TRUE(w.app().live_due) << "sent live as any edit";
+
+    w.press('Z');
+    EXPECT_EQ(w.a(), before);
+
+    // Into the same group of another Program.
+    w.app().selection = Selection::stored(0, 17);
+    w.app().page = 1;
+    w.ui.right_click(osc1.title);
+    w.ui.click("Paste values");
+    for (const params::Field* field : osc1.fields)
+        EXPECT_EQ(field->get(w.app().library.slots[17]->data), field->max) << field->name;
+    EXPECT_EQ(w.app().undo_text(), "Undo: Paste OSC 1 \u00B7 MULTISAMPLE 1 values from A000 (A017)");
+}
+
+}  // namespace
