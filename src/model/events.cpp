@@ -153,6 +153,8 @@ void Model::handle(const Request& request) {
                        live = r.live;
                        if (!live) live_due.reset();
                    },
+                   [&](const request::Choose& r) { pick(r.slot, r.how, r.shown); },
+                   [&](const request::Drop& r) { drop(r.from, r.to, r.copy); },
                },
                request);
 }
