@@ -75,9 +75,11 @@ bool Model::edited(size_t slot) const {
 }
 
 bool Model::unsaved(size_t slot) const {
-    const library::Program* program = program_at(slot);
     const auto point = saved_.find(slot);
-    return program && point != saved_.end() && point->second != program->data;
+    if (point == saved_.end()) return false;
+    const library::Program* program = program_at(slot);
+    // A slot emptied by a cut or a move has lost the Program it held.
+    return program ? point->second != program->data : !point->second.empty();
 }
 
 size_t Model::unsaved_count() const {

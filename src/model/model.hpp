@@ -141,7 +141,8 @@ public:
     std::vector<size_t> selected_slots() const;
     // The Program differs from its revert point (as it was read or opened).
     bool edited(size_t slot) const;
-    // The Program has changes neither saved to a file nor written to the M50.
+    // The Program has changes neither saved to a file nor written to the M50, or the
+    // slot was emptied since.
     bool unsaved(size_t slot) const;
     size_t unsaved_count() const;
     // "Undo: OSC1 Level 73 → 80 (A000)"; empty when there is nothing to undo.

@@ -198,6 +198,11 @@ TEST_F(ArrangeTest, CutEmptiesTheSlotsInOneStepAndPastesElsewhere) {
     EXPECT_EQ(names(0, 3), "A - - -");
     EXPECT_EQ(m.undo_text(), "Undo: Cut 2 Programs from A001");
     EXPECT_EQ(m.history.steps.size(), 1u);
+    // The slots cut lost what the file or the M50 holds there: closing would lose that.
+    EXPECT_TRUE(m.unsaved(1));
+    EXPECT_TRUE(m.unsaved(2));
+    EXPECT_FALSE(m.unsaved(3));  // empty before and after
+    EXPECT_EQ(m.unsaved_count(), 2u);
     m.pick(10, PickHow::Only);
     m.paste();
     EXPECT_EQ(names(10, 11), "B C");
@@ -206,6 +211,7 @@ TEST_F(ArrangeTest, CutEmptiesTheSlotsInOneStepAndPastesElsewhere) {
     EXPECT_EQ(names(0, 3), "A B C -");
     EXPECT_EQ(names(10, 11), "- -");
     EXPECT_EQ(m.selected_slots(), (std::vector<size_t>{1, 2, 3}));  // chosen again as before the cut
+    EXPECT_EQ(m.unsaved_count(), 0u);
 }
 
 TEST_F(ArrangeTest, DroppingMovesCopiesOrSwaps) {
