@@ -232,7 +232,9 @@ void Model::cut_chosen() {
     copy_chosen();
     plan.chosen = chosen;
     plan.selected = slot_of(selection);
-    carry_out(plan, "Cut " + programs_text(plan.placements.size()) + " from " + place_name(plan.placements.front().slot));
+    const std::string cut = "Cut " + programs_text(plan.placements.size());
+    carry_out(plan, cut + " from " + place_name(plan.placements.front().slot));
+    set_status(cut + ".", StatusKind::Success);
 }
 
 void Model::paste() {

@@ -197,6 +197,7 @@ TEST_F(ArrangeTest, CutEmptiesTheSlotsInOneStepAndPastesElsewhere) {
     m.cut_chosen();
     EXPECT_EQ(names(0, 3), "A - - -");
     EXPECT_EQ(m.undo_text(), "Undo: Cut 2 Programs from A001");
+    EXPECT_EQ(m.status, "Cut 2 Programs.");
     EXPECT_EQ(m.history.steps.size(), 1u);
     // The slots cut lost what the file or the M50 holds there: closing would lose that.
     EXPECT_TRUE(m.unsaved(1));
