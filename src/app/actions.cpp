@@ -18,6 +18,7 @@ const FileFilter kOpenFilter{"M50 data", {"syx", "SYX", "M50all", "m50all"}};
 }  // namespace
 
 bool App::can(Action action) const {
+    if (arranges(action)) return can_arrange(action);
     const bool program = selected_program() != nullptr;
     const bool connected = connection.has_value();
     switch (action) {
@@ -54,6 +55,7 @@ bool App::can(Action action) const {
 
 void App::perform(Action action) {
     if (!can(action)) return;
+    if (arranges(action)) return arrange(action);
     switch (action) {
         case Action::Open: {
             if (!dialogs.open) return;

@@ -28,9 +28,33 @@ enum class Action {
     Undo,
     Redo,
     Compare,
+    // Rearranging in the program list (arrange_actions.cpp).
+    ChooseAll,
+    Copy,
+    Cut,
+    Paste,
+    MoveUp,
+    MoveDown,
+    Rename,
 };
 
 constexpr size_t kPageActions = 6;
+
+// The program list's rearranging actions.
+constexpr bool arranges(Action action) {
+    switch (action) {
+        case Action::ChooseAll:
+        case Action::Copy:
+        case Action::Cut:
+        case Action::Paste:
+        case Action::MoveUp:
+        case Action::MoveDown:
+        case Action::Rename:
+            return true;
+        default:
+            return false;
+    }
+}
 
 constexpr Action page_action(size_t page) {
     return static_cast<Action>(static_cast<size_t>(Action::Page1) + page);

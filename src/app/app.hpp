@@ -101,6 +101,8 @@ struct App : model::Model {
     // The name field's text while it is being edited, as typed: the Program's name
     // drops trailing blanks, which would otherwise swallow a space before the next word.
     std::optional<std::string> name_typed;
+    // Frames left in which the name field, asked to take the keys, chooses its whole text.
+    int rename_frames = 0;
     // The window's fonts, loaded into the toolkit's atlas by App::create.
     Fonts fonts;
     // Files dropped on the window, waiting for the next frame to open them.
@@ -157,6 +159,11 @@ struct App : model::Model {
     bool can(Action action) const;
     void perform(Action action);
     void apply_shortcuts();
+    // The program list's rearranging actions (arrange_actions.cpp).
+    bool can_arrange(Action action) const;
+    void arrange(Action action);
+    // The stored slots of the program list's rows, in their order.
+    std::vector<size_t> shown_slots() const;
     void action_button(const std::string& label, Action action, std::string_view hover_text,
                        bool accent = false);
 
@@ -183,6 +190,7 @@ struct App : model::Model {
     void collect_from_m50(std::string slot, const std::vector<uint8_t>& data);
     void collect_bank_done();
     void program_row(uint8_t bank, uint8_t number);
+    void drag_rows(size_t slot, const library::Program* program);
     void central_panel();
     void placeholder();
     void midi_log_button();

@@ -120,8 +120,17 @@ void App::name_field(const library::Program& program) {
     const std::string shown = name_typed ? *name_typed : program.name();
     std::memcpy(name, shown.data(), std::min(shown.size(), sysex::kNameLength));
     ImGui::PushStyleColor(ImGuiCol_FrameBg, colour::text_field);
-    const bool typed =
-        ImGui::InputText("##name", name, sizeof name, ImGuiInputTextFlags_CallbackCharFilter, name_character);
+    // F2 or a double click on a row: the field takes the keys in the next frame, with the
+    // whole name chosen, to be typed over.
+    if (ui::focus_asked("##name")) {
+        ImGui::SetKeyboardFocusHere();
+        rename_frames = 2;
+    }
+    const bool typed = ImGui::InputText("##name", name, sizeof name,
+                                        ImGuiInputTextFlags_CallbackCharFilter |
+                                            (rename_frames > 0 ? ImGuiInputTextFlags_AutoSelectAll : 0),
+                                        name_character);
+    if (rename_frames > 0) --rename_frames;
     ImGui::PopStyleColor();
     if (ImGui::IsItemActive()) name_typed = name;
     ImGui::PopID();

@@ -1,6 +1,8 @@
 // The left side panel: bank buttons, the name search, the edit-buffer entry and the rows.
 #include <imgui.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "app/shortcuts.hpp"
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
+#include "model/arrange.hpp"
 #include "params/text.hpp"
 
 namespace app {
@@ -52,6 +55,8 @@ void text_at(ImDrawList* draw, ImFont* font, ImVec2 min, float x, float height, 
     const float y = min.y + (height - font->FontSize) * 0.5f;
     draw->AddText(font, font->FontSize, ImVec2(min.x + x, y), colour, text.c_str());
 }
+
+constexpr const char* kRowsPayload = "patchwell-rows";
 
 constexpr std::string_view kUnsavedHover = "Changed, and neither saved to a file nor written to the M50.";
 
@@ -106,28 +111,61 @@ void App::program_list() {
     ImGui::EndChild();
 }
 
+std::vector<size_t> App::shown_slots() const {
+    std::vector<size_t> slots;
+    for (const Row& row : visible_rows(library, shown_bank, program_search))
+        slots.push_back(row.bank * sysex::kPerBank + row.number);
+    return slots;
+}
+
+// Dragging rows: the payload is their slots; dropped on a row they move or, with the
+// command key held, are copied there.
+void App::drag_rows(size_t slot, const library::Program* program) {
+    if (program && ImGui::BeginDragDropSource()) {
+        std::vector<size_t> dragged = selected_slots();
+        // A row outside the chosen ones is dragged alone.
+        if (std::find(dragged.begin(), dragged.end(), slot) == dragged.end()) dragged = {slot};
+        ImGui::SetDragDropPayload(kRowsPayload, dragged.data(), dragged.size() * sizeof(size_t));
+        const std::string text = dragged.size() == 1 ? program->name() : model::programs_text(dragged.size());
+        ImGui::TextUnformatted(text.c_str());
+        ImGui::EndDragDropSource();
+    }
+    if (ImGui::BeginDragDropTarget()) {
+        if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(kRowsPayload)) {
+            std::vector<size_t> from(static_cast<size_t>(payload->DataSize) / sizeof(size_t));
+            std::memcpy(from.data(), payload->Data, from.size() * sizeof(size_t));
+            ask(model::request::Drop{std::move(from), slot, command_key_down()});
+        }
+        ImGui::EndDragDropTarget();
+    }
+}
+
 void App::program_row(uint8_t bank, uint8_t number) {
     const float row_height = px(22);
     const std::string slot = sysex::slot_name(bank, number);
     const library::Program* program = library.at(bank, number);
+    const size_t index = bank * sysex::kPerBank + number;
     const bool selected = selection == Selection::stored(bank, number);
+    const std::vector<size_t> chosen_slots = selected_slots();
+    const bool chosen = std::binary_search(chosen_slots.begin(), chosen_slots.end(), index);
 
-    ImGui::PushID(static_cast<int>(bank * sysex::kPerBank + number));
+    ImGui::PushID(static_cast<int>(index));
     const bool clicked =
         ImGui::InvisibleButton("row", ImVec2(std::max(ImGui::GetContentRegionAvail().x, 1.0f), row_height));
     const bool hovered = ImGui::IsItemHovered();
+    const bool double_clicked = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    drag_rows(index, program);
     ImGui::PopID();
 
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(min, max,
-                        selected ? colour::selected_row : hovered ? colour::raised : colour::panel,
+                        chosen ? colour::selected_row : hovered ? colour::raised : colour::panel,
                         px(5));
     text_at(draw, fonts.mono, min, px(6), row_height, selected ? colour::accent : colour::text_faint, slot);
     const std::string name = program ? program->name() : "—";
     const ImU32 name_colour = program ? colour::text_bright : colour::text_faint;
     text_at(draw, fonts.program_name, min, px(46), row_height, name_colour, name);
-    const size_t index = bank * sysex::kPerBank + number;
     // The dot after the name: changes that closing the window would lose.
     ui::record_rect(ui::Kind::Row, slot, name, min, max, hovered, name_colour);
     if (unsaved(index)) {
@@ -143,7 +181,14 @@ void App::program_row(uint8_t bank, uint8_t number) {
         if (ui::ItemLog* log = ui::attached_log()) log->items.back().hover_text = kUnsavedHover;
     }
 
-    if (clicked && program) ask(model::request::Select{Selection::stored(bank, number)});
+    if (clicked) {
+        // An empty slot can be chosen too: it is where a paste goes.
+        const ImGuiIO& io = ImGui::GetIO();
+        const model::PickHow how =
+            io.KeyShift ? model::PickHow::Range : command_key_down() ? model::PickHow::Toggle : model::PickHow::Only;
+        ask(model::request::Choose{index, how, how == model::PickHow::Range ? shown_slots() : std::vector<size_t>{}});
+    }
+    if (double_clicked && program) ui::focus_next("##name");
 }
 
 }  // namespace app

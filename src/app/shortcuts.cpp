@@ -10,8 +10,9 @@ namespace {
 
 constexpr ShortcutKey letter(char c) { return {c, -1}; }
 constexpr ShortcutKey named(ImGuiKey key) { return {0, key}; }
+// GLFW_KEY_F2: the toolkit has no name for it, the window system numbers it so.
+constexpr ShortcutKey kF2{0, -1, 291};
 
-// Ctrl+C/X/V/A stay free for the librarian.
 constexpr std::array kShortcuts = {
     Shortcut{letter('Z'), false, Action::Undo},
     Shortcut{letter('Z'), true, Action::Redo},
@@ -33,20 +34,31 @@ constexpr std::array kShortcuts = {
     Shortcut{named(ImGuiKey_PageUp), false, Action::PreviousBank},
     Shortcut{named(ImGuiKey_PageDown), false, Action::NextBank},
     Shortcut{letter('D'), false, Action::Compare},
+    Shortcut{letter('A'), false, Action::ChooseAll},
+    Shortcut{letter('C'), false, Action::Copy},
+    Shortcut{letter('X'), false, Action::Cut},
+    Shortcut{letter('V'), false, Action::Paste},
+    Shortcut{named(ImGuiKey_UpArrow), false, Action::MoveUp, false},
+    Shortcut{named(ImGuiKey_DownArrow), false, Action::MoveDown, false},
+    Shortcut{kF2, false, Action::Rename, false},
 };
 
 std::string key_name(const ShortcutKey& key) {
     if (key.character) return std::string(1, key.character);
+    if (key.window_key == kF2.window_key) return "F2";
     switch (key.named) {
         case ImGuiKey_Enter: return "Enter";
         case ImGuiKey_KeyPadEnter: return "Keypad Enter";
         case ImGuiKey_PageUp: return "Page Up";
         case ImGuiKey_PageDown: return "Page Down";
+        case ImGuiKey_UpArrow: return "Up";
+        case ImGuiKey_DownArrow: return "Down";
         default: return "?";
     }
 }
 
 int key_index(const ShortcutKey& key) {
+    if (key.window_key >= 0) return key.window_key;
     return key.character ? static_cast<unsigned char>(key.character) : ImGui::GetKeyIndex(key.named);
 }
 
@@ -63,7 +75,8 @@ std::string shortcut_text(Action action) {
     const bool mac = ImGui::GetCurrentContext() && ImGui::GetIO().ConfigMacOSXBehaviors;
     for (const Shortcut& shortcut : kShortcuts)
         if (shortcut.action == action)
-            return std::string(mac ? "Cmd+" : "Ctrl+") + (shortcut.shift ? "Shift+" : "") + key_name(shortcut.key);
+            return std::string(!shortcut.command ? "" : mac ? "Cmd+" : "Ctrl+") + (shortcut.shift ? "Shift+" : "") +
+                   key_name(shortcut.key);
     return {};
 }
 
@@ -73,13 +86,22 @@ std::string with_shortcut(std::string_view hover_text, Action action) {
     return hover_text.empty() ? chord : std::string(hover_text) + "\n" + chord;
 }
 
+bool command_key_down() {
+    const ImGuiIO& io = ImGui::GetIO();
+    return io.ConfigMacOSXBehaviors ? io.KeySuper : io.KeyCtrl;
+}
+
 std::optional<Action> pressed_shortcut() {
     const ImGuiIO& io = ImGui::GetIO();
-    const bool command = io.ConfigMacOSXBehaviors ? io.KeySuper : io.KeyCtrl;
-    if (!command || io.KeyAlt || editing_text()) return std::nullopt;
+    const bool command = command_key_down();
+    if (io.KeyAlt || editing_text()) return std::nullopt;
+    // A key alone belongs to an open pop-up (a drop-down list) while there is one.
+    const bool popup = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
     for (const Shortcut& shortcut : kShortcuts) {
+        if (shortcut.command != command || (!shortcut.command && popup)) continue;
         const int index = key_index(shortcut.key);
-        if (index >= 0 && shortcut.shift == io.KeyShift && ImGui::IsKeyPressed(index, false))
+        // A key alone repeats while held: Down held moves on slot by slot.
+        if (index >= 0 && shortcut.shift == io.KeyShift && ImGui::IsKeyPressed(index, !shortcut.command))
             return shortcut.action;
     }
     return std::nullopt;

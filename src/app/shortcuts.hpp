@@ -15,13 +15,18 @@ namespace app {
 struct ShortcutKey {
     char character = 0;    // a letter or digit, as the window system numbers it
     ImGuiKey named = -1;   // otherwise a key the toolkit names (Enter, Page Up …)
+    int window_key = -1;   // otherwise a key only the window system numbers (F2)
 };
 
 struct Shortcut {
     ShortcutKey key;
     bool shift = false;
     Action action;
+    bool command = true;  // false: the key alone, without Ctrl (Up, Down, F2)
 };
+
+// The command key (Ctrl, or Cmd on macOS) is held.
+bool command_key_down();
 
 std::span<const Shortcut> shortcut_table();
 
@@ -30,7 +35,8 @@ std::string shortcut_text(Action action);
 // The hover text with the action's chord on a line of its own.
 std::string with_shortcut(std::string_view hover_text, Action action);
 
-// The action whose chord was pressed in this frame, unless a text field is being edited.
+// The action whose chord was pressed in this frame, unless a text field is being edited
+// (or, for a key alone, a pop-up is open).
 std::optional<Action> pressed_shortcut();
 
 }  // namespace app

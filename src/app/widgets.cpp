@@ -146,11 +146,14 @@ std::string focus_wanted;
 
 void focus_next(std::string_view label) { focus_wanted = label; }
 
+bool focus_asked(std::string_view label) {
+    if (focus_wanted.empty() || focus_wanted != label) return false;
+    focus_wanted.clear();
+    return true;
+}
+
 bool text_field(const char* label, std::string& text, std::string_view hint, float width) {
-    if (!focus_wanted.empty() && focus_wanted == label) {
-        ImGui::SetKeyboardFocusHere();
-        focus_wanted.clear();
-    }
+    if (focus_asked(label)) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(width);
     std::string hint_text(hint);
     ImGui::PushStyleColor(ImGuiCol_FrameBg, app::colour::text_field);

@@ -66,6 +66,9 @@ ButtonLook accent_look();
 bool checkbox(const char* label, bool& value, std::string_view hover_text = {});
 // The text field with this label takes the keyboard focus when it is next drawn.
 void focus_next(std::string_view label);
+// True once when the field with this label was asked to take the focus: for a field
+// drawn without text_field.
+bool focus_asked(std::string_view label);
 bool text_field(const char* label, std::string& text, std::string_view hint, float width);
 
 // A drop-down list; returns the index of the entry picked in this frame, or -1.

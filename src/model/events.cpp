@@ -173,6 +173,8 @@ void Model::handle(const Request& request) {
                        }
                    },
                    [&](const request::SetValues& r) { set_values(r.slot, r.values, r.label); },
+                   [&](const request::Choose& r) { pick(r.slot, r.how, r.shown); },
+                   [&](const request::Drop& r) { drop(r.from, r.to, r.copy); },
                },
                request);
 }

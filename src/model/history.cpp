@@ -49,6 +49,8 @@ size_t History::bytes() const {
     for (const Step& step : steps) {
         if (step.label.capacity() > 15) total += step.label.capacity() + 1;
         total += step.changes.capacity() * sizeof(Change);
+        for (const auto* chosen : {&step.chosen_before, &step.chosen_after})
+            if (*chosen) total += (*chosen)->slots.capacity() * sizeof(size_t);
         for (const Change& change : step.changes) {
             total += change.runs.capacity() * sizeof(ByteRun);
             for (const ByteRun& run : change.runs) total += run.before.capacity() + run.after.capacity();
@@ -59,6 +61,8 @@ size_t History::bytes() const {
             if (r.after) total += bytes_of(*r.after);
             if (r.revert_before) total += r.revert_before->capacity();
             if (r.saved_before) total += r.saved_before->capacity();
+            if (r.revert_after) total += r.revert_after->capacity();
+            if (r.saved_after) total += r.saved_after->capacity();
         }
     }
     return total;

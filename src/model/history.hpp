@@ -33,6 +33,10 @@ struct Replacement {
     std::optional<library::Program> after;
     std::optional<Bytes> revert_before;
     std::optional<Bytes> saved_before;
+    // Set by a rearranging step, whose Programs carry their revert points with them and
+    // whose slots keep what they held when last saved; otherwise redo clears both.
+    std::optional<Bytes> revert_after;
+    std::optional<Bytes> saved_after;
 };
 
 struct Change {
@@ -41,13 +45,22 @@ struct Change {
     std::unique_ptr<Replacement> replaced;
 };
 
-enum class StepKind { Value, Name, Revert, Open, Read };
+enum class StepKind { Value, Name, Revert, Open, Read, Arrange };
+
+// The slots chosen in the program list, and which of them is the selection.
+struct Chosen {
+    size_t selected = 0;
+    std::vector<size_t> slots;
+};
 
 struct Step {
     StepKind kind = StepKind::Value;
     std::string label;  // "OSC1 Level 73 → 80 (A000)"
     unsigned page = 0;  // the editor page shown when the step was made
     std::vector<Change> changes;
+    // A rearranging step chooses its slots again when undone or redone.
+    std::optional<Chosen> chosen_before;
+    std::optional<Chosen> chosen_after;
 
     size_t slot() const { return changes.empty() ? 0 : changes.front().slot; }
 };

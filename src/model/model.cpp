@@ -67,7 +67,9 @@ std::optional<library::Program>& Model::slot_ref(size_t slot) {
 
 std::vector<size_t> Model::selected_slots() const {
     if (!selection.is_stored()) return {};
-    return {slot_of(selection)};
+    // A selection made elsewhere (undo, a file, a read) leaves the chosen rows behind.
+    if (!chosen_.contains(slot_of(selection))) return {slot_of(selection)};
+    return {chosen_.begin(), chosen_.end()};
 }
 
 bool Model::edited(size_t slot) const {
@@ -84,9 +86,11 @@ const Bytes* Model::as_read(size_t slot) const {
 }
 
 bool Model::unsaved(size_t slot) const {
-    const library::Program* program = program_at(slot);
     const auto point = saved_.find(slot);
-    return program && point != saved_.end() && point->second != program->data;
+    if (point == saved_.end()) return false;
+    const library::Program* program = program_at(slot);
+    // A slot emptied by a cut or a move has lost the Program it held.
+    return program ? point->second != program->data : !point->second.empty();
 }
 
 size_t Model::unsaved_count() const {
@@ -214,6 +218,8 @@ void Model::apply_step(const Step& step, bool forward) {
             saved_.erase(change.slot);
             if (!forward && r.revert_before) revert_points_[change.slot] = *r.revert_before;
             if (!forward && r.saved_before) saved_[change.slot] = *r.saved_before;
+            if (forward && r.revert_after) revert_points_[change.slot] = *r.revert_after;
+            if (forward && r.saved_after) saved_[change.slot] = *r.saved_after;
         }
         library::Program* program = program_mut(change.slot);
         if (!program) continue;
@@ -226,6 +232,7 @@ void Model::apply_step(const Step& step, bool forward) {
     }
     const size_t slot = step.slot();
     if (program_at(slot)) selection = selection_of(slot);
+    if (const std::optional<Chosen>& chosen = forward ? step.chosen_after : step.chosen_before) choose(*chosen);
     page = step.page;
     name_edit_ended = true;
     schedule_live_send();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,6 +53,12 @@ std::string source_name(size_t slot);
 // A file name made from a Program's name: characters a file name cannot hold
 // ("/", "\", ":", "*", "?", quotes, "<", ">", "|", control characters) become "_".
 std::string preset_file_name(std::string_view name, std::string_view extension);
+
+// How a click on a row of the program list chooses: the row alone, the row toggled
+// (Ctrl+click), or the rows from the last one clicked (Shift+click).
+enum class PickHow { Only, Toggle, Range };
+
+struct Plan;
 
 // What a panel asks the model to do: panels hand these back, Model::handle applies them.
 namespace request {
@@ -105,12 +112,24 @@ struct SetValues {
     std::vector<FieldValue> values;
     std::string label;  // the step's name
 };
+// A click on a stored slot's row; `shown` lists the rows in their order, for a range.
+struct Choose {
+    size_t slot = 0;
+    PickHow how = PickHow::Only;
+    std::vector<size_t> shown;
+};
+// Rows dragged onto a slot: moved there, or copied with `copy`.
+struct Drop {
+    std::vector<size_t> from;
+    size_t to = 0;
+    bool copy = false;
+};
 }  // namespace request
 
 using Request = std::variant<request::Select, request::SetValue, request::Rename, request::EndStep, request::Revert,
                              request::Undo, request::Redo, request::ShowPage, request::Write, request::SetChannel,
                              request::SetLive, request::SetValues,
-                             request::WriteRange, request::WriteChoice>;
+                             request::WriteRange, request::WriteChoice, request::Choose, request::Drop>;
 
 class Model {
 public:
@@ -152,7 +171,8 @@ public:
     bool edited(size_t slot) const;
     // The Program's data as it was read or opened (its revert point): before its edits.
     const Bytes* as_read(size_t slot) const;
-    // The Program has changes neither saved to a file nor written to the M50.
+    // The Program has changes neither saved to a file nor written to the M50, or the
+    // slot was emptied since.
     bool unsaved(size_t slot) const;
     size_t unsaved_count() const;
     // "Undo: OSC1 Level 73 → 80 (A000)"; empty when there is nothing to undo.
@@ -251,6 +271,34 @@ private:
 
     std::map<size_t, Bytes> revert_points_;  // only slots changed since they were read
     std::map<size_t, Bytes> saved_;          // only slots changed since they were saved
+
+public:
+    // Rearranging in the program list (arrange.cpp); every change is one step.
+    // Chooses by a click on a stored slot's row; `shown`: the rows as listed, for a range.
+    // An empty slot can be chosen: it is where a paste goes.
+    void pick(size_t slot, PickHow how, const std::vector<size_t>& shown = {});
+    // Every row listed (Ctrl+A).
+    void pick_all(const std::vector<size_t>& shown);
+    // The chosen Programs one slot up (-1) or down (+1).
+    void move_chosen(int by);
+    void copy_chosen();
+    // Copies the chosen Programs and empties their slots.
+    void cut_chosen();
+    // The clipboard into consecutive slots from the selected one on.
+    void paste();
+    // Rows dragged onto `to`: moved or copied there; a single Program dropped on
+    // another one swaps the two.
+    void drop(const std::vector<size_t>& from, size_t to, bool copy);
+    // The Programs copied or cut, in slot order, for a paste.
+    std::vector<library::Program> clipboard;
+
+private:
+    void carry_out(const Plan& plan, std::string label);
+    void choose(const Chosen& chosen);
+    // Makes `slot` the selection, heard as a click on it would be.
+    void show(size_t slot);
+    std::set<size_t> chosen_;  // valid while it holds the selection's slot
+    size_t anchor_ = 0;        // the row a Shift+click range starts from
 };
 
 }  // namespace model

@@ -110,13 +110,17 @@ TEST(ProgramList, ClickSelectsAndSendsOnlyWhenLiveAndConnected) {
     }
 }
 
-TEST(ProgramList, EmptyRowIgnoresClicks) {
+TEST(ProgramList, AnEmptyRowIsChosenAsAPlaceToPasteAndSendsNothing) {
     harness::Ui ui;
     put(ui.app(), 0, 0, "First");
     ui.app().selection = Selection::stored(0, 0);
+    ui.app().connection = std::pair{"in", "out"};
     ui.frame(2);
+    ui.take_jobs();
     ui.click("A001");
-    EXPECT_EQ(ui.app().selection, Selection::stored(0, 0));
+    EXPECT_EQ(ui.app().selection, Selection::stored(0, 1));
+    EXPECT_TRUE(ui.item_exists("No Program selected"));
+    EXPECT_EQ(send_jobs(ui.take_jobs()), 0u);
 }
 
 TEST(ProgramList, EditBufferEntrySelectsAndNeverSends) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/shortcuts.hpp"
 #include "harness.hpp"
@@ -161,14 +162,20 @@ TEST(Shortcuts, NothingHappensWhileATextFieldIsEdited) {
     EXPECT_EQ(w.app().program_search, "x");
 }
 
-TEST(Shortcuts, TheLibrariansChordsStayFree) {
-    // Ctrl+D compares; copy, cut, paste and select-all stay for the program list.
-    const Chord reserved[] = {{'C'}, {'X'}, {'V'}, {'A'}};
-    for (const Chord& chord : reserved)
-        for (const app::Shortcut& shortcut : app::shortcut_table())
-            EXPECT_FALSE(shortcut.key.character == chord.key && shortcut.shift == chord.shift)
-                << static_cast<char>(chord.key) << (chord.shift ? " with Shift" : "");
-    EXPECT_EQ(app::shortcut_text(app::Action::Compare), "Ctrl+D");
+TEST(Shortcuts, NoChordDoesTwoThingsAndTheLibrariansAreWhereMusiciansLookForThem) {
+    const auto& table = app::shortcut_table();
+    for (size_t i = 0; i < table.size(); ++i)
+        for (size_t j = i + 1; j < table.size(); ++j) {
+            const app::Shortcut& a = table[i];
+            const app::Shortcut& b = table[j];
+            EXPECT_FALSE(a.key.character == b.key.character && a.key.named == b.key.named &&
+                         a.key.window_key == b.key.window_key && a.shift == b.shift && a.command == b.command)
+                << app::shortcut_text(a.action) << " twice";
+        }
+    const std::pair<app::Action, const char*> librarian[] = {
+        {app::Action::Compare, "Ctrl+D"}, {app::Action::Copy, "Ctrl+C"}, {app::Action::Cut, "Ctrl+X"},
+        {app::Action::Paste, "Ctrl+V"},   {app::Action::ChooseAll, "Ctrl+A"}};
+    for (const auto& [action, text] : librarian) EXPECT_EQ(app::shortcut_text(action), text);
 }
 
 TEST(Shortcuts, UndoAndRedoWithCtrlZShiftZAndY) {

@@ -1,0 +1,262 @@
+// Choosing rows of the program list and rearranging their Programs, each change one step.
+#include "model/arrange.hpp"
+
+#include <algorithm>
+#include <iterator>
+#include <numeric>
+
+#include "model/model.hpp"
+
+namespace model {
+
+namespace {
+
+std::optional<Bytes> entry(const std::map<size_t, Bytes>& points, size_t slot) {
+    const auto found = points.find(slot);
+    if (found == points.end()) return std::nullopt;
+    return found->second;
+}
+
+// "Not pasted: 3 Programs from E126 on would run past E127, the last slot."
+std::string past_the_end(const char* what, size_t count, size_t start) {
+    return std::string("Not ") + what + ": " + programs_text(count) + " from " + place_name(start) +
+           " on would run past " + place_name(kEditBufferSlot - 1) + ", the last slot.";
+}
+
+}  // namespace
+
+std::string programs_text(size_t count) {
+    return std::to_string(count) + (count == 1 ? " Program" : " Programs");
+}
+
+std::optional<Plan> plan_shift(const std::vector<size_t>& chosen, size_t selected, int by) {
+    if (chosen.empty() || (by != -1 && by != 1)) return std::nullopt;
+    if (by < 0 ? chosen.front() == 0 : chosen.back() + 1 >= kEditBufferSlot) return std::nullopt;
+    const size_t low = by < 0 ? chosen.front() - 1 : chosen.front();
+    const size_t high = by < 0 ? chosen.back() : chosen.back() + 1;
+    // holder[i]: the slot whose Program ends up in slot low + i. Each chosen slot changes
+    // place with its neighbour, nearest the direction of travel first.
+    std::vector<size_t> holder(high - low + 1);
+    std::iota(holder.begin(), holder.end(), low);
+    if (by < 0)
+        for (size_t slot : chosen) std::swap(holder[slot - 1 - low], holder[slot - low]);
+    else
+        for (auto slot = chosen.rbegin(); slot != chosen.rend(); ++slot)
+            std::swap(holder[*slot - low], holder[*slot + 1 - low]);
+    Plan plan;
+    for (size_t i = 0; i < holder.size(); ++i)
+        if (holder[i] != low + i) plan.placements.push_back({low + i, Placement::From::Slot, holder[i]});
+    for (size_t slot : chosen) plan.chosen.push_back(by < 0 ? slot - 1 : slot + 1);
+    plan.selected = by < 0 ? selected - 1 : selected + 1;
+    return plan;
+}
+
+std::optional<Plan> plan_paste(size_t start, size_t count) {
+    if (count == 0 || start >= kEditBufferSlot || count > kEditBufferSlot - start) return std::nullopt;
+    Plan plan;
+    for (size_t i = 0; i < count; ++i) {
+        plan.placements.push_back({start + i, Placement::From::Clipboard, i});
+        plan.chosen.push_back(start + i);
+    }
+    plan.selected = start;
+    return plan;
+}
+
+std::optional<Plan> plan_drop(const std::vector<size_t>& sources, size_t target, bool copy) {
+    const size_t count = sources.size();
+    if (count == 0 || target >= kEditBufferSlot || count > kEditBufferSlot - target) return std::nullopt;
+    Plan plan;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t slot = target + i;
+        plan.chosen.push_back(slot);
+        if (sources[i] == slot) continue;  // already there
+        plan.placements.push_back({slot, copy ? Placement::From::CopyOf : Placement::From::Slot, sources[i]});
+    }
+    if (!copy)
+        for (size_t source : sources)
+            if (source < target || source >= target + count) plan.placements.push_back({source, Placement::From::Nothing, 0});
+    plan.selected = target;
+    return plan;
+}
+
+Plan plan_swap(size_t from, size_t to) {
+    Plan plan;
+    plan.placements = {{from, Placement::From::Slot, to}, {to, Placement::From::Slot, from}};
+    plan.chosen = {to};
+    plan.selected = to;
+    return plan;
+}
+
+// Choosing.
+
+void Model::show(size_t slot) {
+    if (program_at(slot)) return select(selection_of(slot));
+    end_gesture();
+    selection = selection_of(slot);
+}
+
+void Model::choose(const Chosen& chosen) {
+    selection = selection_of(chosen.selected);
+    chosen_ = std::set<size_t>(chosen.slots.begin(), chosen.slots.end());
+    anchor_ = chosen.selected;
+}
+
+void Model::pick(size_t slot, PickHow how, const std::vector<size_t>& shown) {
+    if (slot >= kEditBufferSlot) return;
+    const std::vector<size_t> current = selected_slots();
+    switch (how) {
+        case PickHow::Only:
+            chosen_ = {slot};
+            anchor_ = slot;
+            break;
+        case PickHow::Toggle:
+            chosen_ = std::set<size_t>(current.begin(), current.end());
+            anchor_ = slot;
+            if (!chosen_.contains(slot)) {
+                chosen_.insert(slot);
+                break;
+            }
+            // The last chosen row stays: the selection is always one of them.
+            if (chosen_.size() == 1) return;
+            chosen_.erase(slot);
+            if (slot == slot_of(selection)) {
+                const auto next = chosen_.lower_bound(slot);
+                show(next != chosen_.end() ? *next : *std::prev(next));
+            }
+            return;
+        case PickHow::Range: {
+            const bool anchored = std::find(current.begin(), current.end(), anchor_) != current.end();
+            const size_t from = anchored ? anchor_ : current.empty() ? slot : slot_of(selection);
+            std::vector<size_t> rows = shown;
+            if (rows.empty()) {
+                rows.resize(kEditBufferSlot);
+                std::iota(rows.begin(), rows.end(), size_t{0});
+            }
+            const auto a = std::find(rows.begin(), rows.end(), from);
+            const auto b = std::find(rows.begin(), rows.end(), slot);
+            anchor_ = from;
+            if (a == rows.end() || b == rows.end()) {
+                chosen_ = {slot};
+                anchor_ = slot;
+                break;
+            }
+            chosen_ = std::set<size_t>(std::min(a, b), std::max(a, b) + 1);
+            break;
+        }
+    }
+    show(slot);
+}
+
+void Model::pick_all(const std::vector<size_t>& shown) {
+    std::vector<size_t> rows;
+    std::copy_if(shown.begin(), shown.end(), std::back_inserter(rows), [](size_t s) { return s < kEditBufferSlot; });
+    if (rows.empty()) return;
+    const bool listed = selection.is_stored() && std::find(rows.begin(), rows.end(), slot_of(selection)) != rows.end();
+    if (!listed) {
+        const auto occupied = std::find_if(rows.begin(), rows.end(), [&](size_t s) { return program_at(s); });
+        show(occupied != rows.end() ? *occupied : rows.front());
+    }
+    chosen_ = std::set<size_t>(rows.begin(), rows.end());
+    anchor_ = slot_of(selection);
+}
+
+// Rearranging.
+
+void Model::carry_out(const Plan& plan, std::string label) {
+    if (plan.placements.empty()) return;
+    end_step();
+    // Everything is read before anything is placed: a source may be a target too.
+    struct Incoming {
+        std::optional<library::Program> program;
+        std::optional<Bytes> revert;
+    };
+    std::vector<Incoming> incoming;
+    for (const Placement& placement : plan.placements) {
+        switch (placement.from) {
+            case Placement::From::Slot:
+                incoming.push_back({slot_ref(placement.index), entry(revert_points_, placement.index)});
+                break;
+            case Placement::From::CopyOf: incoming.push_back({slot_ref(placement.index), std::nullopt}); break;
+            case Placement::From::Clipboard: incoming.push_back({clipboard.at(placement.index), std::nullopt}); break;
+            case Placement::From::Nothing: incoming.push_back({}); break;
+        }
+    }
+    Step step;
+    step.kind = StepKind::Arrange;
+    step.label = std::move(label);
+    step.page = page;
+    step.chosen_before = Chosen{slot_of(selection), selected_slots()};
+    for (size_t i = 0; i < plan.placements.size(); ++i) {
+        const size_t slot = plan.placements[i].slot;
+        auto replacement = std::make_unique<Replacement>();
+        replacement->before = slot_ref(slot);
+        replacement->after = std::move(incoming[i].program);
+        replacement->revert_before = entry(revert_points_, slot);
+        replacement->saved_before = entry(saved_, slot);
+        replacement->revert_after = std::move(incoming[i].revert);
+        // The slot in the file or the M50 still holds what it held: a new Program here
+        // is a change to save, and an empty slot that held none is not.
+        replacement->saved_after = replacement->saved_before
+                                       ? *replacement->saved_before
+                                       : replacement->before ? replacement->before->data : Bytes{};
+        step.changes.push_back(Change{slot, {}, std::move(replacement)});
+    }
+    step.chosen_after = Chosen{plan.selected, plan.chosen};
+    apply_step(history.add(std::move(step)), true);
+}
+
+void Model::move_chosen(int by) {
+    const std::vector<size_t> chosen = selected_slots();
+    const auto programs = std::count_if(chosen.begin(), chosen.end(), [&](size_t s) { return program_at(s); });
+    if (programs == 0) return;
+    const std::optional<Plan> plan = plan_shift(chosen, slot_of(selection), by);
+    if (!plan) return;  // at the first or the last slot
+    carry_out(*plan, "Move " + programs_text(static_cast<size_t>(programs)) + " to " + place_name(plan->chosen.front()));
+}
+
+void Model::copy_chosen() {
+    std::vector<library::Program> copied;
+    for (size_t slot : selected_slots())
+        if (const library::Program* program = program_at(slot)) copied.push_back(*program);
+    if (copied.empty()) return;
+    clipboard = std::move(copied);
+    set_status("Copied " + programs_text(clipboard.size()) + ".", StatusKind::Success);
+}
+
+void Model::cut_chosen() {
+    const std::vector<size_t> chosen = selected_slots();
+    Plan plan;
+    for (size_t slot : chosen)
+        if (program_at(slot)) plan.placements.push_back({slot, Placement::From::Nothing, 0});
+    if (plan.placements.empty()) return;
+    copy_chosen();
+    plan.chosen = chosen;
+    plan.selected = slot_of(selection);
+    const std::string cut = "Cut " + programs_text(plan.placements.size());
+    carry_out(plan, cut + " from " + place_name(plan.placements.front().slot));
+    set_status(cut + ".", StatusKind::Success);
+}
+
+void Model::paste() {
+    if (clipboard.empty()) return set_status("Nothing to paste: copy Programs first.", StatusKind::Error);
+    if (!selection.is_stored()) return set_status("Choose a slot to paste into.", StatusKind::Error);
+    const size_t start = slot_of(selection);
+    const std::optional<Plan> plan = plan_paste(start, clipboard.size());
+    if (!plan) return set_status(past_the_end("pasted", clipboard.size(), start), StatusKind::Error);
+    carry_out(*plan, "Paste " + programs_text(clipboard.size()) + " at " + place_name(start));
+}
+
+void Model::drop(const std::vector<size_t>& from, size_t to, bool copy) {
+    std::vector<size_t> sources;
+    for (size_t slot : std::set<size_t>(from.begin(), from.end()))
+        if (slot < kEditBufferSlot && program_at(slot)) sources.push_back(slot);
+    if (sources.empty() || to >= kEditBufferSlot) return;
+    if (!copy && sources.size() == 1 && sources.front() != to && program_at(to))
+        return carry_out(plan_swap(sources.front(), to),
+                         "Swap " + place_name(sources.front()) + " and " + place_name(to));
+    const std::optional<Plan> plan = plan_drop(sources, to, copy);
+    if (!plan) return set_status(past_the_end(copy ? "copied" : "moved", sources.size(), to), StatusKind::Error);
+    carry_out(*plan, (copy ? "Copy " : "Move ") + programs_text(sources.size()) + " to " + place_name(to));
+}
+
+}  // namespace model

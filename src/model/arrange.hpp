@@ -1,0 +1,46 @@
+#pragma once
+// Rearranging the stored slots: what each slot holds after Programs are moved, copied,
+// cut, pasted, dropped or swapped. Only the plan; the model carries it out as one step.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace model {
+
+// What one slot holds after the step.
+struct Placement {
+    enum class From {
+        Slot,       // the Program of slot `index`, with its revert point
+        CopyOf,     // a copy of the Program of slot `index`: its own revert point
+        Clipboard,  // clipboard entry `index`
+        Nothing,    // the slot is emptied
+    };
+    size_t slot = 0;
+    From from = From::Nothing;
+    size_t index = 0;
+};
+
+struct Plan {
+    std::vector<Placement> placements;  // only the slots that change
+    std::vector<size_t> chosen;         // the slots chosen afterwards, in slot order
+    size_t selected = 0;                // which of them is the selection
+};
+
+// The chosen slots (in slot order) one slot up (`by` -1) or down (+1): the neighbour
+// takes their old place. Nothing when one of them is already at the first or last slot.
+std::optional<Plan> plan_shift(const std::vector<size_t>& chosen, size_t selected, int by);
+// `count` clipboard entries into consecutive slots from `start`, across bank ends;
+// nothing when they would run past the last slot.
+std::optional<Plan> plan_paste(size_t start, size_t count);
+// The Programs of `sources` (in slot order) into consecutive slots from `target`; moved
+// ones leave their sources empty unless they are among the targets. Nothing when they
+// would run past the last slot.
+std::optional<Plan> plan_drop(const std::vector<size_t>& sources, size_t target, bool copy);
+// The Programs of two slots change places.
+Plan plan_swap(size_t from, size_t to);
+
+// "1 Program", "3 Programs".
+std::string programs_text(size_t count);
+
+}  // namespace model
