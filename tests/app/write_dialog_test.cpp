@@ -155,6 +155,36 @@ TEST(WriteDialogRange, AFailedBackupOffersWritingWithoutOneOrCancel) {
     }
 }
 
+// Rows chosen with Ctrl+click in the program list are what "Write…" offers first; an
+// empty chosen row is passed over, and the Programs go to consecutive slots.
+TEST(WriteDialogRange, RowsChosenInTheListAreWrittenTogether) {
+    harness::Ui ui;
+    for (size_t slot : {0, 1, 3}) ui.app().library.slots[slot] = programs::program("P" + std::to_string(slot));
+    ui.app().connection = std::pair{"M50 In", "M50 Out"};
+    ui.app().selection = Selection::stored(0, 0);
+    ui.frame(2);
+    for (const char* row : {"A002", "A003"}) {
+        ImGui::GetIO().KeyCtrl = true;
+        ui.click(row);
+        ImGui::GetIO().KeyCtrl = false;
+    }
+    ASSERT_EQ(ui.app().selected_slots(), (std::vector<size_t>{0, 2, 3}));
+    ui.take_jobs();
+    ui.click("Write\u2026");
+    ui.frame();
+    ui.choose("wb", "Bank B");
+    ui.app().write_number = 10;
+    ui.frame();
+    ASSERT_TRUE(ui.find("write range"));
+    EXPECT_EQ(ui.find("write range")->text, "2 Programs into B010\u2013B011.");
+    ui.click("Write");
+    ui.frame();
+    const auto writes = range_writes(ui);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(targets(writes[0]), (std::vector<std::string>{"B010", "B011"}));
+    EXPECT_EQ(writes[0].programs[1].data, ui.app().program_at(3)->data);
+}
+
 TEST(ShowBackups, OpensTheFolderOrSaysWhyNot) {
     harness::Ui ui;
     ui.frame();
