@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/app.hpp"
+#include "app/child_signals.hpp"
 
 extern char** environ;
 
@@ -54,18 +55,11 @@ common::Expected<Outcome> run(const std::string& program, const std::vector<std:
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
-    // The window blocks its close signals in every thread; the dialog gets them back.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    const ChildSignals signals;
 
     pid_t child = 0;
     const int error =
-        ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
+        ::posix_spawn(&child, program.c_str(), &actions, signals.attributes(), argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_ends[1]);
     if (error != 0) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/app.hpp"
+#include "app/child_signals.hpp"
 #include "library/backups.hpp"
 
 extern char** environ;
@@ -36,16 +37,9 @@ std::optional<std::string> open_in_file_manager(const std::filesystem::path& fol
     const std::string program = kOpener;
     const std::string path = folder.string();
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(path.c_str()), nullptr};
-    // The window blocks its close signals in every thread; the opener gets them back.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    const ChildSignals signals;
     pid_t child = 0;
-    const int error = ::posix_spawnp(&child, program.c_str(), nullptr, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
+    const int error = ::posix_spawnp(&child, program.c_str(), nullptr, signals.attributes(), argv, environ);
     if (error != 0)
         return program + " could not be started (" + std::strerror(error) + "), so the folder " + path +
                " cannot be shown.";

@@ -77,4 +77,11 @@ common::Expected<fs::path> save_backup(const fs::path& folder, const std::string
     return common::Error{"Cannot save the backup in " + folder.string() + ": too many backups of that name."};
 }
 
+std::string backup_name_now(sysex::Slot first, sysex::Slot last) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return backup_name(local, first, last);
+}
+
 }  // namespace library

@@ -20,6 +20,8 @@ common::Expected<std::filesystem::path> backups_folder();
 
 // "2026-12-16 140311 before writing B000-B127.syx"; one slot is named once ("… B005.syx").
 std::string backup_name(const std::tm& local_time, sysex::Slot first, sysex::Slot last);
+// The same, named for now in the local time zone.
+std::string backup_name_now(sysex::Slot first, sysex::Slot last);
 
 // Saves the bytes as a new file of that name in the folder, made when missing. A name
 // already taken gets " (2)", " (3)" … before its extension: no backup replaces another.

@@ -123,13 +123,6 @@ struct Restore {
     }
 };
 
-std::tm local_now() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
-}
-
 }  // namespace
 
 int restore(const Args& args, std::ostream&, std::ostream& err) {
@@ -158,7 +151,7 @@ int restore(const Args& args, std::ostream&, std::ostream& err) {
         }
         const auto& first = job.programs.front();
         const auto& last = job.programs.back();
-        const std::string name = library::backup_name(local_now(), {first.bank, first.number}, {last.bank, last.number});
+        const std::string name = library::backup_name_now({first.bank, first.number}, {last.bank, last.number});
         job.keep_backup = [folder = *folder, name](const midi::Bytes& dumps) -> common::Expected<std::string> {
             auto saved = library::save_backup(folder, name, dumps);
             if (!saved) return common::Error{saved.error()};

@@ -14,13 +14,6 @@ namespace {
 
 std::string programs_text(size_t count) { return std::to_string(count) + (count == 1 ? " Program" : " Programs"); }
 
-std::tm local_now() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
-}
-
 }  // namespace
 
 std::optional<std::string> range_refusal(size_t count, size_t start) {
@@ -90,7 +83,7 @@ void Model::start_run(size_t from, bool keep_backup) {
         const auto& first = job.programs.front();
         const auto& last = job.programs.back();
         const std::string name =
-            library::backup_name(local_now(), {first.bank, first.number}, {last.bank, last.number});
+            library::backup_name_now({first.bank, first.number}, {last.bank, last.number});
         job.keep_backup = [folder = *folder, name](const midi::Bytes& dumps) -> common::Expected<std::string> {
             auto saved = library::save_backup(folder, name, dumps);
             if (!saved) return common::Error{saved.error()};
