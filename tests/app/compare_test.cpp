@@ -48,15 +48,7 @@ struct Window {
     app::App& app() { return ui.app(); }
     const std::vector<uint8_t>& a() { return app().library.slots[0]->data; }
 
-    void press(int key, bool ctrl = true) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.KeyCtrl = ctrl;
-        io.KeysDown[key] = true;
-        ui.frame();
-        io.KeysDown[key] = false;
-        io.KeyCtrl = false;
-        ui.frame();
-    }
+    void press(int key, bool ctrl = true) { ui.key(key, ctrl); }
     bool shows(std::string_view text) {
         const std::vector<std::string> texts = ui.texts();
         return std::find(texts.begin(), texts.end(), text) != texts.end();

@@ -143,6 +143,17 @@ void Ui::press_and_release(ImVec2 at, int button) {
     frame();  // the log shows the state after the click, also for widgets drawn before it
 }
 
+void Ui::key(int key, bool ctrl) {
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyCtrl = ctrl;
+    io.KeysDown[key] = true;
+    frame();
+    io.KeysDown[key] = false;
+    io.KeyCtrl = false;
+    frame();
+}
+
 void Ui::click(std::string_view label) {
     ImGui::SetCurrentContext(context_);
     press_and_release(centre_of(label));

@@ -60,6 +60,8 @@ public:
     // Pointer actions on the widget with this label (the label given to the widget,
     // with or without its "##", or the text it shows). They fail the test when it is missing.
     void click(std::string_view label);
+    // Presses a key (with Ctrl when asked) for one frame and lets it go in the next.
+    void key(int key, bool ctrl = false);
     // The same with the right button, which opens context menus.
     void right_click(std::string_view label);
     // Moves the pointer over the widget and returns the tooltip shown, or "".

@@ -47,15 +47,7 @@ struct Window {
         ui.click(row);
         hold(false, false);
     }
-    void key(int key, bool ctrl = false) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.KeyCtrl = ctrl;
-        io.KeysDown[key] = true;
-        ui.frame();
-        io.KeysDown[key] = false;
-        io.KeyCtrl = false;
-        ui.frame();
-    }
+    void key(int key, bool ctrl = false) { ui.key(key, ctrl); }
     ImVec2 centre(std::string_view label) {
         ui.frame();
         const ui::Item* item = ui.find(label);
