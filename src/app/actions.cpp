@@ -21,6 +21,8 @@ bool App::can(Action action) const {
     if (arranges(action)) return can_arrange(action);
     const bool program = model.selected_program() != nullptr;
     const bool connected = model.connection().has_value();
+    // While the M50 is backed up, its answers are the backup's: nothing else asks it.
+    const bool asks = connected && !whole_backup.running();
     switch (action) {
         case Action::Open:
         case Action::SaveBank:
@@ -32,12 +34,15 @@ bool App::can(Action action) const {
         case Action::GetEditBuffer:
         case Action::GetBank:
         case Action::GetSelected:
-            return connected;
+            return asks;
         case Action::GetSlot:
-            return connected && model.selection().is_stored();
+            return asks && model.selection().is_stored();
+        case Action::BackUp:
+            return asks && !model.bank_progress() && !(model.range_write() && model.range_write()->running());
         case Action::Send:
-        case Action::Write:
             return program && connected;
+        case Action::Write:
+            return program && asks;
         case Action::PreviousBank:
             return shown_bank > 0;
         case Action::Undo:
@@ -74,6 +79,11 @@ void App::perform(Action action) {
         case Action::GetSlot: run(model::request::GetSlot{model.selection().bank, model.selection().number}); return;
         case Action::GetSelected: perform(model.selection().is_stored() ? Action::GetSlot : Action::GetEditBuffer); return;
         case Action::GetBank: run(model::request::GetBank{shown_bank}); return;
+        case Action::BackUp:
+            whole_backup = {};
+            whole_backup.open = true;
+            whole_backup.planned = model::BackupRun({model.channel(), std::nullopt, true}).wanted();
+            return;
         case Action::Send: run(model::request::Send{}); return;
         case Action::Write:
             run(model::request::WriteChoice{model::request::WriteChoice::Choice::Close});  // the last write's result is not shown again

@@ -15,6 +15,7 @@ enum class Action {
     GetSlot,
     GetSelected,  // the selected slot, or the edit buffer while it is selected
     GetBank,
+    BackUp,  // "Back up the M50…": the dialog of a whole backup
     Send,
     Write,
     Page1,  // Page1 … Page6: the editor's pages, in order

@@ -19,6 +19,7 @@
 #include "app/compare_with.hpp"
 #include "app/fonts.hpp"
 #include "app/panel_views.hpp"
+#include "app/whole_backup_view.hpp"
 #include "midi/job.hpp"
 #include "midi/log.hpp"
 #include "midi/ports.hpp"
@@ -91,6 +92,7 @@ struct App {
     std::string input_choice;
     std::string output_choice;
     WriteView write_view;
+    WholeBackupView whole_backup;
     uint8_t shown_bank = 0;
     // What the panels asked for in this frame; applied once they are all drawn.
     std::vector<model::Request> asked;
@@ -180,6 +182,12 @@ struct App {
     void write_progress();
     // "Show backups" in the status bar: the backups folder in the file manager.
     void show_backups();
+    // "Back up the M50…" (whole_backup.cpp): every kind read into one file in the backups
+    // folder. The worker's events of the backup go to it, not to the model.
+    void start_whole_backup();
+    bool whole_backup_takes(midi::Event& event);
+    void end_whole_backup();
+    void whole_backup_dialog();
     void title_row();
     void status_bar();
     void program_list();

@@ -6,6 +6,7 @@
 namespace app {
 
 void App::handle_event(midi::Event event) {
+    if (whole_backup_takes(event)) return;
     const std::string source = dump_source();
     carry_out(model.apply(std::move(event), source));
 }

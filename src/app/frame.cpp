@@ -86,6 +86,7 @@ void App::update() {
 
     midi_log_panel();
     if (write_view.open) write_dialog();
+    if (whole_backup.open) whole_backup_dialog();
     if (close_asked) close_dialog();
     // A drag or a typed value is one step, from press or focus until the field is let go.
     if (!ImGui::IsAnyItemActive()) ask(model::request::EndStep{});

@@ -85,6 +85,10 @@ void App::toolbar() {
     ImGui::SameLine();
     action_button("Get bank " + std::string(1, sysex::bank_letter(shown_bank)), Action::GetBank,
                   "Read all 128 Programs of this bank, one at a time.");
+    ImGui::SameLine();
+    action_button("Back up the M50\u2026", Action::BackUp,
+                  "Read everything the M50 keeps into one file in the backups folder. "
+                  "The Programs shown here stay as they are.");
 
     vertical_separator();
     action_button("Send to M50", Action::Send,

@@ -34,6 +34,20 @@ common::Expected<bool> write_new(const fs::path& path, std::span<const uint8_t> 
     return common::Error{common::io_error_text(error)};
 }
 
+// "2026-12-16 140311": backups sort by when they were kept.
+std::string stamp_of(const std::tm& local_time) {
+    char stamp[32];
+    if (std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H%M%S", &local_time) == 0) stamp[0] = '\0';
+    return stamp;
+}
+
+std::tm local_now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
 }  // namespace
 
 common::Expected<fs::path> backups_folder(const char* xdg_data_home, const char* home) {
@@ -52,12 +66,16 @@ common::Expected<fs::path> backups_folder(const char* xdg_data_home, const char*
 common::Expected<fs::path> backups_folder() { return backups_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }
 
 std::string backup_name(const std::tm& local_time, sysex::Slot first, sysex::Slot last) {
-    char stamp[32];
-    if (std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H%M%S", &local_time) == 0) stamp[0] = '\0';
     std::string slots = sysex::slot_name(first.bank, first.number);
     if (first.bank != last.bank || first.number != last.number) slots += "-" + sysex::slot_name(last.bank, last.number);
-    return std::string(stamp) + " before writing " + slots + ".syx";
+    return stamp_of(local_time) + " before writing " + slots + ".syx";
 }
+
+std::string whole_backup_name(const std::tm& local_time, std::string_view what) {
+    return stamp_of(local_time) + " " + std::string(what) + ".syx";
+}
+
+std::string whole_backup_name_now(std::string_view what) { return whole_backup_name(local_now(), what); }
 
 common::Expected<fs::path> save_backup(const fs::path& folder, const std::string& name,
                                        std::span<const uint8_t> bytes) {
@@ -78,11 +96,6 @@ common::Expected<fs::path> save_backup(const fs::path& folder, const std::string
     return common::Error{"Cannot save the backup in " + folder.string() + ": too many backups of that name."};
 }
 
-std::string backup_name_now(sysex::Slot first, sysex::Slot last) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return backup_name(local, first, last);
-}
+std::string backup_name_now(sysex::Slot first, sysex::Slot last) { return backup_name(local_now(), first, last); }
 
 }  // namespace library

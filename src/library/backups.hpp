@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "common/expected.hpp"
 #include "sysex/m50.hpp"
@@ -22,6 +23,11 @@ common::Expected<std::filesystem::path> backups_folder();
 std::string backup_name(const std::tm& local_time, sysex::Slot first, sysex::Slot last);
 // The same, named for now in the local time zone.
 std::string backup_name_now(sysex::Slot first, sysex::Slot last);
+
+// "2026-12-16 140311 backup of the M50.syx": a backup of everything the instrument keeps,
+// `what` saying what it is.
+std::string whole_backup_name(const std::tm& local_time, std::string_view what);
+std::string whole_backup_name_now(std::string_view what);
 
 // Saves the bytes as a new file of that name in the folder, made when missing. A name
 // already taken gets " (2)", " (3)" … before its extension: no backup replaces another.

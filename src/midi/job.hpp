@@ -32,6 +32,8 @@ struct RequestMany {
     std::vector<Bytes> messages;
     uint8_t kind = 0;
     std::string label;
+    // Set by the caller to stop before the next request, or in the wait for an answer.
+    std::shared_ptr<const std::atomic<bool>> cancel;
 };
 struct Send {
     uint64_t delay_ms = 0;

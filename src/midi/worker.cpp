@@ -21,6 +21,7 @@ namespace {
 constexpr auto kJobWait = std::chrono::milliseconds(20);
 constexpr auto kReplyWait = std::chrono::milliseconds(50);
 constexpr char kNotConnected[] = "The M50 is not connected.";
+constexpr char kCancelled[] = "Cancelled.";
 constexpr int kTries = 3;          // a request and two repeats
 constexpr size_t kDeadAfter = 3;   // slots in a row without any answer
 
@@ -44,6 +45,8 @@ struct Worker {
     Link link;
     // Sends that failed once the window was gone, for the closing process to report.
     std::vector<std::string> unreported;
+    // The cancel flag of the series of requests under way, when it has one.
+    std::shared_ptr<const std::atomic<bool>> series_cancel;
 
     // No wake once the window has dropped its end: it may be gone by then.
     void post(Event event) {
@@ -52,6 +55,8 @@ struct Worker {
 
     // Nobody is left to see the results, so jobs still queued or under way stop.
     bool abandoned() const { return events.receiver_gone(); }
+
+    bool cancelled() const { return series_cancel && series_cancel->load(); }
 
     // Posts a dump (parsed here, once) or a result reply; says how a dump stands to
     // the request for `kind` at `asked` when one is `expecting` an answer.
@@ -115,7 +120,7 @@ struct Worker {
                 case Take::Empty: break;
                 case Take::Closed: return unanswered();
             }
-            if (timed_out() || abandoned()) return unanswered();
+            if (timed_out() || abandoned() || cancelled()) return unanswered();
         }
     }
 
@@ -168,14 +173,20 @@ struct Worker {
         std::vector<std::string> refused;
         auto progress = [&] { post(event::BankProgress{job.label, read, total}); };
         progress();
+        series_cancel = job.cancel;
         for (size_t j = 0; j < total && stopped.empty() && !abandoned(); ++j) {
             const bool first = j == 0;
             Outcome outcome = Outcome::Unanswered;
             for (int attempt = 0; attempt < (first ? 1 : kTries) && outcome == Outcome::Unanswered &&
-                                  !abandoned();
+                                  !abandoned() && !cancelled();
                  ++attempt) {
                 outcome = request(job.messages[j], job.kind, job.label,
                                   first ? timings.first_request_s : timings.later_request_s, first);
+            }
+            // A request cut short by the cancel is no sign of a silent M50.
+            if (outcome != Outcome::Answered && cancelled()) {
+                stopped = kCancelled;
+                break;
             }
             switch (outcome) {
                 case Outcome::Answered:
@@ -198,6 +209,8 @@ struct Worker {
                     break;
             }
         }
+        if (stopped.empty() && read < total && cancelled()) stopped = kCancelled;
+        series_cancel.reset();
         post(event::BankRead{read, total, stopped, std::move(refused)});
     }
 
@@ -299,7 +312,7 @@ std::pair<Sender<Job>, Receiver<Event>> spawn_worker(Wake wake, WorkerTimings ti
     auto [event_sender, event_receiver] = make_queue<Event>();
     try {
         std::thread([worker = Worker{std::move(event_sender), std::move(wake), std::move(job_receiver),
-                                     timings, std::move(parts), Link{}, {}}]() mutable {
+                                     timings, std::move(parts), Link{}, {}, {}}]() mutable {
             name_this_thread();
             worker.loop();
         }).detach();

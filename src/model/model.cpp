@@ -264,7 +264,7 @@ void Model::request_slot(uint8_t bank, uint8_t number) {
 
 void Model::request_bank(uint8_t bank) {
     send_job(midi::job::RequestMany{sysex::bank_requests(channel_, bank), sysex::kProgramKind,
-                                    std::string("bank ") + sysex::bank_letter(bank)});
+                                    std::string("bank ") + sysex::bank_letter(bank), {}});
 }
 
 void Model::send() {

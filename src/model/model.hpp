@@ -261,6 +261,8 @@ public:
     const std::vector<library::Program>& clipboard() const { return clipboard_; }
     // Where backups of the M50's slots go.
     common::Expected<std::filesystem::path> backup_folder() const;
+    // The model's clock.
+    Clock::time_point now() const { return options_.now(); }
 
     // Reading.
     const library::Program* program_at(size_t slot) const;

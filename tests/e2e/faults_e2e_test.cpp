@@ -29,7 +29,7 @@ TEST_F(WorkerOverJack, AnM50ThatStopsInTheMiddleOfABankRead) {
     // Three slots in a row without any answer, each asked three times, end the read
     // there instead of at its last slot.
     start({"--quit-after", "3"}, WorkerTimings{3, 1});
-    auto events = run(*worker, job::RequestMany{bank_requests(0), 0, "bank A"});
+    auto events = run(*worker, job::RequestMany{bank_requests(0), 0, "bank A", {}});
     auto read = all_of<event::BankRead>(events);
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].read, 3u);
@@ -64,7 +64,7 @@ TEST_F(WorkerOverJack, FindsTheAnswersAmongNoiseBrokenAndOversizeMessages) {
     EXPECT_EQ(received[0].bank, 2);
     EXPECT_EQ(received[0].number, 7);
 
-    events = run(*worker, job::RequestMany{first_requests(3, 4), 0, "bank D"});
+    events = run(*worker, job::RequestMany{first_requests(3, 4), 0, "bank D", {}});
     received = dumps(events);
     ASSERT_EQ(received.size(), 4u);
     const auto memory = stop_and_read_memory();

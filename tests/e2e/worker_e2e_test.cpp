@@ -96,7 +96,7 @@ TEST_F(WorkerOverJack, GetsTheEditBuffer) {
 
 TEST_F(WorkerOverJack, ReadsAWholeBankByteForByte) {
     start();
-    worker->post(job::RequestMany{bank_requests(1), 0, "bank B"});
+    worker->post(job::RequestMany{bank_requests(1), 0, "bank B", {}});
     auto events = worker->until_a<event::BankRead>();
 
     std::vector<std::string> expected_progress{"Reading bank B\u2026 0 / 128", "Waiting for bank B\u2026"};
@@ -122,7 +122,7 @@ TEST_F(WorkerOverJack, RepeatsUnansweredRequestsUntilEverySlotIsRead) {
     // Every tenth request goes unanswered; the repeat of each is answered. An answer
     // that comes after its wait has ended is still taken when it is for that slot.
     start({"--ignore-every", "10"}, WorkerTimings{10, 1});
-    worker->post(job::RequestMany{bank_requests(0), 0, "bank A"});
+    worker->post(job::RequestMany{bank_requests(0), 0, "bank A", {}});
     auto events = worker->until_a<event::BankRead>();
     auto read = std::get<event::BankRead>(events.back());
     EXPECT_EQ(read.read, 128u);
@@ -139,7 +139,7 @@ TEST_F(WorkerOverJack, OnlyTheAskedSlotsDumpAnswersARequest) {
     // Every fifth request is answered with the next slot's Program: it is posted for
     // filing, the wait goes on, and the repeated request brings the right one.
     start({"--answer-other-every", "5"}, WorkerTimings{10, 1});
-    worker->post(job::RequestMany{first_requests(1, 20), 0, "bank B"});
+    worker->post(job::RequestMany{first_requests(1, 20), 0, "bank B", {}});
     auto events = worker->until_a<event::BankRead>();
     auto read = std::get<event::BankRead>(events.back());
     EXPECT_EQ(read.read, 20u);
@@ -158,7 +158,7 @@ TEST_F(WorkerOverJack, OnlyTheAskedSlotsDumpAnswersARequest) {
 TEST_F(WorkerOverJack, ReportsASilentM50) {
     start({"--silent"}, WorkerTimings{1, 1});
     worker->post(job::Request{sysex::request_current(0, 0), 0, "the edit buffer"});
-    worker->post(job::RequestMany{bank_requests(2), 0, "bank C"});
+    worker->post(job::RequestMany{bank_requests(2), 0, "bank C", {}});
     auto events = worker->until_a<event::BankRead>();
     ASSERT_EQ(events.size(), 5u);
     EXPECT_EQ(std::get<event::Progress>(events[0]).text, "Waiting for the edit buffer\u2026");
@@ -234,7 +234,7 @@ TEST_F(WorkerOverJack, PostsRepliesAndOtherDumpsWhileWaiting) {
 
 TEST_F(WorkerOverJack, RunsJobsQueuedBehindABankReadInOrder) {
     start();
-    worker->post(job::RequestMany{bank_requests(4), 0, "bank E"});
+    worker->post(job::RequestMany{bank_requests(4), 0, "bank E", {}});
     worker->post(job::Request{sysex::request_current(0, 0), 0, "the edit buffer"});
     worker->post(job::Send{0, {sysex::mode_change(0, sysex::kProgramMode)}});
     auto events = worker->until_a<event::Sent>();

@@ -86,7 +86,7 @@ protected:
         found.push_back(next_a<midi::event::DumpReceived>().dump.data);
         std::vector<Bytes> requests;
         for (uint8_t n = 0; n < slots; ++n) requests.push_back(sysex::request_stored(0, sysex::kProgramKind, 1, n));
-        jobs.push(midi::job::RequestMany{requests, sysex::kProgramKind, "bank B"});
+        jobs.push(midi::job::RequestMany{requests, sysex::kProgramKind, "bank B", {}});
         for (size_t n = 0; n < slots; ++n) found.push_back(next_a<midi::event::DumpReceived>().dump.data);
         return found;
     }

@@ -52,6 +52,7 @@ TEST(Backups, NamedByDateTimeAndSlots) {
     EXPECT_EQ(library::backup_name(when, {1, 0}, {1, 127}), "2026-12-16 140311 before writing B000-B127.syx");
     EXPECT_EQ(library::backup_name(when, {0, 0}, {4, 127}), "2026-12-16 140311 before writing A000-E127.syx");
     EXPECT_EQ(library::backup_name(when, {2, 5}, {2, 5}), "2026-12-16 140311 before writing C005.syx");
+    EXPECT_EQ(library::whole_backup_name(when, "backup of the M50"), "2026-12-16 140311 backup of the M50.syx");
 }
 
 TEST(Backups, NoBackupReplacesAnother) {

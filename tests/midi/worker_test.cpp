@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,9 +86,37 @@ TEST(Worker, RequestWithoutConnectionFailsTwice) {
 
 TEST(Worker, BankReadWithoutConnectionStopsAfterTheFirstRequest) {
     WorkerRun run;
-    run.jobs.push(job::RequestMany{{{0xF0, 0xF7}, {0xF0, 0xF7}, {0xF0, 0xF7}}, 0, "bank C"});
+    run.jobs.push(job::RequestMany{{{0xF0, 0xF7}, {0xF0, 0xF7}, {0xF0, 0xF7}}, 0, "bank C", {}});
     EXPECT_EQ(run.next(2), (std::vector<std::string>{"Progress Reading bank C\u2026 0 / 3",
                                                      "BankRead 0 of 3: " + kNotConnected}));
+}
+
+// An instrument that takes every message and answers none.
+struct Silent : InProcessDevice {
+    bool receive(std::span<const uint8_t>) override { return true; }
+};
+
+// A cancel ends a series in the long wait for its first answer, and is said as such,
+// not as a silent M50.
+TEST(Worker, ACancelledSeriesEndsInItsWaitAndSaysSo) {
+    InProcessPorts silent{"Silent", [](Sender<Bytes>) { return std::make_unique<Silent>(); }};
+    auto [jobs, events] = spawn_worker({}, WorkerTimings{600, 600}, WorkerParts{{}, {silent}, {}});
+    auto take = [&events] {
+        Event event;
+        return events.take_for(event, 60s) == Take::Item ? describe(event) : std::string("nothing");
+    };
+    jobs.push(job::Connect{"Silent", "Silent"});
+    ASSERT_EQ(take(), "Connected Silent / Silent");
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    jobs.push(job::RequestMany{{{0xF0, 0xF7}, {0xF0, 0xF7}}, 0, "Drum Kits", cancel});
+    EXPECT_EQ(take(), "Progress Reading Drum Kits\u2026 0 / 2");
+    EXPECT_EQ(take(), "Progress Waiting for Drum Kits\u2026");
+    cancel->store(true);
+    EXPECT_EQ(take(), "BankRead 0 of 2: Cancelled.");
+    jobs = Sender<Job>();  // the worker ends
+    Event ignored;
+    while (events.take_for(ignored, 60s) == Take::Item) {
+    }
 }
 
 // Nothing is read or written without a connection: the run ends at its first message,
