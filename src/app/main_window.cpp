@@ -102,7 +102,7 @@ void App::status_bar() {
     const char* backups = "Show backups";
     ImGui::SameLine(right - ImGui::CalcTextSize(backups).x - ImGui::GetStyle().FramePadding.x * 2);
     ImGui::SetCursorPosY(top);
-    if (ui::button(backups, true, "Open the folder of the backups kept before each write to the M50"))
+    if (ui::button(backups, true, "Open the folder of the backups: those kept before each write to the M50, and those of Back up the M50\u2026"))
         show_backups();
 }
 
