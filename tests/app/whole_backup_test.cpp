@@ -135,6 +135,17 @@ TEST(WholeBackup, ReadsEveryKindInOrderSkipsOneNotAnsweredAndSavesTheRestAsIncom
     w.expect_programs_untouched();
 }
 
+// The toolbar keeps every button inside the window at its first size, the new one with them.
+TEST(WholeBackup, TheToolbarFitsTheFirstWindowSize) {
+    harness::Ui ui(harness::Options::with_display(ImVec2(1440, 920)));
+    ui.app().model.apply(midi::event::Connected{"M50 In", "M50 Out"});
+    ui.frame(2);
+    for (const char* button : {"Back up the M50\u2026", "Write\u2026"}) {
+        ASSERT_TRUE(ui.find(button)) << button;
+        EXPECT_LE(ui.find(button)->max.x, 1440.0f) << button;
+    }
+}
+
 // Programs the M50 does not answer end the backup, as with patchwell --backup --all.
 TEST(WholeBackup, ProgramsNotAnsweredStopItAndNothingIsSaved) {
     Window w;
