@@ -45,8 +45,8 @@ WindowPlace first_window(int width, int height, const std::vector<Area>& work_ar
     WindowPlace wanted{0, 0, width, height};
     for (const Area& area : work_areas) {
         if (area.width <= 0 || area.height <= 0) continue;
-        wanted.x = static_cast<int>(area.x + (int64_t{area.width} - width) / 2);
-        wanted.y = static_cast<int>(area.y + (int64_t{area.height} - height) / 2);
+        wanted.x = area.x;
+        wanted.y = area.y;
         break;
     }
     return fit_window(wanted, work_areas, min_width, min_height);

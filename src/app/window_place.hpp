@@ -16,8 +16,8 @@ using Area = WindowPlace;
 WindowPlace fit_window(const WindowPlace& wanted, const std::vector<Area>& work_areas, int min_width,
                        int min_height);
 
-// A window with no stored place: `width` × `height` centred on the first (primary)
-// monitor's work area, fitted as above.
+// A window with no stored place: `width` × `height` at the top left of the first
+// (primary) monitor's work area, fitted as above; the window manager may place it.
 WindowPlace first_window(int width, int height, const std::vector<Area>& work_areas, int min_width,
                          int min_height);
 

@@ -61,16 +61,16 @@ TEST(WindowPlace, TheWorkAreaWinsOverTheMinimumSizeAndWithoutOneTheMinimumHolds)
     EXPECT_EQ(none.height, 680);
 }
 
-// A first window, with no stored place, at content scales 1, 1.5 and 2: centred on the
-// primary monitor and never larger than its work area.
-TEST(WindowPlace, AFirstWindowIsCentredAndFitsThePrimaryWorkAreaAtEveryScale) {
+// A first window, with no stored place, at content scales 1, 1.5 and 2: on the primary
+// monitor and never larger than its work area.
+TEST(WindowPlace, AFirstWindowFitsThePrimaryWorkAreaAtEveryScale) {
     const std::vector<Area> monitors{{0, 27, 1920, 1053}, {1920, 0, 3840, 2160}};
     struct Case {
         float scale;
         WindowPlace opened;
     };
     const Case cases[] = {
-        {1.0f, {240, 93, 1440, 920}},
+        {1.0f, {0, 27, 1440, 920}},
         {1.5f, {0, 27, 1920, 1053}},  // 2160 × 1380 wanted
         {2.0f, {0, 27, 1920, 1053}},  // 2880 × 1840 wanted, the minimum 2200 × 1360 too
     };

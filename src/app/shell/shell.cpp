@@ -266,7 +266,7 @@ int run_window(std::vector<std::filesystem::path> files, bool demo) {
     }
     glfwSetWindowSizeLimits(window, std::min(min_width, place.width), std::min(min_height, place.height),
                             GLFW_DONT_CARE, GLFW_DONT_CARE);
-    if (!areas.empty()) glfwSetWindowPos(window, place.x, place.y);
+    if (store.window) glfwSetWindowPos(window, place.x, place.y);
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
 
