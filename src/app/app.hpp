@@ -98,7 +98,7 @@ struct App {
     std::vector<model::Request> asked;
     // The window's close button was pressed with changes that would be lost.
     bool close_asked = false;
-    // The user chose to close and lose them.
+    // The user chose to close: after saving, or without.
     bool close_confirmed = false;
 
     NameEdit name_edit;
@@ -154,6 +154,11 @@ struct App {
     // Files.
     void open_file(const std::filesystem::path& path);
     void save_file(bool whole_bank);
+    // Every Program and every other object of the library into one file; true when saved.
+    bool save_everything();
+    // The messages into a file the user names, `slots` then counted as saved; true when saved.
+    bool save_messages(const std::vector<sysex::Bytes>& messages, const std::string& preset,
+                       const std::vector<size_t>& slots);
     // Opens the file and, when it opened, puts it first in the recent files.
     void open_and_remember(const std::filesystem::path& path);
     void open_recent(size_t index);
@@ -169,8 +174,9 @@ struct App {
     void arrange(Action action);
     // The stored slots of the program list's rows, in their order.
     std::vector<size_t> shown_slots() const;
+    // `width` 0: as wide as its label.
     void action_button(const std::string& label, Action action, std::string_view hover_text,
-                       bool accent = false);
+                       bool accent = false, float width = 0);
 
     // Panels.
     void handle_event(midi::Event event);
@@ -178,6 +184,8 @@ struct App {
     void connection_bar();
     void write_dialog();
     // The Write dialog's parts (write_dialog.cpp).
+    // The Programs the Write dialog's choice would write.
+    WriteSources write_sources() const;
     void write_choices();
     void write_progress();
     // "Show backups" in the status bar: the backups folder in the file manager.

@@ -62,7 +62,8 @@ void App::editor_page() {
         const std::vector<layout::ParamGroup> groups =
             layout::gather_groups(params::object("program").fields, model.page(), parameter_search);
         const std::vector<layout::GroupColumn> columns =
-            layout::pack_columns(groups, layout::column_count(ImGui::GetContentRegionAvail().x));
+            // Columns are laid out in points; the width at hand is in pixels.
+            layout::pack_columns(groups, layout::column_count(ImGui::GetContentRegionAvail().x / content_scale()));
         const ImVec2 origin = ImGui::GetCursorScreenPos();
         for (size_t c = 0; c < columns.size(); c++) {
             ImGui::SetCursorScreenPos(

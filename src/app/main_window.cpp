@@ -7,6 +7,7 @@
 #include "app/content_scale.hpp"
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
+#include "model/arrange.hpp"
 
 namespace app {
 
@@ -85,7 +86,7 @@ void App::status_bar() {
         ui::record(ui::Kind::Label, "progress", overlay);
     }
 
-    const std::string loaded = std::to_string(model.library().occupied()) + " Programs loaded";
+    const std::string loaded = model::programs_text(model.library().occupied()) + " loaded";
     ImFont* font = fonts.small ? fonts.small : ImGui::GetFont();
     const float width = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, loaded.c_str()).x;
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - width);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/compare_with.hpp"
 #include "midi/log.hpp"
@@ -19,6 +20,17 @@ struct WriteView {
     // This Program, the selected Programs, or the shown bank.
     enum class Scope { This, Selected, Bank };
     Scope scope = Scope::This;
+};
+
+// The library slots the Write dialog's choice takes its Programs from.
+struct WriteSources {
+    std::vector<size_t> slots;
+    bool keep_gaps = false;
+    // How many slots they take from the start slot on.
+    size_t span() const {
+        if (slots.empty()) return 0;
+        return keep_gaps ? slots.back() - slots.front() + 1 : slots.size();
+    }
 };
 
 // Comparing the selected Program (A) with another (B) (compare_panel.cpp).

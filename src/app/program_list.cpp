@@ -69,7 +69,7 @@ void App::program_list() {
                                   shown ? colour::text_on_accent : colour::text_bright,
                                   shown ? colour::accent : colour::border, fonts.body_strong};
         const std::string letter(1, sysex::bank_letter(bank));
-        std::string hover = "Bank " + letter + ": " + std::to_string(bank_count(model.library(), bank)) + " Programs";
+        std::string hover = "Bank " + letter + ": " + model::programs_text(bank_count(model.library(), bank));
         // The banks beside the shown one name the shortcut that shows them.
         if (bank + 1 == shown_bank) hover = with_shortcut(hover, Action::PreviousBank);
         if (bank == shown_bank + 1u) hover = with_shortcut(hover, Action::NextBank);

@@ -15,7 +15,7 @@ void apply_theme(ImGuiStyle& style) {
     c[ImGuiCol_TextDisabled] = vec(colour::text_faint);
     c[ImGuiCol_WindowBg] = vec(colour::panel);
     c[ImGuiCol_ChildBg] = ImVec4(0, 0, 0, 0);
-    c[ImGuiCol_PopupBg] = vec(colour::panel);
+    c[ImGuiCol_PopupBg] = vec(colour::tooltip_background);
     c[ImGuiCol_Border] = vec(colour::border);
     c[ImGuiCol_BorderShadow] = ImVec4(0, 0, 0, 0);
     c[ImGuiCol_FrameBg] = vec(colour::raised);

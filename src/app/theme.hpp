@@ -25,6 +25,8 @@ inline constexpr ImU32 text_field = u32(layout::palette::text_field);
 inline constexpr ImU32 text_selection = u32(layout::palette::text_selection);
 inline constexpr ImU32 success = u32(layout::palette::success);
 inline constexpr ImU32 error = u32(layout::palette::error);
+inline constexpr ImU32 tooltip_text = text_bright;
+inline constexpr ImU32 tooltip_background = panel;
 
 }  // namespace app::colour
 

@@ -16,12 +16,17 @@ std::string visible_text(std::string_view label) {
 
 void show_tooltip(std::string_view hover_text) {
     if (hover_text.empty()) return;
+    // The tooltip's own colours, never those of the widget it explains: an accent
+    // button's dark text would be dark on the tooltip's dark background.
+    ImGui::PushStyleColor(ImGuiCol_Text, app::colour::tooltip_text);
+    ImGui::PushStyleColor(ImGuiCol_PopupBg, app::colour::tooltip_background);
     ImGui::BeginTooltip();
     ImGui::PushTextWrapPos(ImGui::GetFontSize() * 28.0f);
     ImGui::TextUnformatted(hover_text.data(), hover_text.data() + hover_text.size());
     ImGui::PopTextWrapPos();
+    record(Kind::Tooltip, "tooltip", hover_text, true, {}, ImGui::GetColorU32(ImGuiCol_Text));
     ImGui::EndTooltip();
-    record(Kind::Tooltip, "tooltip", hover_text);
+    ImGui::PopStyleColor(2);
 }
 
 }  // namespace

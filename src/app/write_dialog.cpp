@@ -17,15 +17,9 @@ namespace app {
 
 namespace {
 
-struct Sources {
-    std::vector<size_t> slots;
-    bool keep_gaps = false;
-    // How many slots they take from the start slot on.
-    size_t span() const {
-        if (slots.empty()) return 0;
-        return keep_gaps ? slots.back() - slots.front() + 1 : slots.size();
-    }
-};
+
+// The dialog's title, by what it writes: "Write 1 Program…", "Write 128 Programs…".
+std::string write_title(size_t count) { return "Write " + model::programs_text(count) + "\u2026"; }
 
 }  // namespace
 
@@ -36,7 +30,10 @@ void App::write_dialog() {
     // A run under way is cancelled from within the dialog, never closed away.
     const bool running = model.range_write() && model.range_write()->running();
     bool open = true;
-    if (!ImGui::Begin("Write Program to the M50", running ? nullptr : &open,
+    const size_t count = model.range_write() ? model.range_write()->targets.size() : write_sources().slots.size();
+    const std::string title = write_title(count);
+    // One window whatever its title says.
+    if (!ImGui::Begin((title + "###write").c_str(), running ? nullptr : &open,
                       ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
                           ImGuiWindowFlags_NoSavedSettings)) {
         ImGui::End();
@@ -47,8 +44,11 @@ void App::write_dialog() {
     {
         // The title bar and its close button, so tests can find them.
         const ImVec2 title_min = ImGui::GetItemRectMin(), title_max = ImGui::GetItemRectMax();
-        ui::record_rect(ui::Kind::Label, "Write Program to the M50", "Write Program to the M50",
-                        title_min, title_max, ImGui::IsItemHovered());
+        ui::record_rect(ui::Kind::Label, "write title", title, title_min, title_max, ImGui::IsItemHovered());
+        const ImVec2 window_min = ImGui::GetWindowPos();
+        const ImVec2 window_size = ImGui::GetWindowSize();
+        ui::record_rect(ui::Kind::Label, "write window", title, window_min,
+                        ImVec2(window_min.x + window_size.x, window_min.y + window_size.y), false);
         const ImVec2 pad = ImGui::GetStyle().FramePadding;
         const float font = ImGui::GetFontSize();
         const ImVec2 close_min(title_max.x - pad.x - font, title_min.y);
@@ -67,8 +67,8 @@ void App::write_dialog() {
     }
 }
 
-void App::write_choices() {
-    Sources sources;
+WriteSources App::write_sources() const {
+    WriteSources sources;
     const Selection shown = model.selection();
     switch (write_view.scope) {
         case WriteView::Scope::This:
@@ -84,6 +84,12 @@ void App::write_choices() {
             sources.keep_gaps = true;
             break;
     }
+    return sources;
+}
+
+void App::write_choices() {
+    const WriteSources sources = write_sources();
+    const Selection shown = model.selection();
     size_t selected = 0;
     for (size_t slot : model.selected_slots()) selected += model.program_at(slot) != nullptr;
     size_t in_bank = 0;
@@ -199,14 +205,26 @@ void App::close_dialog() {
     if (ImGui::Begin("Close Patchwell", nullptr,
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
                          ImGuiWindowFlags_NoSavedSettings)) {
-        const size_t count = model.unsaved_count();
-        ui::label("Close Patchwell and lose the changes to " + std::to_string(count) +
-                      (count == 1 ? " Program?" : " Programs?"),
+        const std::vector<size_t> changed = model.unsaved_slots();
+        ui::label("Close Patchwell and lose the changes to " + model::programs_text(changed.size()) + "?",
                   colour::text_bright);
-        ImGui::Dummy(ImVec2(0, 8 - ImGui::GetStyle().ItemSpacing.y));
-        if (ui::button("Close", ui::accent_look())) close_confirmed = true;
+        constexpr size_t kListed = 10;
+        for (size_t j = 0; j < changed.size() && j < kListed; ++j) {
+            const library::Program* program = model.program_at(changed[j]);
+            ui::label(model::place_name(changed[j]) + "  " + (program ? program->name() : "(emptied)"),
+                      colour::text_muted);
+        }
+        if (changed.size() > kListed) ui::label("and " + std::to_string(changed.size() - kListed) + " more", colour::text_muted);
+        ImGui::Dummy(ImVec2(0, px(8) - ImGui::GetStyle().ItemSpacing.y));
+        // Cancel is the default: Enter and Escape keep the window and its changes.
+        const bool keep = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                          ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false) ||
+                          ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+        if (ui::button("Save\u2026", true, "Save every Program to one file, then close")) close_confirmed = save_everything();
         ImGui::SameLine();
-        if (ui::button("Cancel")) close_asked = false;
+        if (ui::button("Close without saving")) close_confirmed = true;
+        ImGui::SameLine();
+        if (ui::button("Cancel", ui::accent_look(), true, "Keep the window open (Enter, Escape)") || keep) close_asked = false;
         if (close_confirmed) close_asked = false;
     }
     ImGui::End();

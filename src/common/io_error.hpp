@@ -1,12 +1,11 @@
 #pragma once
-// The text a user sees for a failed read or write: the system's description and its number.
+// The text a user sees for a failed read or write: the system's description in words
+// ("No such file or directory", "Permission denied"), without its number.
 #include <string>
 #include <system_error>
 
 namespace common {
 
-inline std::string io_error_text(int number) {
-    return std::generic_category().message(number) + " (os error " + std::to_string(number) + ")";
-}
+inline std::string io_error_text(int number) { return std::generic_category().message(number); }
 
 }  // namespace common

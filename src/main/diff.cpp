@@ -17,9 +17,7 @@ namespace cli {
 namespace {
 
 constexpr char kUsage[] = "usage: patchwell --diff FILE1 FILE2 [SLOT]\n";
-// Where a name and the bytes no parameter covers are listed, beside the groups' titles.
-constexpr char kNameGroup[] = "NAME";
-constexpr char kNameLabel[] = "Name";
+// Where the bytes no parameter covers are listed, beside the groups' titles.
 constexpr char kBytesGroup[] = "BYTES NO PARAMETER COVERS";
 
 // The file's Programs and Combinations by their place in the order of slots.

@@ -13,6 +13,11 @@ bool is_edit(const std::string& text) {
 
 bool is_combination(const std::string& slot) { return sysex::parse_combination_slot(slot).has_value(); }
 
+std::string name_of(const FileObject& object) {
+    // A Combination's name is where a Program's is, in its first 24 bytes.
+    return library::Program{object.data, {}, 0}.name();
+}
+
 std::string kind_in(const std::string& slot) { return is_combination(slot) ? "Combination" : "Program"; }
 
 std::optional<std::string> normal_slot(const std::string& text) {

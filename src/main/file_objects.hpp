@@ -18,6 +18,13 @@ struct FileObject {
     std::vector<uint8_t> data;                // unpacked
 };
 
+// Where --print and --diff list an object's name, beside the groups' titles.
+inline constexpr char kNameGroup[] = "NAME";
+inline constexpr char kNameLabel[] = "Name";
+
+// The name an object's data holds (its first 24 bytes, as the editor shows it).
+std::string name_of(const FileObject& object);
+
 // The slot as Patchwell writes it ("b5" is no slot, "b005" is "B005", "ca005" is "CA005");
 // nothing when the text names none.
 std::optional<std::string> normal_slot(const std::string& text);

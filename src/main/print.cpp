@@ -62,13 +62,14 @@ int print_lines(const Args& args, std::ostream& out, std::ostream& err) {
     std::vector<FileObject> targets = objects_in(library, summary->edit_buffer);
     if (slot) {
         std::erase_if(targets, [&](const FileObject& object) { return object.slot != *slot; });
+        // A SLOT the file lacks is a wrong argument, as with --diff.
         if (targets.empty() && is_edit(*slot)) {
-            out << file << ": this file holds no edit buffer.\n";
-            return 1;
+            err << file << ": this file holds no edit buffer.\n";
+            return 2;
         }
         if (targets.empty()) {
-            out << file << ": slot " << *slot << " holds no " << kind_in(*slot) << " in this file.\n";
-            return 1;
+            err << file << ": slot " << *slot << " holds no " << kind_in(*slot) << " in this file.\n";
+            return 2;
         }
     }
 
@@ -77,6 +78,9 @@ int print_lines(const Args& args, std::ostream& out, std::ostream& err) {
     std::optional<std::vector<Row>> combination_rows;
     for (const FileObject& target : targets) {
         if (target.object != &program && !combination_rows) combination_rows = rows_of(*target.object);
+        // Its name first, as stored and as shown, so that each object's lines start with what it is.
+        const std::string name = name_of(target);
+        out << target.slot << '\t' << kNameGroup << '\t' << kNameLabel << '\t' << name << '\t' << name << '\n';
         for (const Row& row : target.object == &program ? program_rows : *combination_rows) {
             const int64_t value = row.field->get(target.data);
             out << target.slot << '\t' << row.heading << value << '\t' << row.field->format(value) << '\n';

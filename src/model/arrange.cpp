@@ -244,6 +244,7 @@ void Model::paste() {
     const std::optional<Plan> plan = plan_paste(start, clipboard_.size());
     if (!plan) return set_status(past_the_end("pasted", clipboard_.size(), start), StatusKind::Error);
     carry_out(*plan, "Paste " + programs_text(clipboard_.size()) + " at " + place_name(start));
+    set_status("Pasted " + programs_text(clipboard_.size()) + " at " + place_name(start) + ".", StatusKind::Success);
 }
 
 void Model::drop(const std::vector<size_t>& from, size_t to, bool copy) {

@@ -2,6 +2,7 @@
 #include <string>
 #include <utility>
 
+#include "model/arrange.hpp"
 #include "model/model.hpp"
 #include "common/overloaded.hpp"
 
@@ -41,7 +42,7 @@ Effects Model::apply(midi::Event event, std::string_view source) {
                 effects_.emplace_back(effect::BankReadEnded{});
                 // The Programs of one read are one step.
                 end_step();
-                std::string text = "Read " + std::to_string(e.read) + " of " + std::to_string(e.total) + " Programs.";
+                std::string text = "Read " + std::to_string(e.read) + " of " + programs_text(e.total) + ".";
                 for (const std::string& slot : e.refused)
                     text += " The M50's answer for " + slot + " was not a whole Program.";
                 if (!e.stopped.empty()) text += " " + e.stopped;
@@ -59,8 +60,7 @@ Effects Model::apply(midi::Event event, std::string_view source) {
                 set_status("Backup kept: " + e.path, StatusKind::Neutral);
             },
             [&](midi::event::RangeWritten& e) {
-                std::string text = "Wrote " + std::to_string(e.written) + " of " + std::to_string(e.total) +
-                                   " Programs.";
+                std::string text = "Wrote " + std::to_string(e.written) + " of " + programs_text(e.total) + ".";
                 if (!e.stopped.empty()) text += " " + e.stopped;
                 set_status(std::move(text), e.written == e.total ? StatusKind::Success : StatusKind::Error);
                 range_written(e);
@@ -143,7 +143,7 @@ bool Model::open_file(const std::filesystem::path& path) {
     if (summary->edit_buffer) replace(step, kEditBufferSlot, std::move(summary->edit_buffer));
     if (!step.changes.empty()) history_.add(std::move(step));
     if (program_at(slot_of(selection_))) end_name_edit();
-    set_status(library::display_name(path) + ": " + std::to_string(summary->stored) + " Programs",
+    set_status(library::display_name(path) + ": " + programs_text(summary->stored),
                StatusKind::Success);
     if (selection_.is_stored()) return true;
     for (size_t slot = 0; slot < sysex::kSlots; ++slot) {

@@ -93,9 +93,13 @@ bool Model::unsaved(size_t slot) const {
     return program ? point->second != program->data : !point->second.empty();
 }
 
-size_t Model::unsaved_count() const {
-    return static_cast<size_t>(
-        std::count_if(saved_.begin(), saved_.end(), [&](const auto& entry) { return unsaved(entry.first); }));
+size_t Model::unsaved_count() const { return unsaved_slots().size(); }
+
+std::vector<size_t> Model::unsaved_slots() const {
+    std::vector<size_t> slots;
+    for (const auto& entry : saved_)
+        if (unsaved(entry.first)) slots.push_back(entry.first);
+    return slots;
 }
 
 std::string Model::undo_text() const {

@@ -274,10 +274,13 @@ public:
     bool edited(size_t slot) const;
     // The Program's data as it was read or opened (its revert point): before its edits.
     const Bytes* as_read(size_t slot) const;
-    // The Program has changes neither saved to a file nor written to the M50, or the
-    // slot was emptied since.
+    // The slot differs from what the M50 and the last saved file hold: its Program has
+    // changes neither saved to a file nor written to this slot of the M50, or the slot was
+    // emptied since. A write to another slot leaves the mark alone.
     bool unsaved(size_t slot) const;
     size_t unsaved_count() const;
+    // The slots with that mark, in slot order (the edit buffer last).
+    std::vector<size_t> unsaved_slots() const;
     // "Undo: OSC1 Level 73 → 80 (A000)"; empty when there is nothing to undo.
     std::string undo_text() const;
     std::string redo_text() const;

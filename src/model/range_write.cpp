@@ -118,12 +118,30 @@ void Model::end_write() {
 void Model::range_written(const midi::event::RangeWritten& result) {
     if (!range_write_ || !range_write_->running()) return;
     RangeWrite& run = *range_write_;
-    // What the M50 accepted is safe from closing the window, unless edited since.
+    // What the M50 accepted, it now holds: a Program written to its own slot has nothing
+    // left to lose (unless edited since); one written elsewhere is in the library's target
+    // slot as written, and its own slot keeps its mark, being neither saved nor written.
+    end_step();
+    Step step;
+    step.kind = StepKind::Read;
+    step.page = page_;
     for (size_t j = run.run_from; j < run.run_from + result.written && j < run.targets.size(); ++j) {
         const size_t source = run.sources[j];
+        const midi::job::Placement& placed = run.targets[j];
+        const size_t target = sysex::Slot{placed.bank, placed.number}.index();
+        if (target != source) {
+            const library::Program* from = program_at(source);
+            replace(step, target, library::Program{placed.data, from ? from->origin : "M50", placed.extra});
+            if (target == slot_of(selection_)) end_name_edit();
+            continue;
+        }
         const library::Program* program = program_at(source);
-        if (program && program->data == run.targets[j].data) saved_.erase(source);
-        else if (program) saved_[source] = run.targets[j].data;
+        if (program && program->data == placed.data) saved_.erase(source);
+        else if (program) saved_[source] = placed.data;
+    }
+    if (!step.changes.empty()) {
+        step.label = "Write to " + place_name(step.slot()) + (step.changes.size() > 1 ? " and on" : "");
+        history_.add(std::move(step));
     }
     run.written += result.written;
     const size_t total = run.targets.size();

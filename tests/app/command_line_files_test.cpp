@@ -23,7 +23,7 @@ TEST(CommandLineFiles, OpenAfterTheStartUpFileInOrder) {
     EXPECT_EQ(app.model.library().at(0, 0)->name(), "First A000");
     EXPECT_EQ(app.model.library().at(0, 1)->name(), "Second A001");
     EXPECT_EQ(app.model.library().at(0, 2)->name(), "Preload A002");
-    EXPECT_EQ(app.model.status(), "second.syx: 1 Programs");
+    EXPECT_EQ(app.model.status(), "second.syx: 1 Program");
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(DroppedFiles, OpenInOrderAsFromTheOpenDialog) {
     ui.frame();
     EXPECT_EQ(name_at(ui.app(), 0), "second.SYX");  // the later file wins the slot they share
     EXPECT_EQ(name_at(ui.app(), 1), "third.M50all");
-    EXPECT_EQ(ui.app().model.status(), "third.M50all: 1 Programs");
+    EXPECT_EQ(ui.app().model.status(), "third.M50all: 1 Program");
     EXPECT_EQ(ui.app().recent, (Paths{files.folder.path / "third.M50all", files.folder.path / "second.SYX",
                                       files.folder.path / "first.syx"}));
     EXPECT_TRUE(ui.app().dropped.empty());
@@ -116,7 +116,7 @@ TEST(RecentFiles, MissingFileIsGreyedAndRemovedWhenChosen) {
     EXPECT_EQ(ui.find("here.syx")->colour, app::colour::text_bright);
 
     ui.click("here.syx");
-    EXPECT_EQ(ui.app().model.status(), "here.syx: 1 Programs");
+    EXPECT_EQ(ui.app().model.status(), "here.syx: 1 Program");
     EXPECT_EQ(name_at(ui.app(), 0), "here.syx");
     EXPECT_EQ(ui.app().recent, (Paths{here, gone}));
 
@@ -146,7 +146,7 @@ TEST(RecentFiles, APathWithHashesShowsWhole) {
     EXPECT_EQ(entry->text, shown);
     EXPECT_GE(entry->max.x - entry->min.x, ImGui::CalcTextSize(shown.c_str()).x);
     ui.click(name);
-    EXPECT_EQ(ui.app().model.status(), name + ": 1 Programs");
+    EXPECT_EQ(ui.app().model.status(), name + ": 1 Program");
 }
 
 TEST(RecentFiles, OpenDialogAddsAndAnEmptyListIsDisabled) {

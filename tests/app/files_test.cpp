@@ -57,14 +57,14 @@ struct Window {
     }
 };
 
-TEST(Files, OpenAskForM50DataAndReportsThePluralCount) {
+TEST(Files, OpenAskForM50DataAndReportsTheCountInItsNumber) {
     Window w;
     w.files.write("one.syx", programs::joined({programs::dump("Only", true, 2, 9)}));
     w.open(w.folder / "one.syx");
     ASSERT_EQ(w.filters.size(), 1u);
     EXPECT_EQ(w.filters[0].name, "M50 data");
     EXPECT_EQ(w.filters[0].extensions, (std::vector<std::string>{"syx", "SYX", "M50all", "m50all"}));
-    EXPECT_EQ(w.app().model.status(), "one.syx: 1 Programs");
+    EXPECT_EQ(w.app().model.status(), "one.syx: 1 Program");
     EXPECT_EQ(w.app().model.status_kind(), StatusKind::Success);
     EXPECT_EQ(w.app().model.selection(), Selection::stored(2, 9));
     EXPECT_EQ(w.app().shown_bank, 2);
@@ -134,7 +134,7 @@ TEST(Files, SaveBankInSlotOrderAndReopen) {
     EXPECT_EQ(w.presets, std::vector<std::string>{"M50 Bank C.syx"});
     EXPECT_EQ(w.filters.back().name, "SysEx");
     EXPECT_EQ(w.filters.back().extensions, std::vector<std::string>{"syx"});
-    EXPECT_EQ(w.app().model.status(), "Saved 3 messages to " + (w.folder / "bank.syx").string());
+    EXPECT_EQ(w.app().model.status(), "Saved 3 Programs to " + (w.folder / "bank.syx").string());
     EXPECT_EQ(w.app().model.status_kind(), StatusKind::Success);
 
     const std::vector<uint8_t> bytes = read_bytes(w.folder / "bank.syx");
@@ -170,7 +170,7 @@ TEST(Files, SaveProgramStoredAndEditBuffer) {
     w.answer = w.folder / "one.syx";
     w.ui.click("Save Program…");
     EXPECT_EQ(w.presets.back(), "Warm Pad.syx");
-    EXPECT_EQ(w.app().model.status(), "Saved 1 message to " + (w.folder / "one.syx").string());
+    EXPECT_EQ(w.app().model.status(), "Saved 1 Program to " + (w.folder / "one.syx").string());
     std::vector<uint8_t> bytes = read_bytes(w.folder / "one.syx");
     ASSERT_EQ(bytes.size(), 2057u);
     std::optional<sysex::Dump> dump = sysex::parse(bytes);
@@ -242,7 +242,7 @@ TEST(Files, AFullDiskKeepsTheOldSettings) {
             return written ? "" : written.error();
         },
         {.file_size = 1024});
-    EXPECT_EQ(error, std::string(std::strerror(EFBIG)) + " (os error " + std::to_string(EFBIG) + ")");
+    EXPECT_EQ(error, std::string(std::strerror(EFBIG)));
     EXPECT_EQ(read_bytes(store_file), old_store);
     // Nothing is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "app/content_scale.hpp"
 #include "app/demo.hpp"
 #include "midi/worker.hpp"
 
@@ -58,6 +59,10 @@ Ui::Ui(Options options) {
         return std::nullopt;
     };
 
+    if (options.scale != app::content_scale()) {
+        app::apply_content_scale(options.scale, ImGui::GetStyle(), *io.Fonts, app_->fonts);
+        scaled_ = true;
+    }
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
@@ -68,6 +73,8 @@ Ui::~Ui() {
     // App ends its job queue, and the worker closes the event queue as it ends.
     midi::Receiver<midi::Event> events;
     if (real_worker_) events = std::move(app_->events);
+    ImGui::SetCurrentContext(context_);
+    if (scaled_) app::apply_content_scale(1.0f, ImGui::GetStyle(), *ImGui::GetIO().Fonts, app_->fonts);
     app_.reset();
     midi::Event ignored;
     while (events && events.take_for(ignored, std::chrono::seconds(120)) == midi::Take::Item) {

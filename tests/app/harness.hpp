@@ -26,6 +26,8 @@ struct Options {
     app::Environment env;  // nothing set and no default preload unless a test sets one
     midi::PortNames ports;
     ImVec2 display = ImVec2(1440, 920);
+    // The content scale the window draws at (1, 1.5, 2 …); put back to 1 with the window.
+    float scale = 1.0f;
     // The real MIDI worker and port list instead of the test's queue ends.
     bool real_worker = false;
     midi::WorkerTimings timings;  // the real worker's waits
@@ -38,9 +40,10 @@ struct Options {
         options.settings = std::move(settings);
         return options;
     }
-    static Options with_display(ImVec2 display) {
+    static Options with_display(ImVec2 display, float scale = 1.0f) {
         Options options;
         options.display = display;
+        options.scale = scale;
         return options;
     }
 };
@@ -101,6 +104,7 @@ private:
 
     ImGuiContext* context_ = nullptr;
     bool real_worker_ = false;
+    bool scaled_ = false;
     midi::Receiver<midi::Job> jobs_;
     midi::Sender<midi::Event> events_;
     std::optional<app::App> app_;

@@ -79,7 +79,10 @@ TEST(WindowOverJack, GetBankFillsBankAAndWriteStoresTheSelectedProgram) {
         << app.model.status();
     ASSERT_TRUE(app.model.range_write());
     EXPECT_TRUE(std::filesystem::exists(app.model.range_write()->backup)) << app.model.range_write()->backup;
-    EXPECT_FALSE(app.model.unsaved(5));
+    // B010 holds what the M50 holds; A005 was written elsewhere, so it still has changes to lose.
+    EXPECT_EQ(app.model.library().at(1, 10)->data, written);
+    EXPECT_FALSE(app.model.unsaved(sysex::Slot{1, 10}.index()));
+    EXPECT_TRUE(app.model.unsaved(5));
 
     ui.reset();
     ASSERT_EQ(jack.stop_m50(), 0);

@@ -51,7 +51,7 @@ TEST(ProgramList, BankButtonsCountAndSwitchTheShownBank) {
     ui.app().model.handle(model::request::Select{Selection::stored(0, 1)});
     ui.frame(2);
     EXPECT_EQ(ui.hover("C"), "Bank C: 3 Programs");
-    EXPECT_EQ(ui.hover("A"), "Bank A: 1 Programs");
+    EXPECT_EQ(ui.hover("A"), "Bank A: 1 Program");
     EXPECT_TRUE(ui.item_exists("4 Programs loaded"));
     ui.click("C");
     EXPECT_EQ(ui.app().shown_bank, 2);

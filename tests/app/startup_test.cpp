@@ -162,7 +162,7 @@ TEST(Startup, PreloadThenOpenTheSecondFileWins) {
     ASSERT_TRUE(app.model.library().at(0, 1));
     EXPECT_EQ(app.model.library().at(0, 0)->name(), "First A000");
     EXPECT_EQ(app.model.library().at(0, 1)->name(), "Second A001");
-    EXPECT_EQ(app.model.status(), "second.syx: 1 Programs");
+    EXPECT_EQ(app.model.status(), "second.syx: 1 Program");
     // The Connect job went out before the files were opened.
     const std::vector<midi::Job> jobs = ui.take_jobs();
     ASSERT_FALSE(jobs.empty());

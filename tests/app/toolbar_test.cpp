@@ -1,7 +1,9 @@
 // The toolbar, the connection bar and the Write dialog.
 #include <gtest/gtest.h>
 
+#include "app/theme.hpp"
 #include "harness.hpp"
+#include "layout/contrast.hpp"
 #include "support/programs.hpp"
 #include "support/read_into.hpp"
 #include "sysex/device.hpp"
@@ -64,12 +66,71 @@ TEST(Toolbar, EnablingRules) {
     }
 }
 
-TEST(Toolbar, GetSlotButtonOnlyForAStoredSelection) {
+// Nothing moves under the pointer: a button that does not apply is disabled, not removed,
+// and the buttons keep their places whether or not a slot is selected, at every content
+// scale; in a narrow window they wrap onto further rows rather than leave the window.
+TEST(Toolbar, ButtonsKeepTheirPlacesAndStayInsideTheWindow) {
+    const char* const buttons[] = {"Open…",    "Save Program…", "Save bank A…", "Undo",        "Redo",
+                                   "Compare…", "Get edit buffer", "Get bank A", "Send to M50", "Write…"};
+    for (float scale : {1.0f, 1.5f, 2.0f}) {
+        for (float width : {1440.0f, 900.0f, 640.0f}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << ", width " << width);
+            Window w(true, harness::Options::with_display(ImVec2(width, 920), scale));
+            ASSERT_EQ(w.app().model.selection(), Selection::edit_buffer());
+            w.ui.frame();
+            ASSERT_TRUE(w.ui.item_exists("Get slot"));
+            EXPECT_FALSE(w.ui.is_enabled("Get slot"));
+            std::vector<std::pair<ImVec2, ImVec2>> before;
+            for (const char* label : buttons) {
+                const ui::Item* item = w.ui.find(label);
+                ASSERT_TRUE(item) << label;
+                EXPECT_GE(item->min.x, 0.0f) << label;
+                EXPECT_LE(item->max.x, width) << label;
+                before.emplace_back(item->min, item->max);
+            }
+            const ImVec2 get_slot = w.ui.find("Get slot")->min;
+
+            w.app().model.handle(model::request::Select{Selection::stored(0, 17)});
+            w.ui.frame();
+            ASSERT_TRUE(w.ui.item_exists("Get A017"));
+            EXPECT_TRUE(w.ui.is_enabled("Get A017"));
+            EXPECT_EQ(w.ui.find("Get A017")->min.x, get_slot.x);
+            EXPECT_EQ(w.ui.find("Get A017")->min.y, get_slot.y);
+            for (size_t j = 0; j < std::size(buttons); ++j) {
+                const ui::Item* item = w.ui.find(buttons[j]);
+                ASSERT_TRUE(item) << buttons[j];
+                EXPECT_EQ(item->min.x, before[j].first.x) << buttons[j];
+                EXPECT_EQ(item->min.y, before[j].first.y) << buttons[j];
+                EXPECT_EQ(item->max.x, before[j].second.x) << buttons[j];
+            }
+        }
+    }
+}
+
+layout::Colour rgb(ImU32 c) {
+    return {static_cast<uint8_t>(c >> IM_COL32_R_SHIFT), static_cast<uint8_t>(c >> IM_COL32_G_SHIFT),
+            static_cast<uint8_t>(c >> IM_COL32_B_SHIFT)};
+}
+
+// Every tooltip is readable on its background, the selected bank button's and an accent
+// button's too, whose own text is dark.
+TEST(Toolbar, TooltipTextIsReadableOnItsBackground) {
+    const ImU32 background = ImGui::ColorConvertFloat4ToU32([] {
+        ImGuiStyle style;
+        app::apply_theme(style);
+        return style.Colors[ImGuiCol_PopupBg];
+    }());
+    EXPECT_GE(layout::contrast_ratio(rgb(app::colour::tooltip_text), rgb(background)), layout::kReadableContrast);
     Window w;
-    ASSERT_EQ(w.app().model.selection(), Selection::edit_buffer());  // nothing chosen yet
+    w.app().model.handle(model::request::Select{Selection::stored(0, 0)});
     w.ui.frame();
-    for (const ui::Item* item : w.ui.items(ui::Kind::Button))
-        EXPECT_FALSE(item->text.starts_with("Get A")) << item->text;
+    for (const char* label : {"A", "B", "Open…", "Send to M50", "Write…", "Get A000", "ch", "In", "BETA"}) {
+        EXPECT_FALSE(w.ui.hover(label).empty()) << label;
+        const auto tooltips = w.ui.items(ui::Kind::Tooltip);
+        ASSERT_EQ(tooltips.size(), 1u) << label;
+        EXPECT_GE(layout::contrast_ratio(rgb(tooltips.front()->colour), rgb(background)), layout::kReadableContrast)
+            << label;
+    }
 }
 
 TEST(Toolbar, HoverTexts) {
@@ -87,7 +148,8 @@ TEST(Toolbar, HoverTexts) {
         {"Save Program…", "Ctrl+S"},
         {"Save bank A…", "Ctrl+Shift+S"},
         {"ch", "The M50's global MIDI channel (Global > MIDI)."},
-        {"Connect", ""},
+        {"Reconnect", ""},  // while connected
+        {"In", "In: Automatic"},
     };
     for (const auto& [label, text] : cases) EXPECT_EQ(w.ui.hover(label), text) << label;
 }
@@ -166,7 +228,7 @@ TEST(WriteDialog, PresetsFromTheSelection) {
         w.ui.click("Write…");
         ASSERT_TRUE(w.app().write_view.open);
         w.ui.frame();
-        EXPECT_TRUE(w.ui.item_exists("Write Program to the M50"));
+        EXPECT_TRUE(w.ui.item_exists("write title"));
         EXPECT_EQ(w.ui.find("wb")->text, c.bank);
         EXPECT_EQ(w.ui.find("wn")->text, c.number);
     }
@@ -218,7 +280,7 @@ TEST(WriteDialog, CancelAndCloseButtonCloseWithoutWriting) {
         w.ui.click(closer);
         EXPECT_FALSE(w.app().write_view.open) << closer;
         w.ui.frame();
-        EXPECT_FALSE(w.ui.item_exists("Write Program to the M50")) << closer;
+        EXPECT_FALSE(w.ui.item_exists("write title")) << closer;
         EXPECT_TRUE(jobs_of<midi::job::WriteRange>(w.ui.take_jobs()).empty()) << closer;
     }
 }

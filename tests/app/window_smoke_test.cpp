@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +142,16 @@ struct VirtualDisplay {
     }
 };
 
+// The window's environment on the display, with its own settings folder, the file it
+// preloads and the content scale faked through our own variable.
+std::vector<std::string> window_env(const VirtualDisplay& display, const fs::path& folder, const fs::path& preload,
+                                    float scale) {
+    return {"DISPLAY=" + display.name, "HOME=" + folder.string(), "XDG_CONFIG_HOME=" + (folder / "config").string(),
+            "M50_PRELOAD=" + preload.string(), "PATCHWELL_CONTENT_SCALE=" + std::to_string(scale),
+            // The GL driver's own leaks are not the window's to answer for.
+            "ASAN_OPTIONS=detect_leaks=0"};
+}
+
 // The content scale, faked through our own variable: every size and position follows it.
 class WindowSmokeAtScale : public testing::TestWithParam<float> {};
 
@@ -159,12 +170,7 @@ TEST_P(WindowSmokeAtScale, OpensThemedWithTheFirstProgramAndSavesSettingsOnClose
         "preload.syx", programs::joined({programs::dump("Grand Piano", true, 0, 0),
                                           programs::dump("Warm Pad", true, 0, 1)}));
     const fs::path config = folder.path / "config";
-    const std::vector<std::string> env{"DISPLAY=" + display.name, "HOME=" + folder.path.string(),
-                                       "XDG_CONFIG_HOME=" + config.string(),
-                                       "M50_PRELOAD=" + preload.string(),
-                                       "PATCHWELL_CONTENT_SCALE=" + std::to_string(scale),
-                                       // The GL driver's own leaks are not the window's to answer for.
-                                       "ASAN_OPTIONS=detect_leaks=0"};
+    const std::vector<std::string> env = window_env(display, folder.path, preload, scale);
     const fs::path log = folder.path / "patchwell.log";
     const pid_t app = spawn({std::string(PATCHWELL_BINARY_DIR) + "/src/patchwell"}, env, log);
     ASSERT_GT(app, 0);
@@ -197,6 +203,56 @@ TEST_P(WindowSmokeAtScale, OpensThemedWithTheFirstProgramAndSavesSettingsOnClose
     EXPECT_NE(store.find("\"live\": \"1\""), std::string::npos) << store;
     const std::string width = "\"width\": " + std::to_string(static_cast<int>(1440 * scale));
     EXPECT_NE(store.find(width), std::string::npos) << store;
+}
+
+// On a screen smaller than the window's first size at that scale (1440 × 920 points,
+// 2880 × 1840 pixels at 2), the window opens no larger than the screen, and its
+// screenshot is kept beside the test's other files.
+TEST_P(WindowSmokeAtScale, ANewWindowIsNeverLargerThanTheScreen) {
+    const float scale = GetParam();
+    const int screen_width = 1280, screen_height = 800;
+    VirtualDisplay display(std::to_string(screen_width) + "x" + std::to_string(screen_height));
+    ASSERT_GT(display.pid, 0) << "Xvfb did not start";
+    fixtures::Folder folder;
+    const fs::path preload =
+        folder.write("preload.syx", programs::joined({programs::dump("Grand Piano", true, 0, 0)}));
+    const std::vector<std::string> env = window_env(display, folder.path, preload, scale);
+    const fs::path log = folder.path / "patchwell.log";
+    const pid_t app = spawn({std::string(PATCHWELL_BINARY_DIR) + "/src/patchwell"}, env, log);
+    ASSERT_GT(app, 0);
+    const fs::path found = folder.path / "found.txt";
+    EXPECT_TRUE(window_opens(env, found, 40s)) << read_text(log);
+    std::string window = read_text(found);
+    window = window.substr(0, window.find('\n'));
+
+    // "WIDTH HEIGHT" once the window manager-less server has mapped it.
+    const fs::path geometry = folder.path / "geometry.txt";
+    int width = 0, height = 0;
+    wait_until(
+        [&] {
+            if (run({"xdotool", "getwindowgeometry", "--shell", window}, env, geometry) != 0) return false;
+            const std::string text = read_text(geometry);
+            const auto value = [&](const std::string& key) {
+                const size_t at = text.find(key + "=");
+                return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + key.size() + 1);
+            };
+            width = value("WIDTH");
+            height = value("HEIGHT");
+            return width > 0 && height > 0;
+        },
+        20s);
+    EXPECT_GT(width, 0) << read_text(geometry);
+    EXPECT_LE(width, screen_width);
+    EXPECT_LE(height, screen_height);
+    // The first frame is drawn once the start marker is gone; a signal before it ends the
+    // process at once, without a clean exit.
+    const fs::path marker = folder.path / "config" / "Patchwell" / "starting";
+    EXPECT_TRUE(wait_until([&] { return !fs::exists(marker); }, 60s)) << read_text(log);
+    const fs::path shot = folder.path / ("small-screen-" + std::to_string(static_cast<int>(scale * 10)) + ".png");
+    EXPECT_EQ(run({"import", "-window", "root", shot.string()}, env, folder.path / "import.log"), 0);
+
+    kill(app, SIGTERM);
+    EXPECT_EQ(wait_for_exit(app, 10s), 0) << read_text(log);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, WindowSmokeAtScale, testing::Values(1.0f, 1.5f, 2.0f),

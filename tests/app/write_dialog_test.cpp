@@ -32,7 +32,7 @@ std::vector<std::string> targets(const midi::job::WriteRange& job) {
 // Bank A holds A000, A001 and A003; A001 is selected, and the dialog is open.
 struct Window {
     harness::Ui ui;
-    Window() {
+    explicit Window(harness::Options options = {}) : ui(std::move(options)) {
         for (size_t slot : {0, 1, 3})
             programs::read_into(app().model, slot, programs::program("P" + std::to_string(slot)));
         app().model.apply(midi::event::Connected{"M50 In", "M50 Out"});
@@ -56,6 +56,30 @@ struct Window {
         return writes.empty() ? midi::job::WriteRange{} : writes.front();
     }
 };
+
+// The title says what the dialog writes, and its buttons lie whole inside it and the
+// window at every content scale.
+TEST(WriteDialogRange, TitledByWhatItWritesWithButtonsWholeAtEveryScale) {
+    const auto inside = [](const ui::Item& item, ImVec2 min, ImVec2 max) {
+        return item.min.x >= min.x && item.min.y >= min.y && item.max.x <= max.x && item.max.y <= max.y;
+    };
+    for (float scale : {1.0f, 1.5f, 2.0f}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        Window w(harness::Options::with_display(ImVec2(1440, 920), scale));
+        EXPECT_EQ(w.ui.find("write title")->text, "Write 1 Program\u2026");
+        w.ui.choose("scope", "Bank A (3 Programs)");
+        w.ui.frame();
+        EXPECT_EQ(w.ui.find("write title")->text, "Write 3 Programs\u2026");
+        const ui::Item* dialog = w.ui.find("write window");
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(inside(*dialog, ImVec2(0, 0), ImVec2(1440, 920)));
+        for (const char* button : {"Write", "Cancel"}) {
+            const ui::Item* item = w.ui.find(button);
+            ASSERT_TRUE(item) << button;
+            EXPECT_TRUE(inside(*item, dialog->min, dialog->max)) << button;
+        }
+    }
+}
 
 TEST(WriteDialogRange, EachChoiceWritesItsPrograms) {
     struct Case {

@@ -44,7 +44,7 @@ TEST(Importer, AddsFilesAndProgramsAndAnswersLists) {
     const auto& added = std::get<reply::Added>(replies[1]);
     EXPECT_EQ(added.what, "three.syx");
     EXPECT_EQ(added.added.new_sounds, 3u);
-    EXPECT_EQ(std::get<reply::Added>(replies[2]).error, "No such file or directory (os error 2)");
+    EXPECT_EQ(std::get<reply::Added>(replies[2]).error, "No such file or directory");
     EXPECT_EQ(std::get<reply::Added>(replies[3]).added.new_sounds, 0u);
     const auto& listed = std::get<reply::Listed>(replies[4]);
     EXPECT_EQ(listed.serial, 7u);

@@ -37,8 +37,8 @@ TEST(ReadFile, WholeFilesUpToTheLimit) {
         {folder.write("five", hello), 5, "hello"},
         {folder.write("five", hello), 4, "error: too large"},
         {folder.write("empty", {}), 0, ""},
-        {folder.path / "missing", 10, "error: No such file or directory (os error 2)"},
-        {folder.path, 10, "error: Is a directory (os error 21)"},
+        {folder.path / "missing", 10, "error: No such file or directory"},
+        {folder.path, 10, "error: Is a directory"},
     };
     for (const auto& c : cases) EXPECT_EQ(read_text(c.path, c.limit), c.read) << c.path << " " << c.limit;
 }

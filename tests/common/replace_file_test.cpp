@@ -170,7 +170,7 @@ TEST(ReplaceFile, AFolderThatCannotBeWrittenTakesTheFileInPlace) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(in_child([&] { return replace(locked.path / "new.syx", {1}); }, {.as_nobody = true}),
-              "The folder " + locked.path.string() + " cannot be written: Permission denied (os error 13)");
+              "The folder " + locked.path.string() + " cannot be written: Permission denied");
     EXPECT_EQ(entries(locked.path), 1u);
 }
 
@@ -178,7 +178,7 @@ TEST(ReplaceFile, AFolderThatCannotBeWrittenTakesTheFileInPlace) {
 TEST(ReplaceFile, AFailedWriteInPlaceRestoresTheOldBytes) {
     LockedFolder locked;
     const std::string error = in_child([&] { return replace(locked.file, Bytes(4000, 0x11)); }, {2000, true});
-    EXPECT_EQ(error, std::string(std::strerror(EFBIG)) + " (os error " + std::to_string(EFBIG) + ")");
+    EXPECT_EQ(error, std::string(std::strerror(EFBIG)));
     EXPECT_EQ(read_bytes(locked.file), Bytes(1500, 0x42));
 }
 
@@ -187,7 +187,7 @@ TEST(ReplaceFile, AFullDiskKeepsTheOldFile) {
     fixtures::Folder folder;
     const fs::path file = folder.write("bank.syx", Bytes(1500, 0x42));
     const std::string error = in_child([&] { return replace(file, Bytes(4000, 0x11)); }, {.file_size = 2000});
-    EXPECT_EQ(error, std::string(std::strerror(EFBIG)) + " (os error " + std::to_string(EFBIG) + ")");
+    EXPECT_EQ(error, std::string(std::strerror(EFBIG)));
     EXPECT_EQ(read_bytes(file), Bytes(1500, 0x42));
     EXPECT_EQ(entries(folder.path), 1u);
 }

@@ -137,14 +137,14 @@ TEST_F(WriteRangeOverJack, ASaveThatFailsStopsTheRunToo) {
     start_holding_before({});
     job::WriteRange range = write_job(programs(2), nullptr);
     range.keep_backup = [](const midi::Bytes&) -> common::Expected<std::string> {
-        return common::Error{"Cannot save the backup /full/b.syx: No space left on device (os error 28)"};
+        return common::Error{"Cannot save the backup /full/b.syx: No space left on device."};
     };
     worker->post(range);
     const auto done = std::get<event::RangeWritten>(until_written().back());
     EXPECT_TRUE(done.backup_failed);
     EXPECT_EQ(done.written, 0u);
     EXPECT_EQ(done.stopped,
-              "Cannot save the backup /full/b.syx: No space left on device (os error 28) Nothing was written.");
+              "Cannot save the backup /full/b.syx: No space left on device. Nothing was written.");
     EXPECT_EQ(stop_and_read_memory().slots.at(sysex::Slot{kBankD, 0}.index()), e2e::program_data("Before", 0));
 }
 

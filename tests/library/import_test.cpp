@@ -184,10 +184,10 @@ TEST(LoadFile, FailuresKeepTheLibrary) {
         {folder.write("damaged.M50all", damaged), "This .M50all file has the size of Korg's factory set but not its "
                                                    "signature (\"tra \" at the start, \"KM50\" at byte 16); it may be "
                                                    "damaged."},
-        {folder.path / "missing.syx", "No such file or directory (os error 2)"},
-        {folder.path, "Is a directory (os error 21)"},
-        {file / "inner.syx", "Not a directory (os error 20)"},
-        {folder.path / "loop", "Too many levels of symbolic links (os error 40)"},
+        {folder.path / "missing.syx", "No such file or directory"},
+        {folder.path, "Is a directory"},
+        {file / "inner.syx", "Not a directory"},
+        {folder.path / "loop", "Too many levels of symbolic links"},
     };
     for (const auto& c : cases) {
         library::Library library;

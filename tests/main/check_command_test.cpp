@@ -40,10 +40,10 @@ TEST(CheckCommand, FilesThatDoNotLoad) {
         {folder.write("reply.syx", Bytes{0xF0, 0x42, 0x30, 0x00, 0x01, 0x05, 0x24, 0x00, 0xF7}).string(),
          "No M50 Programs found in reply.syx."},
         {folder.write("other.M50all", fixtures::m50all_file(1000)).string(), kLayoutError},
-        {(folder.path / "loop").string(), "Too many levels of symbolic links (os error 40)"},
-        {(plain / "x.syx").string(), "Not a directory (os error 20)"},
-        {folder.path.string(), "Is a directory (os error 21)"},
-        {(folder.path / "missing.syx").string(), "No such file or directory (os error 2)"},
+        {(folder.path / "loop").string(), "Too many levels of symbolic links"},
+        {(plain / "x.syx").string(), "Not a directory"},
+        {folder.path.string(), "Is a directory"},
+        {(folder.path / "missing.syx").string(), "No such file or directory"},
     };
     for (const auto& c : cases) {
         const auto run = fixtures::run_patchwell({"--check", c.file}, folder.path);

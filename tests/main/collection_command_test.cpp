@@ -75,7 +75,7 @@ TEST_F(CollectionCommand, FilesThatDoNotLoadAreReportedAfterTheOthersAreImported
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "good.syx: 1 Programs, 1 new\n");
     EXPECT_EQ(run.err,
-              "missing.syx: No such file or directory (os error 2)\n"
+              "missing.syx: No such file or directory\n"
               "empty.syx: No M50 Programs found in empty.syx.\n");
     EXPECT_EQ(fixtures::query_text(db, "SELECT count(*) FROM sounds"), "1");
 }

@@ -130,7 +130,7 @@ TEST(DiffCommand, TroubleIsStatusTwo) {
         {{"--diff", bank, bank, "F000"}, "\"F000\" is not a slot; name one from A000 to E127, CA000 to CD127, or EDIT.\n" + usage},
         {{"--diff", bank, empty}, empty + ": No M50 Programs found in empty.syx.\n"},
         {{"--diff", empty, bank}, empty + ": No M50 Programs found in empty.syx.\n"},
-        {{"--diff", bank, folder.path.string()}, folder.path.string() + ": Is a directory (os error 21)\n"},
+        {{"--diff", bank, folder.path.string()}, folder.path.string() + ": Is a directory\n"},
         {{"--diff", bank, bank, "A000"}, "Neither file holds a Program in slot A000.\n"},
         {{"--diff", bank, bank, "EDIT"}, "Neither file holds a Program in the edit buffer.\n"},
     };
@@ -149,7 +149,7 @@ TEST(DiffCommand, AFailedWriteIsTrouble) {
     const std::string two = folder.write("two.syx", fixtures::bank_file(2)).string();
     const auto run = fixtures::run_patchwell({"--diff", one, two}, folder.path, fixtures::Output::Full);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "Error: the output could not be written: No space left on device (os error 28)\n");
+    EXPECT_EQ(run.err, "Error: the output could not be written: No space left on device\n");
 }
 
 }  // namespace

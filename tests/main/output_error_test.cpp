@@ -15,8 +15,8 @@ TEST(CommandOutput, AFailedWriteIsAnError) {
         fixtures::Output output;
         std::string error;
     };
-    const std::string full = "Error: the output could not be written: No space left on device (os error 28)\n";
-    const std::string broken = "Error: the output could not be written: Broken pipe (os error 32)\n";
+    const std::string full = "Error: the output could not be written: No space left on device\n";
+    const std::string broken = "Error: the output could not be written: Broken pipe\n";
     const Case cases[] = {
         {{"--print", bank}, fixtures::Output::Full, full},
         {{"--print", bank, "B000"}, fixtures::Output::Full, full},

@@ -7,6 +7,7 @@
 #include "library/check.hpp"
 #include "params/map.hpp"
 #include "support/dumps.hpp"
+#include "support/programs.hpp"
 #include "support/run_patchwell.hpp"
 
 namespace {
@@ -26,23 +27,50 @@ TEST(PrintCommand, ErrorLinesNameTheFileAndTheSlot) {
     fixtures::Folder folder;
     const std::string bank = folder.write("bank.syx", fixtures::stored_dump(1, 5, program_data(1))).string();
     const std::string empty = folder.write("empty.syx", {}).string();
+    const std::string missing = (folder.path / "missing.syx").string();
     struct Case {
         std::vector<std::string> args;
         std::string line;
+        // A file that cannot be loaded: status 1, the reason on standard output. A SLOT
+        // the file lacks is a wrong argument, as with --diff: status 2, on standard error.
+        int status;
     };
     const Case cases[] = {
-        {{"--print", empty}, empty + ": No M50 Programs found in empty.syx."},
-        {{"--print", folder.path.string(), "A000"}, folder.path.string() + ": Is a directory (os error 21)"},
-        {{"--print", bank, "B006"}, bank + ": slot B006 holds no Program in this file."},
-        {{"--print", bank, "EDIT"}, bank + ": this file holds no edit buffer."},
-        {{"--print", bank, "cd127"}, bank + ": slot CD127 holds no Combination in this file."},
+        {{"--print", empty}, empty + ": No M50 Programs found in empty.syx.", 1},
+        {{"--print", folder.path.string(), "A000"}, folder.path.string() + ": Is a directory", 1},
+        {{"--print", missing}, missing + ": No such file or directory", 1},
+        {{"--print", bank, "B006"}, bank + ": slot B006 holds no Program in this file.", 2},
+        {{"--print", bank, "EDIT"}, bank + ": this file holds no edit buffer.", 2},
+        {{"--print", bank, "cd127"}, bank + ": slot CD127 holds no Combination in this file.", 2},
     };
     for (const auto& c : cases) {
         const auto run = fixtures::run_patchwell(c.args, folder.path);
-        EXPECT_EQ(run.status, 1) << c.line;
-        EXPECT_EQ(run.out, c.line + "\n");
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, c.status) << c.line;
+        EXPECT_EQ(c.status == 1 ? run.out : run.err, c.line + "\n");
+        EXPECT_EQ(c.status == 1 ? run.err : run.out, "");
     }
+}
+
+// Each Program's lines start with one for its name, as stored and as shown.
+TEST(PrintCommand, EachObjectStartsWithItsName) {
+    fixtures::Folder folder;
+    Bytes combination = program_data(7, sysex::kCombinationObject.size);
+    std::copy_n("Big Stack               ", 24, combination.begin());
+    const std::string file =
+        folder.write("named.syx", fixtures::concat({fixtures::stored_dump(0, 3, programs::program_data("Warm Pad", 9)),
+                                                    fixtures::stored_dump(1, 4, programs::program_data("  ", 2)),
+                                                    fixtures::stored_dump(2, 1, combination,
+                                                                          sysex::kCombinationObject.kind)}))
+            .string();
+    const auto run = fixtures::run_patchwell({"--print", file}, folder.path);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> names;
+    std::istringstream text(run.out);
+    for (std::string line; std::getline(text, line);)
+        if (line.find("\tNAME\t") != std::string::npos) names.push_back(line);
+    EXPECT_EQ(names, (std::vector<std::string>{"A003\tNAME\tName\tWarm Pad\tWarm Pad", "B004\tNAME\tName\t\t",
+                                               "CC001\tNAME\tName\tBig Stack\tBig Stack"}));
+    EXPECT_TRUE(run.out.starts_with("A003\tNAME\tName\tWarm Pad\tWarm Pad\n"));
 }
 
 // A SLOT that names no slot is a wrong argument, found before the file is read.
@@ -63,6 +91,8 @@ TEST(PrintCommand, AWrongSlotIsAUsageError) {
 // The lines expected for one Program, built from the map the executable embeds.
 std::string lines(const std::string& slot, const std::vector<uint8_t>& data) {
     std::ostringstream text;
+    const std::string name = library::Program{data, {}, 0}.name();
+    text << slot << "\tNAME\tName\t" << name << '\t' << name << '\n';
     const params::Object& program = params::object("program");
     const std::vector<layout::Heading> headings = layout::headings(program.fields);
     for (const params::Field* field : library::value_fields(program)) {
@@ -94,10 +124,10 @@ TEST(PrintCommand, CombinationsFollowTheProgramsWithTheirOwnFields) {
     std::vector<std::string> slots;
     std::istringstream text(all.out);
     for (std::string line; std::getline(text, line);) slots.push_back(line.substr(0, line.find('\t')));
-    ASSERT_EQ(slots.size(), program_lines + combination_lines);
+    ASSERT_EQ(slots.size(), 1 + program_lines + 1 + combination_lines);  // a name line each
     EXPECT_EQ(slots.front(), "A003");
     EXPECT_EQ(slots.back(), "CB010");
-    EXPECT_EQ(slots[program_lines], "CB010");
+    EXPECT_EQ(slots[1 + program_lines], "CB010");
 
     const auto one = fixtures::run_patchwell({"--print", file, "cb010"}, folder.path);
     EXPECT_EQ(one.status, 0) << one.err;

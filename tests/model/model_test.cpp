@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <utility>
 
 #include "model/model.hpp"
@@ -244,6 +245,41 @@ TEST_F(ModelTest, ADumpTheLibraryRefusesChangesNothing) {
         m.apply(midi::event::DumpReceived{dump});
         EXPECT_EQ(m.program_at(0)->name(), "Strings");
         EXPECT_FALSE(m.history().can_undo());
+    }
+}
+
+// Status texts count Programs, as the user does, in the right number.
+TEST_F(ModelTest, StatusTextsCountProgramsInTheRightNumber) {
+    struct Case {
+        std::function<void(Model&)> act;
+        std::string status;
+    };
+    const fs::path one = write_file("one.syx", programs::joined({programs::dump("Only", true, 1, 0)}));
+    const Case cases[] = {
+        {[&](Model& m) { m.open_file(one); }, "one.syx: 1 Program"},
+        {[](Model& m) { m.apply(midi::event::BankRead{1, 1, "", {}}); }, "Read 1 of 1 Program."},
+        {[](Model& m) { m.apply(midi::event::BankRead{2, 128, "", {}}); }, "Read 2 of 128 Programs."},
+        {[](Model& m) {
+             m.handle(model::request::Copy{});
+             m.handle(model::request::Choose{9, model::PickHow::Only, {}});
+             m.handle(model::request::Paste{});
+         },
+         "Pasted 1 Program at A009."},
+        {[](Model& m) {
+             m.handle(model::request::ChooseAll{{0, 5}});
+             m.handle(model::request::Copy{});
+             m.handle(model::request::Choose{20, model::PickHow::Only, {}});
+             m.handle(model::request::Paste{});
+         },
+         "Pasted 2 Programs at A020."},
+    };
+    for (const Case& c : cases) {
+        Model fresh;
+        programs::read_into(fresh, 0, programs::program("Strings"));
+        programs::read_into(fresh, 5, programs::program("Brass"));
+        fresh.handle(model::request::Choose{0, model::PickHow::Only, {}});
+        c.act(fresh);
+        EXPECT_EQ(fresh.status(), c.status);
     }
 }
 

@@ -154,11 +154,12 @@ TEST_F(RangeWriteTest, ARefusalStopsWithTheSentenceAndResumeWritesTheRest) {
     EXPECT_EQ(m.range_write()->result, std::string("Stopped at B012: ") + kProtected + " Wrote 2 of 4 Programs.");
     EXPECT_EQ(m.status(), m.range_write()->result);
     EXPECT_EQ(m.status_kind(), StatusKind::Error);
-    // Only what the M50 accepted counts as written.
-    EXPECT_FALSE(m.unsaved(0));
-    EXPECT_FALSE(m.unsaved(1));
-    EXPECT_TRUE(m.unsaved(2));
-    EXPECT_TRUE(m.unsaved(4));
+    // Only what the M50 accepted is in its target slots; the sources were written
+    // elsewhere, so they keep their changes to lose.
+    EXPECT_EQ(m.program_at(sysex::Slot{1, 10}.index())->name(), "Edited 0");
+    EXPECT_EQ(m.program_at(sysex::Slot{1, 11}.index())->name(), "Edited 1");
+    EXPECT_FALSE(m.program_at(sysex::Slot{1, 12}.index()));
+    EXPECT_EQ(m.unsaved_count(), 4u);
 
     ASSERT_TRUE(m.range_write()->can_resume());
     m.resume_write();
@@ -177,7 +178,43 @@ TEST_F(RangeWriteTest, ARefusalStopsWithTheSentenceAndResumeWritesTheRest) {
     m.apply(midi::event::RangeWritten{1, 1, std::nullopt, "", false, false, ""});
     EXPECT_EQ(m.range_write()->stage, Stage::Written);
     EXPECT_EQ(m.range_write()->written, 4u);
-    EXPECT_EQ(m.unsaved_count(), 0u);
+    EXPECT_EQ(m.program_at(sysex::Slot{1, 13}.index())->name(), "Edited 4");
+    EXPECT_EQ(m.unsaved_count(), 4u);
+}
+
+// The dot means "differs from what the M50 and the last saved file hold": a write to
+// another slot fills that slot as the M50 now holds it and leaves the source as it was.
+TEST_F(RangeWriteTest, AWriteToAnotherSlotFillsItAndLeavesTheSourcesMark) {
+    struct Case {
+        size_t target;
+        bool target_held_one;
+    };
+    for (const Case c : {Case{sysex::Slot{2, 5}.index(), false}, Case{2, true}}) {
+        Model fresh{options};
+        read_programs(fresh);
+        fresh.handle(model::request::Select{Selection::stored(0, 1)});
+        fresh.rename("Changed");
+        fresh.end_step();
+        ASSERT_TRUE(fresh.unsaved(1));
+        const std::string undo_before = fresh.undo_text();
+        fresh.write_range({1}, c.target);
+        model::jobs_of(fresh.take_effects());
+        fresh.apply(midi::event::RangeWritten{1, 1, std::nullopt, "", false, false, ""});
+
+        EXPECT_EQ(fresh.status(), "Wrote A001 to " + model::place_name(c.target) + ".");
+        ASSERT_TRUE(fresh.program_at(c.target));
+        EXPECT_EQ(fresh.program_at(c.target)->data, fresh.program_at(1)->data);
+        EXPECT_FALSE(fresh.unsaved(c.target));
+        EXPECT_FALSE(fresh.edited(c.target));
+        EXPECT_TRUE(fresh.unsaved(1));  // neither saved nor written to A001
+        EXPECT_EQ(fresh.unsaved_count(), 1u);
+        if (!c.target_held_one) continue;
+        // What the slot held before is one undo away, with its own marks.
+        EXPECT_EQ(fresh.undo_text(), "Undo: Write to A002");
+        fresh.undo();
+        EXPECT_EQ(fresh.program_at(2)->name(), "P2");
+        EXPECT_EQ(fresh.undo_text(), undo_before);
+    }
 }
 
 // The M50's edit buffer is put back after every run; the result speaks of it only when it was not.

@@ -251,13 +251,12 @@ int run_window(std::vector<std::filesystem::path> files, bool demo) {
 #endif
     int width = static_cast<int>(1440 * scale), height = static_cast<int>(920 * scale);
     const int min_width = static_cast<int>(1100 * scale), min_height = static_cast<int>(680 * scale);
-    std::optional<WindowPlace> place;
-    if (store.window) {
-        place = fit_window(*store.window, work_areas(), min_width, min_height);
-        width = place->width;
-        height = place->height;
-    }
-    GLFWwindow* window = glfwCreateWindow(width, height, "Patchwell (beta)", nullptr, nullptr);
+    // Never larger than the monitor's work area, stored place or not: at a content scale
+    // of 2 the first size is larger than many screens.
+    const std::vector<Area> areas = work_areas();
+    const WindowPlace place = store.window ? fit_window(*store.window, areas, min_width, min_height)
+                                           : first_window(width, height, areas, min_width, min_height);
+    GLFWwindow* window = glfwCreateWindow(place.width, place.height, "Patchwell (beta)", nullptr, nullptr);
     if (!window) {
         start_finished(settings_file);
         const int status = fail("the window could not be opened");
@@ -265,8 +264,9 @@ int run_window(std::vector<std::filesystem::path> files, bool demo) {
         signals.stop();
         return status;
     }
-    glfwSetWindowSizeLimits(window, min_width, min_height, GLFW_DONT_CARE, GLFW_DONT_CARE);
-    if (place) glfwSetWindowPos(window, place->x, place->y);
+    glfwSetWindowSizeLimits(window, std::min(min_width, place.width), std::min(min_height, place.height),
+                            GLFW_DONT_CARE, GLFW_DONT_CARE);
+    if (store.window) glfwSetWindowPos(window, place.x, place.y);
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
 
