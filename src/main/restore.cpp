@@ -117,7 +117,8 @@ common::Expected<std::vector<Part>> parts_of(const library::Library& library, co
         }
         Part part{kind, {}};
         for (library::StoredObject& object : found.objects)
-            part.objects.push_back({object.address.bank, object.address.index, std::move(object.data), object.extra});
+            part.objects.push_back({object.address.bank, static_cast<uint16_t>(object.address.index), std::move(object.data),
+                                    object.extra});
         parts.push_back(std::move(part));
     }
     return parts;

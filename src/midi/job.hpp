@@ -40,7 +40,7 @@ struct Send {
 // An object for its place in the M50's memory, of the kind its write job names.
 struct Placement {
     uint8_t bank = 0;
-    size_t number = 0;  // in the bank; for a kind numbered across both index bytes, up to 16383
+    uint16_t number = 0;  // in the bank; for a kind numbered across both index bytes, up to 16383
     Bytes data;  // unpacked, as the object's dump carries it (1788 bytes for a Program)
     uint8_t extra = 0;
 

@@ -67,7 +67,7 @@ TEST_F(RestoreAllOverJack, AWholeBackupRestoredIntoABlankInstrumentLeavesTheSame
     EXPECT_EQ(restored.status, 0) << restored.err;
     for (const char* line : {"Wrote 640 of 640 Programs.\n", "Wrote 512 of 512 Combinations.\n",
                              "Wrote 48 of 48 Drum Kits.\n", "Wrote 1028 of 1028 Arpeggio Patterns.\n",
-                             "Wrote 1000 of 1000 Drum Track Patterns.\nWrote 1 of 1 Global.\n"})
+                             "Wrote 1000 of 1000 Drum Track Patterns.\n", "Wrote 1 of 1 Global.\n"})
         EXPECT_NE(restored.err.find(line), std::string::npos) << line << restored.err;
     ASSERT_EQ(jack.stop_m50(), 0);
 
