@@ -195,7 +195,8 @@ std::optional<std::string> global_held_back(Connection& run, const RestoreOption
 
 // Writes one part; the result, or nothing when the worker ended first.
 std::optional<midi::event::RangeWritten> write_part(Connection& run, midi::job::WriteRange job,
-                                                    std::optional<std::string>& backup_path, std::ostream& err) {
+                                                    std::optional<std::string>& backup_path, bool& backup_grew,
+                                                    std::ostream& err) {
     run.jobs.push(std::move(job));
     std::optional<midi::event::RangeWritten> done;
     while (!done) {
@@ -204,7 +205,14 @@ std::optional<midi::event::RangeWritten> write_part(Connection& run, midi::job::
         if (auto* progress = std::get_if<midi::event::Progress>(&*event)) err << progress->text << "\n";
         else if (auto* writing = std::get_if<midi::event::Writing>(&*event)) err << midi::event::writing_text(*writing) << "\n";
         else if (auto* kept = std::get_if<midi::event::BackupKept>(&*event)) {
-            if (!backup_path) err << "Backup: " << kept->path << "\n";
+            // In the collection at once, before anything is written over; what later
+            // kinds add to the file joins it at the end of the run.
+            if (!backup_path) {
+                err << "Backup: " << kept->path << "\n";
+                collect_backup(kept->path, err);
+            } else {
+                backup_grew = true;
+            }
             backup_path = kept->path;
         }
         else if (auto* failed = std::get_if<midi::event::Failed>(&*event)) err << failed->text << "\n";
@@ -271,6 +279,7 @@ int restore(const Args& args, std::ostream&, std::ostream& err) {
 
     size_t written = 0, total = 0;
     std::optional<std::string> backup_path;
+    bool backup_grew = false;
     std::vector<std::string> not_written;
     bool stopped = false;
     for (const Part& part : *parts) {
@@ -281,7 +290,7 @@ int restore(const Args& args, std::ostream&, std::ostream& err) {
         }
         midi::job::WriteRange job{part.objects, options->device.channel, {}, {}, part.kind->kind, *part.kind->write_mode};
         if (backup) job.keep_backup = [backup](const midi::Bytes& dumps) { return backup->keep(dumps); };
-        const auto done = write_part(*run, std::move(job), backup_path, err);
+        const auto done = write_part(*run, std::move(job), backup_path, backup_grew, err);
         if (!done) {
             err << "The MIDI worker ended before the write did.\n";
             stopped = true;
@@ -304,7 +313,7 @@ int restore(const Args& args, std::ostream&, std::ostream& err) {
         }
     }
     run->finish();
-    if (backup_path) collect_backup(*backup_path, err);
+    if (backup_grew) collect_backup(*backup_path, err);
     if (!not_written.empty()) err << "Not restored: " << the_files(not_written) << ".\n";
     if (held_back) {
         err << *held_back << " Give --global to write it anyway.\n";
