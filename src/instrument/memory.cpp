@@ -60,6 +60,16 @@ Memory generate_memory() {
     return memory;
 }
 
+Memory blank_memory() {
+    Memory memory = generate_memory();
+    const auto clear = [](Object& object) { std::fill(object.data.begin(), object.data.end(), 0); };
+    for (Program& program : memory.slots) clear(program);
+    clear(memory.edit_buffer);
+    for (auto& [address, object] : memory.objects) clear(object);
+    for (auto& [kind, object] : memory.edit_buffers) clear(object);
+    return memory;
+}
+
 common::Expected<size_t> load_memory(Memory& memory, const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return common::Error{"cannot read " + path};

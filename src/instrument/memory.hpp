@@ -45,6 +45,8 @@ bool takes(const sysex::Dump& dump);
 // Distinct, repeatable contents: "Virtual A000" … "Virtual E127" and "Virtual edit buffer",
 // and every other kind's objects at every address, "Combination A000", "Drum Kit 12" and so on.
 Memory generate_memory();
+// The same objects at the same lengths with every byte 0: an instrument to restore into.
+Memory blank_memory();
 // Replaces the objects that the file's dumps hold; returns how many it took.
 common::Expected<size_t> load_memory(Memory& memory, const std::string& path);
 // The edit buffer as a current-object dump, then every slot as a stored-object dump, then

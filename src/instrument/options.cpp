@@ -5,7 +5,7 @@
 namespace virtual_m50 {
 
 const char kUsage[] =
-    "usage: patchwell_virtual_m50 [--name NAME] [--channel 1-16] [--load FILE.syx] [--save FILE.syx]\n"
+    "usage: patchwell_virtual_m50 [--name NAME] [--channel 1-16] [--blank] [--load FILE.syx] [--save FILE.syx]\n"
     "       [--latency MS] [--silent] [--ignore-every N] [--answer-other-every N] [--ignore-dump-every N]\n"
     "       [--pace] [--protect] [--inject-other-kind] [--inject-wrong] [--noise] [--junk]\n"
     "       [--oversize] [--flood N] [--quit-after N] [--stop-after-writes N]\n";
@@ -34,6 +34,7 @@ common::Expected<Options> parse_options(const std::vector<std::string>& args) {
         auto bad = [&] { return common::Error{"bad value for " + arg}; };
 
         if (arg == "--silent") options.silent = true;
+        else if (arg == "--blank") options.blank = true;
         else if (arg == "--pace") options.pace = true;
         else if (arg == "--protect") options.protect = true;
         else if (arg == "--inject-other-kind") options.inject_other_kind = true;

@@ -13,6 +13,7 @@ struct Options {
     std::string name = "M50";         // client "virtual NAME", ports "NAME out" and "NAME in"
     uint8_t channel = 0;              // global MIDI channel, 0-15
     bool any_channel = false;         // answers on whichever channel asks
+    bool blank = false;               // every object at its length, all its bytes 0, before any --load
     std::string load;                 // .syx file to fill the memory from
     std::string save;                 // .syx file the memory goes to on exit
     int latency_ms = 0;               // pause before every answer

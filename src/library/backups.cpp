@@ -65,10 +65,18 @@ common::Expected<fs::path> backups_folder(const char* xdg_data_home, const char*
 
 common::Expected<fs::path> backups_folder() { return backups_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }
 
-std::string backup_name(const std::tm& local_time, sysex::Slot first, sysex::Slot last) {
+std::string backup_name(const std::tm& local_time, std::string_view what) {
+    return stamp_of(local_time) + " before writing " + std::string(what) + ".syx";
+}
+
+std::string slot_range(sysex::Slot first, sysex::Slot last) {
     std::string slots = sysex::slot_name(first.bank, first.number);
     if (first.bank != last.bank || first.number != last.number) slots += "-" + sysex::slot_name(last.bank, last.number);
-    return stamp_of(local_time) + " before writing " + slots + ".syx";
+    return slots;
+}
+
+std::string backup_name(const std::tm& local_time, sysex::Slot first, sysex::Slot last) {
+    return backup_name(local_time, slot_range(first, last));
 }
 
 std::string whole_backup_name(const std::tm& local_time, std::string_view what) {
@@ -96,6 +104,8 @@ common::Expected<fs::path> save_backup(const fs::path& folder, const std::string
     return common::Error{"Cannot save the backup in " + folder.string() + ": too many backups of that name."};
 }
 
-std::string backup_name_now(sysex::Slot first, sysex::Slot last) { return backup_name(local_now(), first, last); }
+std::string backup_name_now(std::string_view what) { return backup_name(local_now(), what); }
+
+std::string backup_name_now(sysex::Slot first, sysex::Slot last) { return backup_name_now(slot_range(first, last)); }
 
 }  // namespace library

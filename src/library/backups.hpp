@@ -19,10 +19,15 @@ common::Expected<std::filesystem::path> backups_folder(const char* xdg_data_home
 // The same from this process's environment.
 common::Expected<std::filesystem::path> backups_folder();
 
-// "2026-12-16 140311 before writing B000-B127.syx"; one slot is named once ("… B005.syx").
+// "B000-B127"; one slot is named once ("B005").
+std::string slot_range(sysex::Slot first, sysex::Slot last);
+// "2026-12-16 140311 before writing B000-B127.syx", the slots' range as slot_range gives it.
 std::string backup_name(const std::tm& local_time, sysex::Slot first, sysex::Slot last);
+// "2026-12-16 140311 before writing A000-E127, Combinations, Global.syx": what a run writes.
+std::string backup_name(const std::tm& local_time, std::string_view what);
 // The same, named for now in the local time zone.
 std::string backup_name_now(sysex::Slot first, sysex::Slot last);
+std::string backup_name_now(std::string_view what);
 
 // "2026-12-16 140311 backup of the M50.syx": a backup of everything the instrument keeps,
 // `what` saying what it is.

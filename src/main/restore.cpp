@@ -1,6 +1,6 @@
-// patchwell --restore FILE: writes the Programs of a file into the M50 through the MIDI
-// worker, after keeping a backup of the slots it writes over.
-#include <ctime>
+// patchwell --restore FILE: writes the objects of a file into the M50 through the MIDI
+// worker, kind by kind with the Global last, after keeping a backup of what each replaces.
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -10,11 +10,14 @@
 #include "common/expected.hpp"
 #include "common/files.hpp"
 #include "library/backups.hpp"
+#include "library/global_link.hpp"
 #include "library/library.hpp"
+#include "library/stored_objects.hpp"
 #include "main/arguments.hpp"
 #include "main/commands.hpp"
 #include "main/connection.hpp"
 #include "midi/write_range.hpp"
+#include "sysex/device.hpp"
 #include "sysex/m50.hpp"
 
 namespace cli {
@@ -23,21 +26,29 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: patchwell --restore FILE [--bank A|B|C|D|E] [--to A|B|C|D|E] [--in NAME] [--out NAME] [--channel 1-16]"
-    " [--no-backup]\n";
+    " [--no-backup] [--global]\n";
 
 struct RestoreOptions {
     DeviceOptions device;
     std::optional<uint8_t> bank;  // every bank the file holds when absent
     std::optional<uint8_t> to;    // the same bank when absent
     bool backup = true;
+    bool global = false;  // writes a Global that could cut the link
+    // --bank and --to choose among Programs: with either, only Programs are restored.
+    bool programs_only() const { return bank || to; }
 };
 
 common::Expected<RestoreOptions> parse_restore(const Args& args) {
     RestoreOptions options;
     auto device = parse_device_options(
-        args, {"--restore", {"--no-backup"}, {"--bank", "--to"}}, [&](const Option& option) -> std::optional<std::string> {
+        args, {"--restore", {"--no-backup", "--global"}, {"--bank", "--to"}},
+        [&](const Option& option) -> std::optional<std::string> {
             if (option.name == "--no-backup") {
                 options.backup = false;
+                return std::nullopt;
+            }
+            if (option.name == "--global") {
+                options.global = true;
                 return std::nullopt;
             }
             auto bank = sysex::parse_bank(option.value);
@@ -50,9 +61,16 @@ common::Expected<RestoreOptions> parse_restore(const Args& args) {
     return options;
 }
 
-// The file's Programs of the chosen banks, each placed in its slot of the target bank.
-common::Expected<std::vector<midi::job::Placement>> placements(const library::Library& library,
-                                                               const RestoreOptions& options) {
+// One kind's share of the restore: one write job.
+struct Part {
+    const sysex::ObjectKind* kind = nullptr;
+    std::vector<midi::job::Placement> objects;
+};
+
+// The file's Programs of the chosen banks, each placed in its slot of the target bank;
+// nothing when the file holds none and no bank was chosen.
+common::Expected<std::vector<midi::job::Placement>> programs_of(const library::Library& library,
+                                                                const RestoreOptions& options) {
     std::vector<midi::job::Placement> programs;
     std::optional<uint8_t> only_bank;
     bool several_banks = false;
@@ -67,11 +85,140 @@ common::Expected<std::vector<midi::job::Placement>> placements(const library::Li
         }
     }
     const std::string& file = options.device.file;
-    if (programs.empty())  // only with --bank: a file without any slot's Program is refused before
-        return common::Error{file + " holds no Programs in bank " + sysex::bank_letter(options.bank.value_or(0)) + "."};
+    if (programs.empty() && options.bank)
+        return common::Error{file + " holds no Programs in bank " + sysex::bank_letter(*options.bank) + "."};
     if (options.to && several_banks)
         return common::Error{file + " holds Programs of several banks; choose the one for --to with --bank."};
     return programs;
+}
+
+// What the restore writes, in order: Programs, then the other kinds with the Global last,
+// so that a Global which changes how the M50 listens comes after everything else.
+common::Expected<std::vector<Part>> parts_of(const library::Library& library, const RestoreOptions& options,
+                                             std::ostream& err) {
+    std::vector<Part> parts;
+    auto programs = programs_of(library, options);
+    if (!programs) return common::Error{programs.error()};
+    if (!programs->empty()) parts.push_back({&sysex::kProgramObject, std::move(*programs)});
+    if (options.programs_only()) return parts;
+    std::vector<const sysex::ObjectKind*> kinds;
+    for (const sysex::ObjectKind& kind : sysex::kObjectKinds)
+        if (kind.kind != sysex::kProgramKind && kind.kind != sysex::kGlobalObject.kind) kinds.push_back(&kind);
+    kinds.push_back(&sysex::kGlobalObject);
+    for (const sysex::ObjectKind* kind : kinds) {
+        library::StoredObjects found = library::stored_objects(library, *kind);
+        for (const std::string& place : found.in_parts)
+            err << place << " is not restored: the file holds it in several messages.\n";
+        if (found.objects.empty()) continue;
+        if (!kind->write_mode) {
+            err << "The file's " << sysex::count_of(found.objects.size(), *kind)
+                << " are not restored: in which mode the M50 takes them is not known.\n";
+            continue;
+        }
+        Part part{kind, {}};
+        for (library::StoredObject& object : found.objects)
+            part.objects.push_back({object.address.bank, static_cast<uint16_t>(object.address.index), std::move(object.data),
+                                    object.extra});
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+// "A000-E127, Combinations, Global": what a run writes, for its backup's name.
+std::string what_is_written(const std::vector<Part>& parts) {
+    std::string what;
+    for (const Part& part : parts) {
+        if (!what.empty()) what += ", ";
+        if (part.kind->kind == sysex::kProgramKind)
+            what += library::slot_range(part.objects.front().slot(), part.objects.back().slot());
+        else
+            what += part.objects.size() == 1 ? part.kind->name : part.kind->plural;
+    }
+    return what;
+}
+
+// "the file's 512 Combinations, 1 Global and 48 Drum Kits"
+std::string the_files(const std::vector<std::string>& counts) {
+    std::string text = "the file's ";
+    for (size_t i = 0; i < counts.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == counts.size() ? " and " : ", ") + counts[i];
+    return text;
+}
+
+// One backup file for the whole run: each kind's dumps are added to it before that kind is written.
+struct RunBackup {
+    std::filesystem::path folder;
+    std::string name;
+    midi::Bytes dumps;
+    std::optional<std::filesystem::path> saved;
+
+    common::Expected<std::string> keep(const midi::Bytes& more) {
+        dumps.insert(dumps.end(), more.begin(), more.end());
+        if (!saved) {
+            auto made = library::save_backup(folder, name, dumps);
+            if (!made) return common::Error{made.error()};
+            saved = *made;
+        } else if (auto written = common::replace_file(*saved, dumps); !written) {
+            return common::Error{"Could not add to the backup " + saved->string() + ": " + written.error()};
+        }
+        return saved->string();
+    }
+};
+
+// The M50's own Global, asked for once; nothing when it did not send it.
+std::optional<sysex::Bytes> read_global(Connection& run, uint8_t channel, std::ostream& err) {
+    const uint8_t kind = sysex::kGlobalObject.kind;
+    run.jobs.push(midi::job::RequestMany{{sysex::request_stored(channel, kind, 0, 0)}, kind, "the M50's Global"});
+    std::optional<sysex::Bytes> global;
+    while (auto event = run.next()) {
+        if (auto* dump = std::get_if<midi::event::DumpReceived>(&*event)) {
+            if (dump->dump.stored && dump->dump.kind == kind) global = std::move(dump->dump.data);
+        } else if (auto* failed = std::get_if<midi::event::Failed>(&*event)) {
+            err << failed->text << "\n";
+        } else if (std::holds_alternative<midi::event::BankRead>(*event)) {
+            break;
+        }
+    }
+    return global;
+}
+
+// Why the file's Global is left out, or nothing when it may be written.
+std::optional<std::string> global_held_back(Connection& run, const RestoreOptions& options,
+                                            const midi::job::Placement& global, std::ostream& err) {
+    if (options.global) return std::nullopt;
+    const auto current = read_global(run, options.device.channel, err);
+    if (!current) return "Global was not written: the M50 did not send its own Global to compare it with.";
+    const auto changes = library::link_changes(*current, global.data);
+    if (changes.empty()) return std::nullopt;
+    return "Global was not written: it would " + library::describe(changes) + ".";
+}
+
+// Writes one part; the result, or nothing when the worker ended first.
+std::optional<midi::event::RangeWritten> write_part(Connection& run, midi::job::WriteRange job,
+                                                    std::optional<std::string>& backup_path, bool& backup_grew,
+                                                    std::ostream& err) {
+    run.jobs.push(std::move(job));
+    std::optional<midi::event::RangeWritten> done;
+    while (!done) {
+        auto event = run.next();
+        if (!event) break;
+        if (auto* progress = std::get_if<midi::event::Progress>(&*event)) err << progress->text << "\n";
+        else if (auto* writing = std::get_if<midi::event::Writing>(&*event)) err << midi::event::writing_text(*writing) << "\n";
+        else if (auto* kept = std::get_if<midi::event::BackupKept>(&*event)) {
+            // In the collection at once, before anything is written over; what later
+            // kinds add to the file joins it at the end of the run.
+            if (!backup_path) {
+                err << "Backup: " << kept->path << "\n";
+                collect_backup(kept->path, err);
+            } else {
+                backup_grew = true;
+            }
+            backup_path = kept->path;
+        }
+        else if (auto* failed = std::get_if<midi::event::Failed>(&*event)) err << failed->text << "\n";
+        else if (auto* written = std::get_if<midi::event::RangeWritten>(&*event)) done = *written;
+    }
+    return done;
 }
 
 }  // namespace
@@ -88,41 +235,32 @@ int restore(const Args& args, std::ostream&, std::ostream& err) {
         err << options->device.file << ": " << summary.error() << "\n";
         return 1;
     }
-    if (library.occupied() == 0) {
-        err << "Nothing in " << options->device.file << " can be restored: it holds "
-            << (summary->edit_buffer ? "only an edit buffer" : "no Program for a slot")
-            << ", and --restore writes Programs into their slots.\n";
-        return 1;
-    }
-    auto programs = placements(library, *options);
-    if (!programs) {
-        err << programs.error() << "\n" << kUsage;
+    auto parts = parts_of(library, *options, err);
+    if (!parts) {
+        err << parts.error() << "\n" << kUsage;
         return 2;
+    }
+    if (parts->empty()) {
+        err << "Nothing in " << options->device.file << " can be restored: it holds "
+            << (summary->edit_buffer ? "only an edit buffer" : "no object for a place in the M50's memory")
+            << ", and --restore writes objects into their places.\n";
+        return 1;
     }
     // Said before anything is written, so that a restore of a whole-instrument backup is
     // never taken for a restore of all of it.
-    if (const std::vector<std::string> others = library.other_counts(); !others.empty()) {
-        err << "Only Programs are restored: the file's ";
-        for (size_t i = 0; i < others.size(); ++i)
-            err << (i == 0 ? "" : i + 1 == others.size() ? " and " : ", ") << others[i];
-        err << " stay as they are on the M50.\n";
-    }
+    if (options->programs_only())
+        if (const std::vector<std::string> others = library.other_counts(); !others.empty())
+            err << "Only Programs are restored with --bank or --to: " << the_files(others)
+                << " stay as they are on the M50.\n";
 
-    midi::job::WriteRange job{std::move(*programs), options->device.channel, {}, {}};
+    std::shared_ptr<RunBackup> backup;
     if (options->backup) {
         auto folder = library::backups_folder();
         if (!folder) {
             err << folder.error() << " Nothing was written; --no-backup writes without a backup.\n";
             return 1;
         }
-        const auto& first = job.programs.front();
-        const auto& last = job.programs.back();
-        const std::string name = library::backup_name_now({first.bank, first.number}, {last.bank, last.number});
-        job.keep_backup = [folder = *folder, name](const midi::Bytes& dumps) -> common::Expected<std::string> {
-            auto saved = library::save_backup(folder, name, dumps);
-            if (!saved) return common::Error{saved.error()};
-            return saved->string();
-        };
+        backup = std::make_shared<RunBackup>(RunBackup{*folder, library::backup_name_now(what_is_written(*parts)), {}, {}});
     }
 
     auto run = start_worker(err);
@@ -133,37 +271,56 @@ int restore(const Args& args, std::ostream&, std::ostream& err) {
         return 1;
     }
 
-    const std::vector<midi::job::Placement> targets = job.programs;
-    run->jobs.push(std::move(job));
-    std::optional<midi::event::RangeWritten> done;
-    while (!done) {
-        auto event = run->next();
-        if (!event) break;
-        if (auto* progress = std::get_if<midi::event::Progress>(&*event)) err << progress->text << "\n";
-        else if (auto* writing = std::get_if<midi::event::Writing>(&*event)) err << midi::event::writing_text(*writing) << "\n";
-        else if (auto* kept = std::get_if<midi::event::BackupKept>(&*event)) {
-            err << "Backup: " << kept->path << "\n";
-            collect_backup(kept->path, err);
+    std::optional<std::string> held_back;
+    if (parts->back().kind == &sysex::kGlobalObject) {
+        held_back = global_held_back(*run, *options, parts->back().objects.front(), err);
+        if (held_back) parts->pop_back();
+    }
+
+    size_t written = 0, total = 0;
+    std::optional<std::string> backup_path;
+    bool backup_grew = false;
+    std::vector<std::string> not_written;
+    bool stopped = false;
+    for (const Part& part : *parts) {
+        total += part.objects.size();
+        if (stopped) {
+            not_written.push_back(sysex::count_of(part.objects.size(), *part.kind));
+            continue;
         }
-        else if (auto* failed = std::get_if<midi::event::Failed>(&*event)) err << failed->text << "\n";
-        else if (auto* written = std::get_if<midi::event::RangeWritten>(&*event)) done = *written;
+        midi::job::WriteRange job{part.objects, options->device.channel, {}, {}, part.kind->kind, *part.kind->write_mode};
+        if (backup) job.keep_backup = [backup](const midi::Bytes& dumps) { return backup->keep(dumps); };
+        const auto done = write_part(*run, std::move(job), backup_path, backup_grew, err);
+        if (!done) {
+            err << "The MIDI worker ended before the write did.\n";
+            stopped = true;
+            not_written.push_back(sysex::count_of(part.objects.size(), *part.kind));
+            continue;
+        }
+        written += done->written;
+        err << "Wrote " << done->written << " of " << sysex::count_of(done->total, *part.kind) << ".\n";
+        if (!done->stopped.empty()) err << done->stopped << "\n";
+        if (!done->edit_buffer.empty()) err << done->edit_buffer << "\n";
+        if (done->written == done->total) continue;
+        stopped = true;
+        if (done->stopped_at && *done->stopped_at < part.objects.size() && done->written > 0) {
+            const auto place = [&](const midi::job::Placement& object) {
+                return sysex::place_of({part.kind->kind, object.bank, object.number});
+            };
+            const auto& from = part.objects[*done->stopped_at];
+            const auto& last = part.objects.back();
+            err << "Not written: " << place(from) << (&from == &last ? std::string() : "-" + place(last)) << ".\n";
+        }
     }
     run->finish();
-    if (!done) {
-        err << "The MIDI worker ended before the write did.\n";
-        return 1;
+    if (backup_grew) collect_backup(*backup_path, err);
+    if (!not_written.empty()) err << "Not restored: " << the_files(not_written) << ".\n";
+    if (held_back) {
+        err << *held_back << " Give --global to write it anyway.\n";
+        ++total;
     }
-    err << "Wrote " << done->written << " of " << done->total << " Programs.\n";
-    if (!done->stopped.empty()) err << done->stopped << "\n";
-    if (!done->edit_buffer.empty()) err << done->edit_buffer << "\n";
-    if (done->stopped_at && *done->stopped_at < targets.size() && done->written > 0) {
-        const auto& from = targets[*done->stopped_at];
-        const auto& last = targets.back();
-        err << "Not written: " << sysex::slot_name(from.bank, from.number)
-            << (&from == &last ? std::string() : "-" + sysex::slot_name(last.bank, last.number)) << ".\n";
-    }
-    if (done->written == done->total) return 0;
-    return done->written > 0 ? 3 : 1;
+    if (written == total) return 0;
+    return written > 0 ? 3 : 1;
 }
 
 }  // namespace cli

@@ -39,15 +39,18 @@ struct Send {
     uint64_t delay_ms = 0;
     std::vector<Bytes> messages;
 };
-// An object for a slot of the M50: a Program today.
+// An object for its place in the M50's memory, of the kind its write job names.
 struct Placement {
     uint8_t bank = 0;
-    uint8_t number = 0;
+    uint16_t number = 0;  // in the bank; for a kind numbered across both index bytes, up to 16383
     Bytes data;  // unpacked, as the object's dump carries it (1788 bytes for a Program)
     uint8_t extra = 0;
+
+    // The slot of a Program or Combination.
+    sysex::Slot slot() const { return {bank, static_cast<uint8_t>(number)}; }
 };
-// Writes objects into their slots one after the other (write_range.hpp). First the
-// M50's edit buffer is read, and the slots too when `keep_backup` is set: it saves their
+// Writes objects of one kind into their places one after the other (write_range.hpp).
+// First the M50's edit buffer is read, and the places too when `keep_backup` is set: it saves their
 // dumps, as the M50 sent them and in the order of `programs`, then the edit buffer as a
 // current-object dump, returning where they went; without it the run writes without a
 // backup. Each object is counted as written only once the M50 was seen to hold it, and
@@ -56,9 +59,10 @@ struct WriteRange {
     std::vector<Placement> programs;
     uint8_t channel = 0;
     std::function<common::Expected<std::string>(const Bytes& dumps)> keep_backup;
-    // Set by the caller to stop before the next Program.
+    // Set by the caller to stop before the next object.
     std::shared_ptr<const std::atomic<bool>> cancel;
-    // The object kind written, and the mode in which the M50 takes it into its edit buffer.
+    // The object kind written, and the mode in which the M50 takes it into its edit buffer
+    // (the kind's sysex::ObjectKind::write_mode).
     uint8_t kind = sysex::kProgramKind;
     uint8_t mode = sysex::kProgramMode;
 };

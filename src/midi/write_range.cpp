@@ -20,8 +20,6 @@ constexpr char kNotConnected[] = "The M50 is not connected.";
 constexpr char kCheckSetup[] =
     "Check that its global MIDI channel matches and that SysEx is enabled in Global > MIDI.";
 
-std::string slot_of(const job::Placement& program) { return sysex::slot_name(program.bank, program.number); }
-
 // How the edit buffer the M50 sent back differs from what was sent, for the user.
 std::string difference(const Bytes& sent, const Bytes& held) {
     if (held.size() != sent.size())
@@ -40,6 +38,11 @@ struct RangeWrite {
     const WorkerTimings& timings;
 
     bool cancelled() const { return job.cancel && job.cancel->load(); }
+
+    // "A005", "Combination B010", "Drum Kit 07": the object's place as the user knows it.
+    std::string slot_of(const job::Placement& object) const {
+        return sysex::place_of({job.kind, object.bank, object.number});
+    }
 
     // The next message from the M50 before `deadline`; nothing once it passed or the input closed.
     std::optional<Bytes> next_before(Clock::time_point deadline) {
@@ -165,7 +168,7 @@ struct RangeWrite {
         return failing + ": after " + std::to_string(kTries) + " tries " + wrong + ".";
     }
 
-    // Writes one Program, once the M50 holds it; why not when it did not take it.
+    // Writes one object, once the M50 holds it; why not when it did not take it.
     std::optional<std::string> write(const job::Placement& program) {
         discard_waiting();
         if (!enter_mode()) return kNotConnected;

@@ -1,5 +1,6 @@
 #pragma once
-// Writing Programs into a range of the M50's slots, after keeping a backup of them.
+// Writing objects of one kind into their places in the M50's memory (a range of Program
+// slots, every Drum Kit, …), after keeping a backup of what they replace.
 #include <chrono>
 #include <functional>
 #include <string>
@@ -21,9 +22,9 @@ struct Wire {
 };
 
 // Carries out the job on the worker's thread over its wire, posting events::Progress
-// while the slots are read for the backup, BackupKept once saved, Writing before each
-// Program, and RangeWritten at the end. First a mode change and a request for the M50's
-// edit buffer, kept for the end. For each Program: a mode change, the Program as a
+// while the places are read for the backup, BackupKept once saved, Writing before each
+// object, and RangeWritten at the end. First a mode change and a request for the M50's
+// edit buffer of the kind, kept for the end. For each object: a mode change, the object as a
 // current-object dump, then a request for the edit buffer, whose data must be the bytes
 // sent (the dump is sent again, up to three times, until it is), then a write request
 // and the M50's reply. The first refusal, an unconfirmed dump, an unanswered write or a

@@ -82,7 +82,7 @@ void Model::start_run(size_t from, bool keep_backup) {
         const auto& first = job.programs.front();
         const auto& last = job.programs.back();
         const std::string name =
-            library::backup_name_now({first.bank, first.number}, {last.bank, last.number});
+            library::backup_name_now(first.slot(), last.slot());
         job.keep_backup = [folder = *folder, name](const midi::Bytes& dumps) -> common::Expected<std::string> {
             auto saved = library::save_backup(folder, name, dumps);
             if (!saved) return common::Error{saved.error()};

@@ -37,6 +37,7 @@ struct ObjectKind {
 // Mode values, confirmed by the notes of Korg's M50 MIDI Implementation.
 inline constexpr uint8_t kCombiPlayMode = 0;
 inline constexpr uint8_t kProgPlayMode = 2;
+inline constexpr uint8_t kSequencerMode = 4;
 inline constexpr uint8_t kGlobalMode = 6;
 
 // No M50 source gives a kind number: Program = 0 is what Patchwell has always sent, and
@@ -44,7 +45,8 @@ inline constexpr uint8_t kGlobalMode = 6;
 // Banks: Program A-E = 0-4 and Combination A-D = 0-3 are confirmed; Drum Kits use bank
 // 0 (INT) and 64 (USER) (confirmed), their index is taken to run 0-47 across both.
 // Sizes: Program and Combination come from the parameter map; the rest are unknown.
-// Write modes: Program's is what Patchwell uses; Combination's and Global's are inferred.
+// Write modes: Program's is what Patchwell uses; the others are inferred from the mode
+// whose pages edit the kind (arpeggio patterns in Global, Drum Track patterns in Sequencer).
 inline constexpr ObjectKind kProgramObject{.name = "Program", .plural = "Programs", .kind = 0,
                                            .addressing = Addressing::Slot, .banks = 5, .per_bank = 128,
                                            .digits = 3, .size = 1788, .write_mode = kProgPlayMode};
@@ -58,10 +60,10 @@ inline constexpr ObjectKind kDrumKitObject{.name = "Drum Kit", .plural = "Drum K
                                            .write_mode = kGlobalMode};
 inline constexpr ObjectKind kArpeggioPatternObject{.name = "Arpeggio Pattern", .plural = "Arpeggio Patterns",
                                                    .kind = 4, .addressing = Addressing::Number,
-                                                   .per_bank = 1028, .digits = 4, .write_mode = std::nullopt};
+                                                   .per_bank = 1028, .digits = 4, .write_mode = kGlobalMode};
 inline constexpr ObjectKind kDrumTrackPatternObject{.name = "Drum Track Pattern", .plural = "Drum Track Patterns",
                                                     .kind = 5, .addressing = Addressing::Number,
-                                                    .per_bank = 1000, .digits = 3, .write_mode = std::nullopt};
+                                                    .per_bank = 1000, .digits = 3, .write_mode = kSequencerMode};
 
 inline constexpr std::array<ObjectKind, 6> kObjectKinds = {kProgramObject,  kCombinationObject,
                                                            kGlobalObject,   kDrumKitObject,

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "library/library.hpp"
+#include "library/stored_objects.hpp"
 #include "params/map.hpp"
 #include "support/dumps.hpp"
 #include "sysex/kinds.hpp"
@@ -22,7 +23,7 @@ Bytes drum_kit(uint8_t bank, unsigned number) { return object_dump(sysex::kDrumK
 
 // In the order a save writes: Programs by slot, Combinations by slot, then the rest by kind,
 // bank and index. Besides the slot-filed objects it holds a Combination of another length,
-// Program dumps no slot takes, an arpeggio pattern past index 127 and a kind no one knows.
+// Program dumps no slot takes, patterns past index 127 and a kind no one knows.
 Bytes everything() {
     return fixtures::concat({
         fixtures::stored_dump(0, 3, program_data(3)),
@@ -37,6 +38,7 @@ Bytes everything() {
         drum_kit(0, 47),
         drum_kit(64, 12),
         object_dump(sysex::kArpeggioPatternObject.kind, 0, 1027, 500),
+        object_dump(sysex::kDrumTrackPatternObject.kind, 0, 999, 256),
         object_dump(kUnknownKind, 2, 3, 40),
     });
 }
@@ -54,7 +56,7 @@ TEST(KeptObjects, AFileOpenedAndSavedHoldsTheSameBytes) {
     auto summary = library.load_file(folder.write("all.syx", file));
     ASSERT_TRUE(summary) << summary.error();
     EXPECT_EQ(summary->stored, 2u);
-    EXPECT_EQ(summary->kept, 11u);
+    EXPECT_EQ(summary->kept, 12u);
     EXPECT_EQ(saved(library), file);
     EXPECT_NE(library.combinations[sysex::Slot::index_of(3, 127)], std::nullopt);
     EXPECT_EQ(library.combinations[sysex::Slot::index_of(1, 2)], std::nullopt);  // the one of another length is kept apart
@@ -116,6 +118,37 @@ TEST(KeptObjects, PartsOfOneAddressStayTogether) {
     EXPECT_EQ(saved(library), newer);
 }
 
+// What a restore writes of each kind: the stored objects at places the M50 has, whatever
+// their length; not edit buffers, and not an object that came in several messages.
+TEST(KeptObjects, StoredObjectsOfAKindAreThoseAtAPlaceTheM50Has) {
+    library::Library library;
+    library.absorb_sysex(fixtures::concat({everything(), fixtures::current_dump(Bytes(300, 1)),
+                                           object_dump(sysex::kDrumTrackPatternObject.kind, 0, 999, 60, 2)}),
+                         "all.syx");
+    const struct {
+        const sysex::ObjectKind& kind;
+        std::vector<std::pair<sysex::ObjectAddress, size_t>> objects;  // address, data bytes
+        std::vector<std::string> in_parts;
+    } cases[] = {
+        {sysex::kCombinationObject,
+         {{{1, 0, 0}, sysex::kCombinationObject.size}, {{1, 1, 2}, 100}, {{1, 3, 127}, sysex::kCombinationObject.size}},
+         {}},
+        {sysex::kGlobalObject, {{{2, 0, 0}, 9000}}, {}},
+        // Bank 64 is no place of the kind table's Drum Kits.
+        {sysex::kDrumKitObject, {{{3, 0, 0}, 300}, {{3, 0, 47}, 300}}, {}},
+        {sysex::kArpeggioPatternObject, {{{4, 0, 1027}, 500}}, {}},
+        {sysex::kDrumTrackPatternObject, {}, {"Drum Track Pattern 999"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind.name);
+        const library::StoredObjects found = library::stored_objects(library, c.kind);
+        std::vector<std::pair<sysex::ObjectAddress, size_t>> objects;
+        for (const auto& object : found.objects) objects.push_back({object.address, object.data.size()});
+        EXPECT_EQ(objects, c.objects);
+        EXPECT_EQ(found.in_parts, c.in_parts);
+    }
+}
+
 TEST(KeptObjects, SavedOnTheChannelOfThePrograms) {
     library::Library library;
     library.absorb_sysex(fixtures::concat({combination(0, 0), global()}), "x.syx");
@@ -130,7 +163,8 @@ TEST(KeptObjects, CountsByKind) {
     library.absorb_sysex(everything(), "all.syx");
     const std::map<uint8_t, size_t> expected = {
         {sysex::kProgramKind, 2}, {sysex::kCombinationObject.kind, 3}, {sysex::kGlobalObject.kind, 1},
-        {sysex::kDrumKitObject.kind, 3}, {sysex::kArpeggioPatternObject.kind, 1}, {kUnknownKind, 1}};
+        {sysex::kDrumKitObject.kind, 3}, {sysex::kArpeggioPatternObject.kind, 1},
+        {sysex::kDrumTrackPatternObject.kind, 1}, {kUnknownKind, 1}};
     EXPECT_EQ(library.other_objects(), expected);
 }
 

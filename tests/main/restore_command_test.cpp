@@ -13,7 +13,7 @@ TEST(RestoreCommand, WrongArgumentsAreStatusTwo) {
                                       .string();
     const std::string usage =
         "usage: patchwell --restore FILE [--bank A|B|C|D|E] [--to A|B|C|D|E] [--in NAME] [--out NAME] [--channel 1-16]"
-        " [--no-backup]\n";
+        " [--no-backup] [--global]\n";
     struct Case {
         std::vector<std::string> args;
         std::string first_line;
@@ -49,16 +49,17 @@ TEST(RestoreCommand, AFileThatCannotBeLoadedWritesNothing) {
     EXPECT_EQ(run.err, empty + ": No M50 Programs found in empty.syx.\n");
 }
 
-// The arguments are right; the file has nothing for a slot.
-TEST(RestoreCommand, AFileWithoutAProgramForASlotHasNothingToRestore) {
+// The arguments are right; the file has nothing for a place in the M50's memory.
+TEST(RestoreCommand, AFileWithoutAStoredObjectHasNothingToRestore) {
     const struct {
         const char* file;
         std::vector<uint8_t> bytes;
         const char* holds;
     } cases[] = {
         {"current.syx", fixtures::current_dump(fixtures::program_data(3)), "only an edit buffer"},
-        {"combi.syx", fixtures::object_dump(sysex::kCombinationObject.kind, 1, 10, sysex::kCombinationObject.size, 1),
-         "no Program for a slot"},
+        {"unknown.syx", fixtures::object_dump(9, 0, 10, 100, 1), "no object for a place in the M50's memory"},
+        {"far.syx", fixtures::object_dump(sysex::kDrumKitObject.kind, 0, 48, 100, 1),
+         "no object for a place in the M50's memory"},
     };
     for (const auto& c : cases) {
         fixtures::Folder folder;
@@ -66,12 +67,12 @@ TEST(RestoreCommand, AFileWithoutAProgramForASlotHasNothingToRestore) {
         const auto run = fixtures::run_patchwell({"--restore", file, "--in", "none", "--out", "none"}, folder.path);
         EXPECT_EQ(run.status, 1) << c.file;
         EXPECT_EQ(run.err, "Nothing in " + file + " can be restored: it holds " + c.holds +
-                               ", and --restore writes Programs into their slots.\n");
+                               ", and --restore writes objects into their places.\n");
     }
 }
 
-// A whole-instrument backup restores its Programs, and says first what it leaves alone.
-TEST(RestoreCommand, OtherKindsInTheFileAreNamedAsLeftAlone) {
+// With --bank a whole-instrument backup restores its Programs, and says first what it leaves alone.
+TEST(RestoreCommand, WithABankOtherKindsInTheFileAreNamedAsLeftAlone) {
     fixtures::Folder folder;
     const std::string file =
         folder
@@ -83,10 +84,11 @@ TEST(RestoreCommand, OtherKindsInTheFileAreNamedAsLeftAlone) {
                                      fixtures::object_dump(sysex::kDrumKitObject.kind, 0, 4, 100, 4),
                                      fixtures::object_dump(sysex::kDrumKitObject.kind, 0, 5, 100, 5)}))
             .string();
-    const auto run = fixtures::run_patchwell({"--restore", file, "--in", "none", "--out", "none"}, folder.path);
+    const auto run =
+        fixtures::run_patchwell({"--restore", file, "--bank", "A", "--in", "none", "--out", "none"}, folder.path);
     EXPECT_EQ(run.status, 1);  // no M50 here
     EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
-              "Only Programs are restored: the file's 1 Combination, 1 Global and 2 Drum Kits stay as they are on "
+              "Only Programs are restored with --bank or --to: the file's 1 Combination, 1 Global and 2 Drum Kits stay as they are on "
               "the M50.\n");
 }
 

@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
         std::cerr << options.error() << "\n" << virtual_m50::kUsage;
         return 2;
     }
-    virtual_m50::Instrument instrument{*options, virtual_m50::generate_memory()};
+    virtual_m50::Instrument instrument{*options,
+                                       options->blank ? virtual_m50::blank_memory() : virtual_m50::generate_memory()};
     if (!options->load.empty()) {
         auto taken = virtual_m50::load_memory(instrument.memory, options->load);
         if (!taken) {

@@ -1,0 +1,29 @@
+#pragma once
+// The library's objects of one kind at their places in the M50's memory, unpacked: what a
+// restore writes back.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "library/library.hpp"
+#include "sysex/kinds.hpp"
+
+namespace library {
+
+struct StoredObject {
+    sysex::ObjectAddress address;
+    sysex::Bytes data;
+    uint8_t extra = 0;  // header byte of the dump it came in
+};
+
+struct StoredObjects {
+    std::vector<StoredObject> objects;  // by address
+    // Places whose object came in several messages: one edit-buffer dump cannot carry it.
+    std::vector<std::string> in_parts;
+};
+
+// Every stored object of a kind other than Program that the library holds at a place the
+// M50 has (edit buffers are not stored objects), whatever its length.
+StoredObjects stored_objects(const Library& library, const sysex::ObjectKind& kind);
+
+}  // namespace library
