@@ -91,7 +91,7 @@ void BM_ReadThroughWorker(benchmark::State& state, const sysex::ObjectKind* kind
     const auto all = requests_of(*kind, 128);
     size_t read = 0;
     for (auto _ : state) {
-        worker.post(midi::job::RequestMany{all, kind->kind, std::string(kind->plural)});
+        worker.post(midi::job::RequestMany{all, kind->kind, std::string(kind->plural), {}});
         auto events = worker.until_a<midi::event::BankRead>();
         read += std::get<midi::event::BankRead>(events.back()).read;
     }
@@ -126,7 +126,7 @@ void BM_PacedEightPrograms(benchmark::State& state) {
     double elapsed_s = 0;
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
-        worker.post(midi::job::RequestMany{eight, 0, "bank A"});
+        worker.post(midi::job::RequestMany{eight, 0, "bank A", {}});
         auto events = worker.until_a<midi::event::BankRead>();
         elapsed_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         if (std::get<midi::event::BankRead>(events.back()).read != 8) state.SkipWithError("Programs went missing");

@@ -168,7 +168,7 @@ struct RunBackup {
 // The M50's own Global, asked for once; nothing when it did not send it.
 std::optional<sysex::Bytes> read_global(Connection& run, uint8_t channel, std::ostream& err) {
     const uint8_t kind = sysex::kGlobalObject.kind;
-    run.jobs.push(midi::job::RequestMany{{sysex::request_stored(channel, kind, 0, 0)}, kind, "the M50's Global"});
+    run.jobs.push(midi::job::RequestMany{{sysex::request_stored(channel, kind, 0, 0)}, kind, "the M50's Global", {}});
     std::optional<sysex::Bytes> global;
     while (auto event = run.next()) {
         if (auto* dump = std::get_if<midi::event::DumpReceived>(&*event)) {

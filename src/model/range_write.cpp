@@ -128,7 +128,7 @@ void Model::range_written(const midi::event::RangeWritten& result) {
     for (size_t j = run.run_from; j < run.run_from + result.written && j < run.targets.size(); ++j) {
         const size_t source = run.sources[j];
         const midi::job::Placement& placed = run.targets[j];
-        const size_t target = sysex::Slot{placed.bank, placed.number}.index();
+        const size_t target = sysex::Slot{placed.bank, static_cast<uint8_t>(placed.number)}.index();
         if (target != source) {
             const library::Program* from = program_at(source);
             replace(step, target, library::Program{placed.data, from ? from->origin : "M50", placed.extra});
