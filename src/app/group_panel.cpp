@@ -86,9 +86,9 @@ bool drag_field(const params::Field& field, std::string_view label, int64_t& val
         std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
         if (!ImGui::TempInputText(frame, id, "##drag", text, sizeof text, ImGuiInputTextFlags_AutoSelectAll))
             return false;
-        const std::optional<int64_t> typed = field.typed_value(text, value);
-        if (!typed || *typed == value) return false;
-        value = *typed;
+        const common::Expected<params::TypedValue> typed = field.parse(text);
+        if (!typed || typed->value == value) return false;
+        value = typed->value;
         ImGui::MarkItemEdited(id);
         return true;
     }

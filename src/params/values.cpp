@@ -31,14 +31,6 @@ DragRange Field::drag_range(int64_t current) const {
     return range;
 }
 
-std::optional<int64_t> Field::typed_value(std::string_view typed, int64_t current) const {
-    const std::optional<double> number = read_typed_number(typed);
-    if (!number) return std::nullopt;
-    const DragRange range = drag_range(current);
-    const double inside = std::clamp(*number, static_cast<double>(range.low), static_cast<double>(range.high));
-    return std::clamp<int64_t>(std::llround(inside), range.low, range.high);
-}
-
 int64_t Field::writable(int64_t value) const {
     const int64_t top = extra.empty() ? max : std::max(max, extra.back().value);
     return std::max(min, std::min(value, top));

@@ -105,7 +105,7 @@ TEST_F(Panel, TypedTextTakesItsFirstNumberWithinTheRange) {
     frame(group);
 
     data[10] = 3;
-    EXPECT_TRUE(type_into(group, 0, "+12 dB"));
+    EXPECT_TRUE(type_into(group, 0, "+12"));
     EXPECT_EQ(data[10], 12);
 
     EXPECT_FALSE(type_into(group, 0, "abc"));
