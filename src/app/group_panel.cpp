@@ -1,6 +1,7 @@
 #include "app/group_panel.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -51,6 +52,47 @@ bool draws_envelope(const layout::ParamGroup& group, std::span<const uint8_t> da
 float header_height() { return std::max(px(14), ImGui::GetTextLineHeight()); }
 float row_height() { return ImGui::GetFrameHeight(); }
 
+// What the last typed text came to ("Clamped to 127", or why it could not be read): shown
+// under its field while it is typed into and for a few seconds after.
+struct TypedNote {
+    ImGuiContext* context = nullptr;
+    ImGuiID id = 0;
+    std::string text;
+    double until = 0.0;
+};
+TypedNote typed_note;
+constexpr double kNoteSeconds = 5.0;
+
+void show_typed_note(ImGuiID id, const ImRect& frame) {
+    if (typed_note.context != GImGui || typed_note.id != id || typed_note.text.empty()) return;
+    if (ImGui::GetActiveID() != id && ImGui::GetTime() > typed_note.until) return;
+    ImGui::SetNextWindowPos(ImVec2(frame.Min.x, frame.Max.y + px(2)));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(px(kWidgetWidth * 2), FLT_MAX));
+    ImGui::Begin("##typed note", nullptr,
+                 ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav |
+                     ImGuiWindowFlags_NoFocusOnAppearing);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + px(kWidgetWidth * 2) - ImGui::GetStyle().WindowPadding.x * 2);
+    ui::label(typed_note.text, colour_u32(kLabelText));
+    ui::name_last("##typed note");
+    ImGui::PopTextWrapPos();
+    ImGui::End();
+}
+
+void note_typed(ImGuiID id, std::string text) {
+    typed_note = {GImGui, id, std::move(text), ImGui::GetTime() + kNoteSeconds};
+}
+
+// Ctrl+wheel (Cmd on macOS) over a value: the steps to take, up positive. The field then
+// keeps the wheel, so the page does not scroll under it; the plain wheel still scrolls.
+int wheel_steps(bool hovered) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool step_key = io.ConfigMacOSXBehaviors ? io.KeySuper : io.KeyCtrl;
+    if (!hovered || !step_key) return 0;
+    ImGui::SetItemUsingMouseWheel();
+    return io.MouseWheel > 0 ? 1 : io.MouseWheel < 0 ? -1 : 0;
+}
+
 // ImGui's own text mode of a drag field cannot take "+12 dB" (it filters letters and reads
 // a leading "+" as "add"), so this is DragScalar with our reading of typed text.
 bool drag_field(const params::Field& field, std::string_view label, int64_t& value,
@@ -81,12 +123,16 @@ bool drag_field(const params::Field& field, std::string_view label, int64_t& val
     }
 
     if (typing) {
-        // The text starts as the plain number; every edit of it is read at once.
+        // The text starts as the field shows the value; every edit of it is read at once.
         char text[64];
-        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
-        if (!ImGui::TempInputText(frame, id, "##drag", text, sizeof text, ImGuiInputTextFlags_AutoSelectAll))
-            return false;
+        const std::string start = field.documented(value) ? field.format(value) : "#" + params::decimal(value);
+        std::snprintf(text, sizeof text, "%s", start.c_str());
+        const bool edited =
+            ImGui::TempInputText(frame, id, "##drag", text, sizeof text, ImGuiInputTextFlags_AutoSelectAll);
+        show_typed_note(id, frame);
+        if (!edited) return false;
         const common::Expected<params::TypedValue> typed = field.parse(text);
+        note_typed(id, typed ? typed->note : typed.error());
         if (!typed || typed->value == value) return false;
         value = typed->value;
         ImGui::MarkItemEdited(id);
@@ -99,8 +145,14 @@ bool drag_field(const params::Field& field, std::string_view label, int64_t& val
     ImGui::RenderNavHighlight(frame, id);
     ImGui::RenderFrame(frame.Min, frame.Max, fill, true, g.Style.FrameRounding);
     int64_t dragged = value;
-    const bool moved = ImGui::DragBehavior(id, ImGuiDataType_S64, &dragged, static_cast<float>(range.speed),
-                                           &range.low, &range.high, "%lld", ImGuiSliderFlags_None);
+    // The toolkit speeds a drag up tenfold with Shift; here Shift gives fine steps instead.
+    const double speed = g.IO.KeyShift ? range.fine_speed / 10.0 : range.speed;
+    bool moved = ImGui::DragBehavior(id, ImGuiDataType_S64, &dragged, static_cast<float>(speed), &range.low,
+                                     &range.high, "%lld", ImGuiSliderFlags_None);
+    if (const int steps = wheel_steps(hovered)) {
+        dragged = value + steps;
+        moved = true;
+    }
     dragged = std::clamp(dragged, range.low, range.high);
     const bool changed = moved && dragged != value;
     if (changed) {
@@ -110,6 +162,7 @@ bool drag_field(const params::Field& field, std::string_view label, int64_t& val
     const std::string shown = field.format(value);
     ImGui::RenderTextClipped(frame.Min, frame.Max, shown.c_str(), nullptr, nullptr, ImVec2(0.5f, 0.5f));
     ui::record_rect(ui::Kind::TextField, label, shown, frame.Min, frame.Max, hovered);
+    show_typed_note(id, frame);
     return changed;
 }
 
@@ -120,8 +173,10 @@ bool choice_widget(const params::Field& field, std::string_view label, std::span
     entries.reserve(options.size());
     for (int64_t option : options) entries.push_back(field.format(option));
     const auto selected = std::find(options.begin(), options.end(), current);
-    const int picked = ui::combo(("##" + std::string(label)).c_str(), field.format(current), px(kWidgetWidth),
-                                 entries, selected == options.end() ? -1 : static_cast<int>(selected - options.begin()));
+    const int at = selected == options.end() ? -1 : static_cast<int>(selected - options.begin());
+    int picked = ui::combo(("##" + std::string(label)).c_str(), field.format(current), px(kWidgetWidth), entries, at);
+    if (const int steps = wheel_steps(ImGui::IsItemHovered()); steps != 0 && !options.empty())
+        picked = std::clamp(at < 0 ? 0 : at + steps, 0, static_cast<int>(options.size()) - 1);
     if (picked < 0 || options[static_cast<size_t>(picked)] == current) return false;
     written = options[static_cast<size_t>(picked)];
     field.set(data, written);

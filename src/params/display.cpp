@@ -77,8 +77,7 @@ std::string Field::range_text() const {
         text = std::string(*min_text) + ", ";
         low = scale && scale->from ? *scale->from : min + 1;
     }
-    int64_t high = max;
-    while (high > low && name_of(extra, high)) high--;
+    const int64_t high = std::max(low, highest_number());
     text += low < high ? format(low) + " \u2026 " + format(high) : format(low);
     size_t listed = 0;
     for (const ValueName& named : extra) {

@@ -48,7 +48,8 @@ struct Scale {
 // The drag field of a number field holding a value.
 struct DragRange {
     int64_t low = 0, high = 0;
-    double speed = 0.05;  // per point of pointer travel
+    double speed = 0.05;       // per point of pointer travel
+    double fine_speed = 0.02;  // the same with Shift held
 };
 
 // What typed text sets: the value, and a note when the text was not taken as it stood
@@ -102,6 +103,8 @@ struct Field {
 
     // Editing (values.cpp). The drag field spans min … max and the current value.
     DragRange drag_range(int64_t current) const;
+    // The largest plain number: max, short of the named values at its top ("Key", "Step").
+    int64_t highest_number() const;
     // What may be written: min … the larger of max and the largest extra value.
     int64_t writable(int64_t value) const;
     // The values of a choice field as a list offers them: in value order.

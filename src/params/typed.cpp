@@ -92,8 +92,6 @@ std::vector<ValueName> shown_names(const Field& field) {
     return names;
 }
 
-// The largest value that may be written: max, or a named value beyond it.
-int64_t highest(const Field& field) { return field.extra.empty() ? field.max : std::max(field.max, field.extra.back().value); }
 
 }  // namespace
 
@@ -111,7 +109,7 @@ common::Expected<TypedValue> Field::parse(std::string_view typed) const {
             return {value, "Clamped to " + format(value)};
         return {value, {}};
     };
-    const int64_t top = highest(*this);
+    const int64_t top = highest_number();
 
     // "#12": the stored number, whatever the field shows.
     if (text.front() == '#') {

@@ -28,7 +28,14 @@ std::optional<double> read_typed_number(std::string_view text) {
 DragRange Field::drag_range(int64_t current) const {
     DragRange range{std::min(min, current), std::max(max, current), 0.05};
     range.speed = std::max(static_cast<double>(range.high - range.low) / 300.0, 0.05);
+    range.fine_speed = std::max(range.speed / 10.0, 0.02);
     return range;
+}
+
+int64_t Field::highest_number() const {
+    int64_t high = max;
+    while (high > min && name_of(extra, high)) high--;
+    return high;
 }
 
 int64_t Field::writable(int64_t value) const {

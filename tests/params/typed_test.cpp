@@ -85,7 +85,7 @@ TEST(TypedText, TrickyCases) {
         {"Waveform", waveform(), "2", 2, ""},
         {"Velocity", rows::velocity(), "Step", 129, ""},
         {"Velocity", rows::velocity(), "k", 128, ""},
-        {"Velocity", rows::velocity(), "300", 129, "Clamped to Step"},
+        {"Velocity", rows::velocity(), "300", 127, "Clamped to 127"},
         {"Velocity", rows::velocity(), "0", 1, "Clamped to 1"},
         {"Detune", rows::detune(), "+100", 100, ""},
         {"Detune", rows::detune(), "-7.5", -8, ""},
