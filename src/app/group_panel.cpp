@@ -28,6 +28,7 @@ constexpr layout::Colour kNoteText = text_faint;
 constexpr layout::Colour kEnvelopeFill = panel;
 
 constexpr float kWidgetWidth = 150.0f;
+constexpr float kSmallestLabel = 0.8f;  // of the text size
 constexpr float kGridSpacingX = 10.0f, kGridSpacingY = 4.0f;
 // The label column: at least 110 points, and whatever the 150-point widgets leave.
 constexpr float kLabelWidth = kPanelContentWidth - kGridSpacingX - kWidgetWidth;
@@ -95,7 +96,7 @@ int wheel_steps(bool hovered) {
 
 // ImGui's own text mode of a drag field cannot take "+12 dB" (it filters letters and reads
 // a leading "+" as "add"), so this is DragScalar with our reading of typed text.
-bool drag_field(const params::Field& field, std::string_view label, int64_t& value,
+bool drag_field(const params::Field& field, std::string_view label, std::string_view hover, int64_t& value,
                 const params::DragRange& range) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window->SkipItems) return false;
@@ -162,19 +163,22 @@ bool drag_field(const params::Field& field, std::string_view label, int64_t& val
     const std::string shown = field.format(value);
     ImGui::RenderTextClipped(frame.Min, frame.Max, shown.c_str(), nullptr, nullptr, ImVec2(0.5f, 0.5f));
     ui::record_rect(ui::Kind::TextField, label, shown, frame.Min, frame.Max, hovered);
+    if (ui::ItemLog* log = ui::attached_log()) log->items.back().hover_text = hover;
+    if (hovered && g.ActiveId != id) ui::tooltip(hover);
     show_typed_note(id, frame);
     return changed;
 }
 
-bool choice_widget(const params::Field& field, std::string_view label, std::span<uint8_t> data,
-                   int64_t current, int64_t& written) {
+bool choice_widget(const params::Field& field, std::string_view label, std::string_view hover,
+                   std::span<uint8_t> data, int64_t current, int64_t& written) {
     const std::vector<int64_t> options = field.choice_order();
     std::vector<std::string> entries;
     entries.reserve(options.size());
     for (int64_t option : options) entries.push_back(field.format(option));
     const auto selected = std::find(options.begin(), options.end(), current);
     const int at = selected == options.end() ? -1 : static_cast<int>(selected - options.begin());
-    int picked = ui::combo(("##" + std::string(label)).c_str(), field.format(current), px(kWidgetWidth), entries, at);
+    int picked =
+        ui::combo(("##" + std::string(label)).c_str(), field.format(current), px(kWidgetWidth), entries, at, hover);
     if (const int steps = wheel_steps(ImGui::IsItemHovered()); steps != 0 && !options.empty())
         picked = std::clamp(at < 0 ? 0 : at + steps, 0, static_cast<int>(options.size()) - 1);
     if (picked < 0 || options[static_cast<size_t>(picked)] == current) return false;
@@ -183,42 +187,56 @@ bool choice_widget(const params::Field& field, std::string_view label, std::span
     return true;
 }
 
-bool number_widget(const params::Field& field, std::string_view label, std::span<uint8_t> data,
-                   int64_t current, int64_t& written) {
+bool number_widget(const params::Field& field, std::string_view label, std::string_view hover,
+                   std::span<uint8_t> data, int64_t current, int64_t& written) {
     int64_t value = current;
-    if (!drag_field(field, label, value, field.drag_range(current)) || value == current) return false;
+    if (!drag_field(field, label, hover, value, field.drag_range(current)) || value == current) return false;
     written = field.writable(value);
     field.set(data, written);
     return true;
 }
 
-bool labelled_widget(const params::Field& field, std::string_view label, std::span<uint8_t> data,
-                     int64_t& written) {
+bool labelled_widget(const params::Field& field, std::string_view label, std::string_view hover,
+                     std::span<uint8_t> data, int64_t& written) {
     const int64_t current = field.get(data);
     // Fields sharing a byte differ in their lowest bit.
     ImGui::PushID(static_cast<int>(field.off));
     ImGui::PushID(static_cast<int>(field.lo));
-    const bool wrote = field.kind == params::Kind::Choice ? choice_widget(field, label, data, current, written)
-                                              : number_widget(field, label, data, current, written);
+    const bool wrote = field.kind == params::Kind::Choice ? choice_widget(field, label, hover, data, current, written)
+                                                          : number_widget(field, label, hover, data, current, written);
     ImGui::PopID();
     ImGui::PopID();
     return wrote;
 }
 
+// The hover text of a parameter: its whole label, then its values as the M50 shows them.
+std::string hover_text(const params::Field& field, std::string_view label) {
+    const std::string range = field.range_text();
+    return range.empty() ? std::string(label) : std::string(label) + "\n" + range;
+}
+
 void field_row(const params::Field& field, const std::string& title, const std::string& label,
                std::span<uint8_t> data, std::vector<FieldEdit>& edits) {
     const ImVec2 pos = ImGui::GetCursorScreenPos();
+    const ImVec2 end(pos.x + px(kLabelWidth), pos.y + row_height());
     ImGui::Dummy(ImVec2(px(kLabelWidth), row_height()));
-    const float label_width = ImGui::CalcTextSize(label.c_str()).x;
-    // A label cut at the column's edge is given whole above the value description.
-    ui::tooltip(label_width > px(kLabelWidth) ? label + "\n" + std::string(field.text) : std::string(field.text));
-    const ImVec4 clip(pos.x, pos.y, pos.x + px(kLabelWidth), pos.y + row_height());
-    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(),
-                                        ImVec2(pos.x, pos.y + ImGui::GetStyle().FramePadding.y),
+    const std::string hover = hover_text(field, label);
+    const bool label_hovered = ImGui::IsItemHovered();
+    ui::tooltip(hover);
+    // A long label shrinks, down to four fifths of the text size; what is still too long is
+    // cut at the column's edge, and its hover text gives it whole.
+    const float whole = ImGui::CalcTextSize(label.c_str()).x;
+    const float shrink = whole > px(kLabelWidth) ? std::max(kSmallestLabel, px(kLabelWidth) / whole) : 1.0f;
+    const float size = ImGui::GetFontSize() * shrink;
+    const ImVec4 clip(pos.x, pos.y, end.x, end.y);
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, ImVec2(pos.x, pos.y + (row_height() - size) / 2),
                                         colour_u32(kLabelText), label.c_str(), nullptr, 0.0f, &clip);
     ImGui::SameLine(0.0f, px(kGridSpacingX));
     int64_t written = 0;
-    if (labelled_widget(field, label, data, written)) edits.push_back({&field, written, title + " " + label});
+    if (labelled_widget(field, label, hover, data, written)) edits.push_back({&field, written, title + " " + label});
+    // Recorded after the value, so that the label finds the value's widget first.
+    ui::record_rect(ui::Kind::Label, "##label " + label, label, pos, end, label_hovered);
+    if (ui::ItemLog* log = ui::attached_log()) log->items.back().hover_text = hover;
 }
 
 // The rows of the grid; rows outside the clipping rectangle are stepped over with spacers.
@@ -350,7 +368,8 @@ void envelope_graph(float width, std::span<const params::Field* const> fields,
 
 bool parameter_widget(const params::Field& field, std::span<uint8_t> data) {
     int64_t written = 0;
-    return labelled_widget(field, layout::field_label(field), data, written);
+    const std::string label = layout::field_label(field);
+    return labelled_widget(field, label, hover_text(field, label), data, written);
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "params/display.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace params {
@@ -24,6 +25,27 @@ std::string_view unit_as_written(std::string_view unit) {
     return unit == "db" ? "dB" : unit;
 }
 
+// An end label as a musician writes it: "100[Hz]" as "100 Hz", "10.0k[Hz]" as "10.0 kHz",
+// "20.00Hz" as "20.00 Hz"; other labels stay as Korg prints them.
+std::string end_as_written(std::string_view end) {
+    const size_t bracket = end.find('[');
+    std::string number(end.substr(0, bracket));
+    std::string unit = bracket == std::string_view::npos ? "" : std::string(end.substr(bracket + 1));
+    if (!unit.empty() && unit.back() == ']') unit.pop_back();
+    if (unit.empty()) {
+        const auto letter = std::find_if(number.begin(), number.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+        if (letter == number.begin() || letter == number.end() || !std::isdigit(static_cast<unsigned char>(*(letter - 1))))
+            return number;
+        unit.assign(letter, number.end());
+        number.erase(letter, number.end());
+    }
+    if (!number.empty() && number.back() == 'k') {
+        number.pop_back();
+        unit.insert(0, "k");
+    }
+    return number + " " + unit;
+}
+
 }  // namespace
 
 std::string Field::format(int64_t value) const {
@@ -39,8 +61,8 @@ std::string Field::format(int64_t value) const {
         return (value < 64 ? "L" : value == 64 ? "C" : "R") + number;
     }
     if (show == Show::Labels && end_texts) {
-        if (value == min) return std::string(end_texts->lowest);
-        if (value == max) return std::string(end_texts->highest);
+        if (value == min) return end_as_written(end_texts->lowest);
+        if (value == max) return end_as_written(end_texts->highest);
     }
     const int64_t from = scale && scale->from ? *scale->from : min;
     if (scale && from < max) {

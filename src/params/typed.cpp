@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 #include "common/ascii.hpp"
@@ -78,14 +79,17 @@ std::optional<int64_t> note_number(std::string_view text) {
 }
 
 // The names the field shows for single values, as the list a typed name is looked up in.
-std::vector<ValueName> shown_names(const Field& field) {
+// `texts` keeps the texts of the end labels the names view.
+std::vector<ValueName> shown_names(const Field& field, std::deque<std::string>& texts) {
     std::vector<ValueName> names(field.choices.begin(), field.choices.end());
     names.insert(names.end(), field.extra.begin(), field.extra.end());
     if (field.min_text) names.push_back({field.min, *field.min_text});
     if (field.show == Show::Labels && field.end_texts && !shows_pan(field)) {
         const int64_t low = field.min_text ? field.min + 1 : field.min;
-        names.push_back({low, field.end_texts->lowest});
-        names.push_back({field.max, field.end_texts->highest});
+        texts.push_back(field.format(low));
+        names.push_back({low, texts.back()});
+        texts.push_back(field.format(field.max));
+        names.push_back({field.max, texts.back()});
     }
     if (field.show == Show::Effect)
         for (const ValueName& effect : map().effect_names) names.push_back(effect);
@@ -122,7 +126,8 @@ common::Expected<TypedValue> Field::parse(std::string_view typed) const {
 
     // A name the field shows, whole: "Off", "Random", "0.02", "20.00Hz".
     const std::string key = folded(text);
-    const std::vector<ValueName> names = shown_names(*this);
+    std::deque<std::string> texts;
+    const std::vector<ValueName> names = shown_names(*this, texts);
     for (const ValueName& name : names)
         if (folded(name.text) == key) return TypedValue{name.value, {}};
 

@@ -382,4 +382,24 @@ TEST_F(EditorPage, ShiftWhileDraggingGivesFineSteps) {
     EXPECT_LE(fine * 5, coarse);
 }
 
+TEST_F(EditorPage, HoverTextsGiveTheWholeLabelAndTheValuesAsTheM50ShowsThem) {
+    EXPECT_EQ(ui.hover("Velocity"), "Velocity\n1 \u2026 127, Key, Step");
+    EXPECT_EQ(ui.hover("##label Velocity"), "Velocity\n1 \u2026 127, Key, Step");
+
+    size_t labels = 0;
+    for (unsigned page = 0; page < layout::editor_pages.size(); page++) {
+        ui.app().model.handle(model::request::ShowPage{page});
+        ui.frame(2);
+        for (const ui::Item* item : ui.items(ui::Kind::Label)) {
+            if (!item->label.starts_with("##label ")) continue;
+            labels++;
+            // The whole label, however narrow its column, then no transcription notation.
+            EXPECT_TRUE(item->hover_text.starts_with(item->text + "\n")) << item->hover_text;
+            EXPECT_EQ(item->hover_text.find("~~"), std::string::npos) << item->hover_text;
+            EXPECT_EQ(item->hover_text.find(", 1:"), std::string::npos) << item->hover_text;
+        }
+    }
+    EXPECT_GT(labels, 50u);
+}
+
 }  // namespace

@@ -51,7 +51,7 @@ TEST(TypedText, TrickyCases) {
         params::Field field;
         const char* text;
         int64_t value;
-        const char* note;
+        std::string note;
     };
     const Case cases[] = {
         {"LowGain", rows::low_gain(), "+5.0 dB", 10, ""},
@@ -94,7 +94,7 @@ TEST(TypedText, TrickyCases) {
         {"LFO1 Frequency", rows::lfo_frequency(), "20.00 Hz", 230, ""},
         {"Effect Type", rows::effect_type(), "012", 12, ""},
         {"Effect Type", rows::effect_type(), "No Eff", 0, ""},
-        {"Effect Type", rows::effect_type(), "171", 170, ("Clamped to " + params::effect_name(170)).c_str()},
+        {"Effect Type", rows::effect_type(), "171", 170, "Clamped to " + params::effect_name(170)},
     };
     for (const Case& c : cases) {
         const common::Expected<params::TypedValue> typed = c.field.parse(c.text);
