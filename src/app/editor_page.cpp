@@ -39,6 +39,9 @@ bool tab_button(const layout::EditorPage& page, bool selected, std::string_view 
     return clicked;
 }
 
+constexpr const char* kEffectNote =
+    "Each effect's own parameters are not shown yet: Korg's tables of them could not be read.";
+
 }  // namespace
 
 void App::editor_page() {
@@ -61,6 +64,11 @@ void App::editor_page() {
     if (ImGui::BeginChild("##groups", ImVec2(0, 0), false, ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
         const std::vector<layout::ParamGroup> groups =
             layout::gather_groups(params::object("program").fields, model.page(), parameter_search);
+        // Said once for the page, not on every effect's panel.
+        if (std::any_of(groups.begin(), groups.end(), has_effect_type)) {
+            ui::label(kEffectNote, colour::text_faint);
+            ui::name_last("##effect note");
+        }
         const std::vector<layout::GroupColumn> columns =
             layout::pack_columns(groups, layout::column_count(ImGui::GetContentRegionAvail().x));
         const ImVec2 origin = ImGui::GetCursorScreenPos();

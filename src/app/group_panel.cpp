@@ -11,7 +11,9 @@
 
 #include "app/content_scale.hpp"
 #include "app/widgets.hpp"
+#include "common/ascii.hpp"
 #include "layout/titles.hpp"
+#include "params/display.hpp"
 
 namespace app {
 
@@ -24,7 +26,6 @@ constexpr layout::Colour kPanelFill = raised;
 constexpr layout::Colour kPanelBorder = border;
 constexpr layout::Colour kTitleText = text_bright;
 constexpr layout::Colour kLabelText = text_muted;
-constexpr layout::Colour kNoteText = text_faint;
 constexpr layout::Colour kEnvelopeFill = panel;
 
 constexpr float kWidgetWidth = 150.0f;
@@ -34,16 +35,8 @@ constexpr float kGridSpacingX = 10.0f, kGridSpacingY = 4.0f;
 constexpr float kLabelWidth = kPanelContentWidth - kGridSpacingX - kWidgetWidth;
 static_assert(kLabelWidth >= 110.0f);
 
-constexpr const char* kEffectNote =
-    "The effect's own parameters (64 bytes, laid out in Korg's MIDIFX list) are not editable here yet.";
-
 bool is_envelope(const layout::ParamGroup& group) {
     return group.title.size() > 2 && std::string_view(group.title).ends_with(" EG");
-}
-
-bool has_effect_type(const layout::ParamGroup& group) {
-    return std::any_of(group.fields.begin(), group.fields.end(),
-                       [](const params::Field* f) { return f->show == params::Show::Effect; });
 }
 
 bool draws_envelope(const layout::ParamGroup& group, std::span<const uint8_t> data) {
@@ -187,6 +180,55 @@ bool choice_widget(const params::Field& field, std::string_view label, std::stri
     return true;
 }
 
+// What the effect list's search field holds while the list is open.
+std::string effect_search;
+
+// The effect type: a list of the effects by name with a search field, which has the keys
+// as the list opens; Enter takes the first effect found.
+bool effect_picker(const params::Field& field, std::string_view label, std::string_view hover,
+                   std::span<uint8_t> data, int64_t current, int64_t& written) {
+    const std::string id = "##" + std::string(label);
+    const std::string shown = field.format(current);
+    ImGui::SetNextItemWidth(px(kWidgetWidth));
+    const bool open = ImGui::BeginCombo(id.c_str(), shown.c_str(), ImGuiComboFlags_HeightLarge);
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    const bool hovered = ImGui::IsItemHovered();
+    std::optional<int64_t> picked;
+    if (const int steps = wheel_steps(hovered); steps != 0 && !open)
+        picked = std::clamp(current + steps, field.min, field.max);
+    if (open) {
+        if (ImGui::IsWindowAppearing()) {
+            effect_search.clear();
+            ImGui::SetKeyboardFocusHere();
+        }
+        ui::text_field("##effect search", effect_search, "Search effects\u2026", -FLT_MIN);
+        const bool enter = ImGui::IsItemFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
+        std::optional<int64_t> first;
+        for (int64_t type = field.min; type <= field.max; type++) {
+            const std::string name = params::effect_name(type);
+            if (!common::ascii::contains_ignoring_case(name, effect_search)) continue;
+            if (!first) first = type;
+            ImGui::PushID(static_cast<int>(type));
+            if (ImGui::Selectable(name.c_str(), type == current)) picked = type;
+            if (type == current && ImGui::IsWindowAppearing()) ImGui::SetScrollHereY();
+            ImGui::PopID();
+            ui::record(ui::Kind::Entry, name, name);
+        }
+        if (enter && first) {
+            picked = first;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndCombo();
+    }
+    ui::record_rect(ui::Kind::Combo, id, shown, min, max, hovered);
+    if (ui::ItemLog* log = ui::attached_log()) log->items.back().hover_text = hover;
+    if (!open && hovered) ui::tooltip(hover);
+    if (!picked || *picked == current) return false;
+    written = *picked;
+    field.set(data, written);
+    return true;
+}
+
 bool number_widget(const params::Field& field, std::string_view label, std::string_view hover,
                    std::span<uint8_t> data, int64_t current, int64_t& written) {
     int64_t value = current;
@@ -203,7 +245,8 @@ bool labelled_widget(const params::Field& field, std::string_view label, std::st
     ImGui::PushID(static_cast<int>(field.off));
     ImGui::PushID(static_cast<int>(field.lo));
     const bool wrote = field.kind == params::Kind::Choice ? choice_widget(field, label, hover, data, current, written)
-                                                          : number_widget(field, label, hover, data, current, written);
+                       : field.show == params::Show::Effect ? effect_picker(field, label, hover, data, current, written)
+                                                            : number_widget(field, label, hover, data, current, written);
     ImGui::PopID();
     ImGui::PopID();
     return wrote;
@@ -288,12 +331,15 @@ void values_menu(const layout::ParamGroup& group, ImVec2 row_min, ImVec2 row_max
 
 }  // namespace
 
+bool has_effect_type(const layout::ParamGroup& group) {
+    return std::any_of(group.fields.begin(), group.fields.end(),
+                       [](const params::Field* f) { return f->show == params::Show::Effect; });
+}
+
 float group_panel_height(const layout::ParamGroup& group, std::span<const uint8_t> data) {
     const float spacing = ImGui::GetStyle().ItemSpacing.y;
     float height = kPanelMargin + header_height();
     if (draws_envelope(group, data)) height += spacing + px(layout::kEnvelopeHeight);
-    if (has_effect_type(group))
-        height += spacing + ImGui::CalcTextSize(kEffectNote, nullptr, false, px(kPanelContentWidth)).y;
     if (!group.fields.empty()) {
         const auto rows = static_cast<float>(group.fields.size());
         height += spacing + rows * row_height() + (rows - 1) * px(kGridSpacingY);
@@ -332,11 +378,6 @@ void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, std::
     if (menu) values_menu(group, bar, ImVec2(start.x + size.x - kPanelMargin, bar.y + header), *menu);
 
     if (is_envelope(group)) envelope_graph(px(kPanelContentWidth), group.fields, data, group.colour);
-    if (has_effect_type(group)) {
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + px(kPanelContentWidth));
-        ui::label(kEffectNote, colour_u32(kNoteText));
-        ImGui::PopTextWrapPos();
-    }
     field_grid(group, data, edits);
     ImGui::EndGroup();
 

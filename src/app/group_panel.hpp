@@ -27,6 +27,9 @@ inline ImVec4 colour_vec4(layout::Colour c) {
 // so groups scrolled out of view cost no widget work.
 float group_panel_height(const layout::ParamGroup& group, std::span<const uint8_t> data);
 
+// Whether the group holds an effect type, whose effect's own parameters are not shown.
+bool has_effect_type(const layout::ParamGroup& group);
+
 // A value a widget set: the field, the value written, and "OSC1 Level" to name the step.
 struct FieldEdit {
     const params::Field* field = nullptr;

@@ -8,6 +8,8 @@
 #include "support/read_into.hpp"
 #include "app/theme.hpp"
 #include "layout/editor_layout.hpp"
+#include "common/ascii.hpp"
+#include "params/display.hpp"
 #include "params/map.hpp"
 #include "sysex/sysex.hpp"
 
@@ -400,6 +402,42 @@ TEST_F(EditorPage, HoverTextsGiveTheWholeLabelAndTheValuesAsTheM50ShowsThem) {
         }
     }
     EXPECT_GT(labels, 50u);
+}
+
+TEST_F(EditorPage, EffectTypeIsPickedByNameFromASearchedList) {
+    ui.app().model.handle(model::request::ShowPage{3});  // EFFECTS
+    ui.frame(2);
+    const params::Field& type = *std::find_if(
+        params::object("program").fields.begin(), params::object("program").fields.end(),
+        [](const params::Field& f) { return f.name == "Effect Type" && f.section == "INSERT EFFECT 1"; });
+    const ui::Item* picker = nullptr;
+    for (const ui::Item* item : ui.items(ui::Kind::Combo))
+        if (item->text == params::effect_name(0)) picker = item;
+    ASSERT_NE(picker, nullptr);
+    const std::string label = picker->label;
+    EXPECT_EQ(ui.find("##effect note")->text,
+              "Each effect's own parameters are not shown yet: Korg's tables of them could not be read.");
+    const std::vector<std::string> texts = ui.texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), ui.find("##effect note")->text), 1);
+
+    ui.click(label);
+    // The search field has the keys: typing narrows the list to the chorus types.
+    ImGui::GetIO().AddInputCharactersUTF8("chor");
+    ui.frame(2);
+    std::vector<std::string> found;
+    for (const ui::Item* entry : ui.items(ui::Kind::Entry)) found.push_back(entry->text);
+    ASSERT_GE(found.size(), 2u);
+    for (const std::string& name : found) EXPECT_NE(common::ascii::lower(name).find("chor"), std::string::npos) << name;
+
+    // Enter takes the first one found, as one undoable change.
+    press_enter();
+    ui.frame();
+    EXPECT_EQ(params::effect_name(type.get(program().data)), found.front());
+    EXPECT_EQ(ui.app().model.undo_text().find("Undo: "), 0u);
+
+    // A click on an entry of the whole list.
+    ui.choose(label, params::effect_name(1));
+    EXPECT_EQ(type.get(program().data), 1);
 }
 
 }  // namespace
