@@ -13,6 +13,7 @@
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
 #include "layout/editor_layout.hpp"
+#include "library/category_names.hpp"
 
 namespace app {
 
@@ -58,6 +59,11 @@ void App::editor_page() {
     std::vector<FieldEdit> edits;
     ValuesMenu menu;
     menu.paste_offer = [this](const layout::ParamGroup& group) { return paste_offer(group); };
+    // The category names of the M50's own Global settings, when the library holds them.
+    const std::optional<library::CategoryNames> categories = library::program_category_names(model.library());
+    const InstrumentNames names = [&categories](const params::Field& field, std::span<const uint8_t> values) {
+        return categories ? library::category_value_names(*categories, field, values) : std::vector<std::string>{};
+    };
 
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(px(layout::kColumnGap), px(layout::kColumnGap)));
     // A scroll bar that is always there keeps the column count from flipping as it comes and goes.
@@ -76,7 +82,7 @@ void App::editor_page() {
             ImGui::SetCursorScreenPos(
                 ImVec2(origin.x + c * (px(layout::kColumnWidth) + px(layout::kColumnGap)), origin.y));
             ImGui::BeginGroup();
-            for (size_t index : columns[c].groups) group_panel(groups[index], data, edits, &menu);
+            for (size_t index : columns[c].groups) group_panel(groups[index], data, edits, &menu, &names);
             ImGui::EndGroup();
         }
         if (menu.copy) copy_group_values(*menu.copy);

@@ -229,6 +229,21 @@ bool effect_picker(const params::Field& field, std::string_view label, std::stri
     return true;
 }
 
+// A number the instrument names: a list of its names.
+bool named_widget(const params::Field& field, std::string_view label, std::string_view hover,
+                  const std::vector<std::string>& names, std::span<uint8_t> data, int64_t current, int64_t& written) {
+    const int64_t count = static_cast<int64_t>(names.size());
+    const int at = current >= field.min && current - field.min < count ? static_cast<int>(current - field.min) : -1;
+    const std::string shown = at >= 0 ? names[static_cast<size_t>(at)] : field.format(current);
+    int picked = ui::combo(("##" + std::string(label)).c_str(), shown, px(kWidgetWidth), names, at, hover);
+    if (const int steps = wheel_steps(ImGui::IsItemHovered()); steps != 0 && count > 0)
+        picked = std::clamp(at < 0 ? 0 : at + steps, 0, static_cast<int>(count) - 1);
+    if (picked < 0 || field.min + picked == current) return false;
+    written = field.writable(field.min + picked);
+    field.set(data, written);
+    return true;
+}
+
 bool number_widget(const params::Field& field, std::string_view label, std::string_view hover,
                    std::span<uint8_t> data, int64_t current, int64_t& written) {
     int64_t value = current;
@@ -239,12 +254,15 @@ bool number_widget(const params::Field& field, std::string_view label, std::stri
 }
 
 bool labelled_widget(const params::Field& field, std::string_view label, std::string_view hover,
-                     std::span<uint8_t> data, int64_t& written) {
+                     std::span<uint8_t> data, int64_t& written, const InstrumentNames* names = nullptr) {
     const int64_t current = field.get(data);
+    const std::vector<std::string> named =
+        names && field.kind == params::Kind::Number ? (*names)(field, data) : std::vector<std::string>{};
     // Fields sharing a byte differ in their lowest bit.
     ImGui::PushID(static_cast<int>(field.off));
     ImGui::PushID(static_cast<int>(field.lo));
-    const bool wrote = field.kind == params::Kind::Choice ? choice_widget(field, label, hover, data, current, written)
+    const bool wrote = !named.empty() ? named_widget(field, label, hover, named, data, current, written)
+                       : field.kind == params::Kind::Choice ? choice_widget(field, label, hover, data, current, written)
                        : field.show == params::Show::Effect ? effect_picker(field, label, hover, data, current, written)
                                                             : number_widget(field, label, hover, data, current, written);
     ImGui::PopID();
@@ -259,7 +277,7 @@ std::string hover_text(const params::Field& field, std::string_view label) {
 }
 
 void field_row(const params::Field& field, const std::string& title, const std::string& label,
-               std::span<uint8_t> data, std::vector<FieldEdit>& edits) {
+               std::span<uint8_t> data, std::vector<FieldEdit>& edits, const InstrumentNames* names) {
     const ImVec2 pos = ImGui::GetCursorScreenPos();
     const ImVec2 end(pos.x + px(kLabelWidth), pos.y + row_height());
     ImGui::Dummy(ImVec2(px(kLabelWidth), row_height()));
@@ -276,14 +294,15 @@ void field_row(const params::Field& field, const std::string& title, const std::
                                         colour_u32(kLabelText), label.c_str(), nullptr, 0.0f, &clip);
     ImGui::SameLine(0.0f, px(kGridSpacingX));
     int64_t written = 0;
-    if (labelled_widget(field, label, hover, data, written)) edits.push_back({&field, written, title + " " + label});
+    if (labelled_widget(field, label, hover, data, written, names)) edits.push_back({&field, written, title + " " + label});
     // Recorded after the value, so that the label finds the value's widget first.
     ui::record_rect(ui::Kind::Label, "##label " + label, label, pos, end, label_hovered);
     if (ui::ItemLog* log = ui::attached_log()) log->items.back().hover_text = hover;
 }
 
 // The rows of the grid; rows outside the clipping rectangle are stepped over with spacers.
-void field_grid(const layout::ParamGroup& group, std::span<uint8_t> data, std::vector<FieldEdit>& edits) {
+void field_grid(const layout::ParamGroup& group, std::span<uint8_t> data, std::vector<FieldEdit>& edits,
+                const InstrumentNames* names) {
     ImGui::PushID(group.title.c_str());
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(px(kGridSpacingX), px(kGridSpacingY)));
     const size_t count = group.fields.size();
@@ -299,7 +318,7 @@ void field_grid(const layout::ParamGroup& group, std::span<uint8_t> data, std::v
     for (size_t i = first; i < last; i++) {
         const params::Field& field = *group.fields[i];
         field_row(field, group.title, i < group.labels.size() ? group.labels[i] : layout::field_label(field), data,
-                  edits);
+                  edits, names);
     }
     if (last < count) ImGui::Dummy(ImVec2(px(kPanelContentWidth), (count - last) * pitch - px(kGridSpacingY)));
     ImGui::PopStyleVar();
@@ -354,7 +373,7 @@ void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, bool&
 }
 
 void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, std::vector<FieldEdit>& edits,
-                 ValuesMenu* menu) {
+                 ValuesMenu* menu, const InstrumentNames* names) {
     const ImVec2 start = ImGui::GetCursorScreenPos();
     const ImVec2 size(px(kPanelWidth), group_panel_height(group, data));
     if (!ImGui::IsRectVisible(size)) {
@@ -378,7 +397,7 @@ void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, std::
     if (menu) values_menu(group, bar, ImVec2(start.x + size.x - kPanelMargin, bar.y + header), *menu);
 
     if (is_envelope(group)) envelope_graph(px(kPanelContentWidth), group.fields, data, group.colour);
-    field_grid(group, data, edits);
+    field_grid(group, data, edits, names);
     ImGui::EndGroup();
 
     // The panel takes exactly its computed height, whatever its content did.

@@ -440,4 +440,12 @@ TEST_F(EditorPage, EffectTypeIsPickedByNameFromASearchedList) {
     EXPECT_EQ(type.get(program().data), 1);
 }
 
+TEST_F(EditorPage, CategoriesStayNumbersWhileTheLibraryHoldsNoGlobal) {
+    ui.app().model.handle(model::request::ShowPage{0});  // COMMON
+    ui.frame(2);
+    ASSERT_NE(ui.find("Category"), nullptr);
+    EXPECT_EQ(ui.find("Category")->kind, ui::Kind::TextField);
+    EXPECT_EQ(ui.find("Category")->text, "0");
+}
+
 }  // namespace
