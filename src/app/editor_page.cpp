@@ -13,6 +13,7 @@
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
 #include "layout/editor_layout.hpp"
+#include "library/category_names.hpp"
 
 namespace app {
 
@@ -39,6 +40,9 @@ bool tab_button(const layout::EditorPage& page, bool selected, std::string_view 
     return clicked;
 }
 
+constexpr const char* kEffectNote =
+    "Each effect's own parameters are not shown yet: Korg's tables of them could not be read.";
+
 }  // namespace
 
 void App::editor_page() {
@@ -55,12 +59,22 @@ void App::editor_page() {
     std::vector<FieldEdit> edits;
     ValuesMenu menu;
     menu.paste_offer = [this](const layout::ParamGroup& group) { return paste_offer(group); };
+    // The category names of the M50's own Global settings, when the library holds them.
+    const std::optional<library::CategoryNames> categories = library::program_category_names(model.library());
+    const InstrumentNames names = [&categories](const params::Field& field, std::span<const uint8_t> values) {
+        return categories ? library::category_value_names(*categories, field, values) : std::vector<std::string>{};
+    };
 
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(px(layout::kColumnGap), px(layout::kColumnGap)));
     // A scroll bar that is always there keeps the column count from flipping as it comes and goes.
     if (ImGui::BeginChild("##groups", ImVec2(0, 0), false, ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
         const std::vector<layout::ParamGroup> groups =
             layout::gather_groups(params::object("program").fields, model.page(), parameter_search);
+        // Said once for the page, not on every effect's panel.
+        if (std::any_of(groups.begin(), groups.end(), has_effect_type)) {
+            ui::label(kEffectNote, colour::text_faint);
+            ui::name_last("##effect note");
+        }
         const std::vector<layout::GroupColumn> columns =
             // Columns are laid out in points; the width at hand is in pixels.
             layout::pack_columns(groups, layout::column_count(ImGui::GetContentRegionAvail().x / content_scale()));
@@ -69,7 +83,7 @@ void App::editor_page() {
             ImGui::SetCursorScreenPos(
                 ImVec2(origin.x + c * (px(layout::kColumnWidth) + px(layout::kColumnGap)), origin.y));
             ImGui::BeginGroup();
-            for (size_t index : columns[c].groups) group_panel(groups[index], data, edits, &menu);
+            for (size_t index : columns[c].groups) group_panel(groups[index], data, edits, &menu, &names);
             ImGui::EndGroup();
         }
         if (menu.copy) copy_group_values(*menu.copy);

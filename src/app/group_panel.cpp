@@ -1,6 +1,7 @@
 #include "app/group_panel.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -10,7 +11,9 @@
 
 #include "app/content_scale.hpp"
 #include "app/widgets.hpp"
+#include "common/ascii.hpp"
 #include "layout/titles.hpp"
+#include "params/display.hpp"
 
 namespace app {
 
@@ -23,25 +26,17 @@ constexpr layout::Colour kPanelFill = raised;
 constexpr layout::Colour kPanelBorder = border;
 constexpr layout::Colour kTitleText = text_bright;
 constexpr layout::Colour kLabelText = text_muted;
-constexpr layout::Colour kNoteText = text_faint;
 constexpr layout::Colour kEnvelopeFill = panel;
 
 constexpr float kWidgetWidth = 150.0f;
+constexpr float kSmallestLabel = 0.8f;  // of the text size
 constexpr float kGridSpacingX = 10.0f, kGridSpacingY = 4.0f;
 // The label column: at least 110 points, and whatever the 150-point widgets leave.
 constexpr float kLabelWidth = kPanelContentWidth - kGridSpacingX - kWidgetWidth;
 static_assert(kLabelWidth >= 110.0f);
 
-constexpr const char* kEffectNote =
-    "The effect's own parameters (64 bytes, laid out in Korg's MIDIFX list) are not editable here yet.";
-
 bool is_envelope(const layout::ParamGroup& group) {
     return group.title.size() > 2 && std::string_view(group.title).ends_with(" EG");
-}
-
-bool has_effect_type(const layout::ParamGroup& group) {
-    return std::any_of(group.fields.begin(), group.fields.end(),
-                       [](const params::Field* f) { return f->show == params::Show::Effect; });
 }
 
 bool draws_envelope(const layout::ParamGroup& group, std::span<const uint8_t> data) {
@@ -51,9 +46,50 @@ bool draws_envelope(const layout::ParamGroup& group, std::span<const uint8_t> da
 float header_height() { return std::max(px(14), ImGui::GetTextLineHeight()); }
 float row_height() { return ImGui::GetFrameHeight(); }
 
+// What the last typed text came to ("Clamped to 127", or why it could not be read): shown
+// under its field while it is typed into and for a few seconds after.
+struct TypedNote {
+    ImGuiContext* context = nullptr;
+    ImGuiID id = 0;
+    std::string text;
+    double until = 0.0;
+};
+TypedNote typed_note;
+constexpr double kNoteSeconds = 5.0;
+
+void show_typed_note(ImGuiID id, const ImRect& frame) {
+    if (typed_note.context != GImGui || typed_note.id != id || typed_note.text.empty()) return;
+    if (ImGui::GetActiveID() != id && ImGui::GetTime() > typed_note.until) return;
+    ImGui::SetNextWindowPos(ImVec2(frame.Min.x, frame.Max.y + px(2)));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(px(kWidgetWidth * 2), FLT_MAX));
+    ImGui::Begin("##typed note", nullptr,
+                 ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav |
+                     ImGuiWindowFlags_NoFocusOnAppearing);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + px(kWidgetWidth * 2) - ImGui::GetStyle().WindowPadding.x * 2);
+    ui::label(typed_note.text, colour_u32(kLabelText));
+    ui::name_last("##typed note");
+    ImGui::PopTextWrapPos();
+    ImGui::End();
+}
+
+void note_typed(ImGuiID id, std::string text) {
+    typed_note = {GImGui, id, std::move(text), ImGui::GetTime() + kNoteSeconds};
+}
+
+// Ctrl+wheel (Cmd on macOS) over a value: the steps to take, up positive. The field then
+// keeps the wheel, so the page does not scroll under it; the plain wheel still scrolls.
+int wheel_steps(bool hovered) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool step_key = io.ConfigMacOSXBehaviors ? io.KeySuper : io.KeyCtrl;
+    if (!hovered || !step_key) return 0;
+    ImGui::SetItemUsingMouseWheel();
+    return io.MouseWheel > 0 ? 1 : io.MouseWheel < 0 ? -1 : 0;
+}
+
 // ImGui's own text mode of a drag field cannot take "+12 dB" (it filters letters and reads
 // a leading "+" as "add"), so this is DragScalar with our reading of typed text.
-bool drag_field(const params::Field& field, std::string_view label, int64_t& value,
+bool drag_field(const params::Field& field, std::string_view label, std::string_view hover, int64_t& value,
                 const params::DragRange& range) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window->SkipItems) return false;
@@ -81,14 +117,18 @@ bool drag_field(const params::Field& field, std::string_view label, int64_t& val
     }
 
     if (typing) {
-        // The text starts as the plain number; every edit of it is read at once.
+        // The text starts as the field shows the value; every edit of it is read at once.
         char text[64];
-        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
-        if (!ImGui::TempInputText(frame, id, "##drag", text, sizeof text, ImGuiInputTextFlags_AutoSelectAll))
-            return false;
-        const std::optional<int64_t> typed = field.typed_value(text, value);
-        if (!typed || *typed == value) return false;
-        value = *typed;
+        const std::string start = field.documented(value) ? field.format(value) : "#" + params::decimal(value);
+        std::snprintf(text, sizeof text, "%s", start.c_str());
+        const bool edited =
+            ImGui::TempInputText(frame, id, "##drag", text, sizeof text, ImGuiInputTextFlags_AutoSelectAll);
+        show_typed_note(id, frame);
+        if (!edited) return false;
+        const common::Expected<params::TypedValue> typed = field.parse(text);
+        note_typed(id, typed ? typed->note : typed.error());
+        if (!typed || typed->value == value) return false;
+        value = typed->value;
         ImGui::MarkItemEdited(id);
         return true;
     }
@@ -99,8 +139,14 @@ bool drag_field(const params::Field& field, std::string_view label, int64_t& val
     ImGui::RenderNavHighlight(frame, id);
     ImGui::RenderFrame(frame.Min, frame.Max, fill, true, g.Style.FrameRounding);
     int64_t dragged = value;
-    const bool moved = ImGui::DragBehavior(id, ImGuiDataType_S64, &dragged, static_cast<float>(range.speed),
-                                           &range.low, &range.high, "%lld", ImGuiSliderFlags_None);
+    // The toolkit speeds a drag up tenfold with Shift; here Shift gives fine steps instead.
+    const double speed = g.IO.KeyShift ? range.fine_speed / 10.0 : range.speed;
+    bool moved = ImGui::DragBehavior(id, ImGuiDataType_S64, &dragged, static_cast<float>(speed), &range.low,
+                                     &range.high, "%lld", ImGuiSliderFlags_None);
+    if (const int steps = wheel_steps(hovered)) {
+        dragged = value + steps;
+        moved = true;
+    }
     dragged = std::clamp(dragged, range.low, range.high);
     const bool changed = moved && dragged != value;
     if (changed) {
@@ -110,64 +156,153 @@ bool drag_field(const params::Field& field, std::string_view label, int64_t& val
     const std::string shown = field.format(value);
     ImGui::RenderTextClipped(frame.Min, frame.Max, shown.c_str(), nullptr, nullptr, ImVec2(0.5f, 0.5f));
     ui::record_rect(ui::Kind::TextField, label, shown, frame.Min, frame.Max, hovered);
+    if (ui::ItemLog* log = ui::attached_log()) log->items.back().hover_text = hover;
+    if (hovered && g.ActiveId != id) ui::tooltip(hover);
+    show_typed_note(id, frame);
     return changed;
 }
 
-bool choice_widget(const params::Field& field, std::string_view label, std::span<uint8_t> data,
-                   int64_t current, int64_t& written) {
+bool choice_widget(const params::Field& field, std::string_view label, std::string_view hover,
+                   std::span<uint8_t> data, int64_t current, int64_t& written) {
     const std::vector<int64_t> options = field.choice_order();
     std::vector<std::string> entries;
     entries.reserve(options.size());
     for (int64_t option : options) entries.push_back(field.format(option));
     const auto selected = std::find(options.begin(), options.end(), current);
-    const int picked = ui::combo(("##" + std::string(label)).c_str(), field.format(current), px(kWidgetWidth),
-                                 entries, selected == options.end() ? -1 : static_cast<int>(selected - options.begin()));
+    const int at = selected == options.end() ? -1 : static_cast<int>(selected - options.begin());
+    int picked =
+        ui::combo(("##" + std::string(label)).c_str(), field.format(current), px(kWidgetWidth), entries, at, hover);
+    if (const int steps = wheel_steps(ImGui::IsItemHovered()); steps != 0 && !options.empty())
+        picked = std::clamp(at < 0 ? 0 : at + steps, 0, static_cast<int>(options.size()) - 1);
     if (picked < 0 || options[static_cast<size_t>(picked)] == current) return false;
     written = options[static_cast<size_t>(picked)];
     field.set(data, written);
     return true;
 }
 
-bool number_widget(const params::Field& field, std::string_view label, std::span<uint8_t> data,
-                   int64_t current, int64_t& written) {
+// What the effect list's search field holds while the list is open.
+std::string effect_search;
+
+// The effect type: a list of the effects by name with a search field, which has the keys
+// as the list opens; Enter takes the first effect found.
+bool effect_picker(const params::Field& field, std::string_view label, std::string_view hover,
+                   std::span<uint8_t> data, int64_t current, int64_t& written) {
+    const std::string id = "##" + std::string(label);
+    const std::string shown = field.format(current);
+    ImGui::SetNextItemWidth(px(kWidgetWidth));
+    const bool open = ImGui::BeginCombo(id.c_str(), shown.c_str(), ImGuiComboFlags_HeightLarge);
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    const bool hovered = ImGui::IsItemHovered();
+    std::optional<int64_t> picked;
+    if (const int steps = wheel_steps(hovered); steps != 0 && !open)
+        picked = std::clamp(current + steps, field.min, field.max);
+    if (open) {
+        if (ImGui::IsWindowAppearing()) {
+            effect_search.clear();
+            ImGui::SetKeyboardFocusHere();
+        }
+        ui::text_field("##effect search", effect_search, "Search effects\u2026", -FLT_MIN);
+        const bool enter = ImGui::IsItemFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
+        std::optional<int64_t> first;
+        for (int64_t type = field.min; type <= field.max; type++) {
+            const std::string name = params::effect_name(type);
+            if (!common::ascii::contains_ignoring_case(name, effect_search)) continue;
+            if (!first) first = type;
+            ImGui::PushID(static_cast<int>(type));
+            if (ImGui::Selectable(name.c_str(), type == current)) picked = type;
+            if (type == current && ImGui::IsWindowAppearing()) ImGui::SetScrollHereY();
+            ImGui::PopID();
+            ui::record(ui::Kind::Entry, name, name);
+        }
+        if (enter && first) {
+            picked = first;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndCombo();
+    }
+    ui::record_rect(ui::Kind::Combo, id, shown, min, max, hovered);
+    if (ui::ItemLog* log = ui::attached_log()) log->items.back().hover_text = hover;
+    if (!open && hovered) ui::tooltip(hover);
+    if (!picked || *picked == current) return false;
+    written = *picked;
+    field.set(data, written);
+    return true;
+}
+
+// A number the instrument names: a list of its names.
+bool named_widget(const params::Field& field, std::string_view label, std::string_view hover,
+                  const std::vector<std::string>& names, std::span<uint8_t> data, int64_t current, int64_t& written) {
+    const int64_t count = static_cast<int64_t>(names.size());
+    const int at = current >= field.min && current - field.min < count ? static_cast<int>(current - field.min) : -1;
+    const std::string shown = at >= 0 ? names[static_cast<size_t>(at)] : field.format(current);
+    int picked = ui::combo(("##" + std::string(label)).c_str(), shown, px(kWidgetWidth), names, at, hover);
+    if (const int steps = wheel_steps(ImGui::IsItemHovered()); steps != 0 && count > 0)
+        picked = std::clamp(at < 0 ? 0 : at + steps, 0, static_cast<int>(count) - 1);
+    if (picked < 0 || field.min + picked == current) return false;
+    written = field.writable(field.min + picked);
+    field.set(data, written);
+    return true;
+}
+
+bool number_widget(const params::Field& field, std::string_view label, std::string_view hover,
+                   std::span<uint8_t> data, int64_t current, int64_t& written) {
     int64_t value = current;
-    if (!drag_field(field, label, value, field.drag_range(current)) || value == current) return false;
+    if (!drag_field(field, label, hover, value, field.drag_range(current)) || value == current) return false;
     written = field.writable(value);
     field.set(data, written);
     return true;
 }
 
-bool labelled_widget(const params::Field& field, std::string_view label, std::span<uint8_t> data,
-                     int64_t& written) {
+bool labelled_widget(const params::Field& field, std::string_view label, std::string_view hover,
+                     std::span<uint8_t> data, int64_t& written, const InstrumentNames* names = nullptr) {
     const int64_t current = field.get(data);
+    const std::vector<std::string> named =
+        names && field.kind == params::Kind::Number ? (*names)(field, data) : std::vector<std::string>{};
     // Fields sharing a byte differ in their lowest bit.
     ImGui::PushID(static_cast<int>(field.off));
     ImGui::PushID(static_cast<int>(field.lo));
-    const bool wrote = field.kind == params::Kind::Choice ? choice_widget(field, label, data, current, written)
-                                              : number_widget(field, label, data, current, written);
+    const bool wrote = !named.empty() ? named_widget(field, label, hover, named, data, current, written)
+                       : field.kind == params::Kind::Choice ? choice_widget(field, label, hover, data, current, written)
+                       : field.show == params::Show::Effect ? effect_picker(field, label, hover, data, current, written)
+                                                            : number_widget(field, label, hover, data, current, written);
     ImGui::PopID();
     ImGui::PopID();
     return wrote;
 }
 
+// The hover text of a parameter: its whole label, then its values as the M50 shows them.
+std::string hover_text(const params::Field& field, std::string_view label) {
+    const std::string range = field.range_text();
+    return range.empty() ? std::string(label) : std::string(label) + "\n" + range;
+}
+
 void field_row(const params::Field& field, const std::string& title, const std::string& label,
-               std::span<uint8_t> data, std::vector<FieldEdit>& edits) {
+               std::span<uint8_t> data, std::vector<FieldEdit>& edits, const InstrumentNames* names) {
     const ImVec2 pos = ImGui::GetCursorScreenPos();
+    const ImVec2 end(pos.x + px(kLabelWidth), pos.y + row_height());
     ImGui::Dummy(ImVec2(px(kLabelWidth), row_height()));
-    const float label_width = ImGui::CalcTextSize(label.c_str()).x;
-    // A label cut at the column's edge is given whole above the value description.
-    ui::tooltip(label_width > px(kLabelWidth) ? label + "\n" + std::string(field.text) : std::string(field.text));
-    const ImVec4 clip(pos.x, pos.y, pos.x + px(kLabelWidth), pos.y + row_height());
-    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(),
-                                        ImVec2(pos.x, pos.y + ImGui::GetStyle().FramePadding.y),
+    const std::string hover = hover_text(field, label);
+    const bool label_hovered = ImGui::IsItemHovered();
+    ui::tooltip(hover);
+    // A long label shrinks, down to four fifths of the text size; what is still too long is
+    // cut at the column's edge, and its hover text gives it whole.
+    const float whole = ImGui::CalcTextSize(label.c_str()).x;
+    const float shrink = whole > px(kLabelWidth) ? std::max(kSmallestLabel, px(kLabelWidth) / whole) : 1.0f;
+    const float size = ImGui::GetFontSize() * shrink;
+    const ImVec4 clip(pos.x, pos.y, end.x, end.y);
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, ImVec2(pos.x, pos.y + (row_height() - size) / 2),
                                         colour_u32(kLabelText), label.c_str(), nullptr, 0.0f, &clip);
     ImGui::SameLine(0.0f, px(kGridSpacingX));
     int64_t written = 0;
-    if (labelled_widget(field, label, data, written)) edits.push_back({&field, written, title + " " + label});
+    if (labelled_widget(field, label, hover, data, written, names)) edits.push_back({&field, written, title + " " + label});
+    // Recorded after the value, so that the label finds the value's widget first.
+    ui::record_rect(ui::Kind::Label, "##label " + label, label, pos, end, label_hovered);
+    if (ui::ItemLog* log = ui::attached_log()) log->items.back().hover_text = hover;
 }
 
 // The rows of the grid; rows outside the clipping rectangle are stepped over with spacers.
-void field_grid(const layout::ParamGroup& group, std::span<uint8_t> data, std::vector<FieldEdit>& edits) {
+void field_grid(const layout::ParamGroup& group, std::span<uint8_t> data, std::vector<FieldEdit>& edits,
+                const InstrumentNames* names) {
     ImGui::PushID(group.title.c_str());
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(px(kGridSpacingX), px(kGridSpacingY)));
     const size_t count = group.fields.size();
@@ -183,7 +318,7 @@ void field_grid(const layout::ParamGroup& group, std::span<uint8_t> data, std::v
     for (size_t i = first; i < last; i++) {
         const params::Field& field = *group.fields[i];
         field_row(field, group.title, i < group.labels.size() ? group.labels[i] : layout::field_label(field), data,
-                  edits);
+                  edits, names);
     }
     if (last < count) ImGui::Dummy(ImVec2(px(kPanelContentWidth), (count - last) * pitch - px(kGridSpacingY)));
     ImGui::PopStyleVar();
@@ -215,12 +350,15 @@ void values_menu(const layout::ParamGroup& group, ImVec2 row_min, ImVec2 row_max
 
 }  // namespace
 
+bool has_effect_type(const layout::ParamGroup& group) {
+    return std::any_of(group.fields.begin(), group.fields.end(),
+                       [](const params::Field* f) { return f->show == params::Show::Effect; });
+}
+
 float group_panel_height(const layout::ParamGroup& group, std::span<const uint8_t> data) {
     const float spacing = ImGui::GetStyle().ItemSpacing.y;
     float height = kPanelMargin + header_height();
     if (draws_envelope(group, data)) height += spacing + px(layout::kEnvelopeHeight);
-    if (has_effect_type(group))
-        height += spacing + ImGui::CalcTextSize(kEffectNote, nullptr, false, px(kPanelContentWidth)).y;
     if (!group.fields.empty()) {
         const auto rows = static_cast<float>(group.fields.size());
         height += spacing + rows * row_height() + (rows - 1) * px(kGridSpacingY);
@@ -235,7 +373,7 @@ void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, bool&
 }
 
 void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, std::vector<FieldEdit>& edits,
-                 ValuesMenu* menu) {
+                 ValuesMenu* menu, const InstrumentNames* names) {
     const ImVec2 start = ImGui::GetCursorScreenPos();
     const ImVec2 size(px(kPanelWidth), group_panel_height(group, data));
     if (!ImGui::IsRectVisible(size)) {
@@ -259,12 +397,7 @@ void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, std::
     if (menu) values_menu(group, bar, ImVec2(start.x + size.x - kPanelMargin, bar.y + header), *menu);
 
     if (is_envelope(group)) envelope_graph(px(kPanelContentWidth), group.fields, data, group.colour);
-    if (has_effect_type(group)) {
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + px(kPanelContentWidth));
-        ui::label(kEffectNote, colour_u32(kNoteText));
-        ImGui::PopTextWrapPos();
-    }
-    field_grid(group, data, edits);
+    field_grid(group, data, edits, names);
     ImGui::EndGroup();
 
     // The panel takes exactly its computed height, whatever its content did.
@@ -295,7 +428,8 @@ void envelope_graph(float width, std::span<const params::Field* const> fields,
 
 bool parameter_widget(const params::Field& field, std::span<uint8_t> data) {
     int64_t written = 0;
-    return labelled_widget(field, layout::field_label(field), data, written);
+    const std::string label = layout::field_label(field);
+    return labelled_widget(field, label, hover_text(field, label), data, written);
 }
 
 }  // namespace app

@@ -27,6 +27,9 @@ inline ImVec4 colour_vec4(layout::Colour c) {
 // so groups scrolled out of view cost no widget work.
 float group_panel_height(const layout::ParamGroup& group, std::span<const uint8_t> data);
 
+// Whether the group holds an effect type, whose effect's own parameters are not shown.
+bool has_effect_type(const layout::ParamGroup& group);
+
 // A value a widget set: the field, the value written, and "OSC1 Level" to name the step.
 struct FieldEdit {
     const params::Field* field = nullptr;
@@ -43,11 +46,16 @@ struct ValuesMenu {
     const layout::ParamGroup* paste = nullptr;
 };
 
+// Names the instrument itself gives a field's values (the Global's category names): value
+// min + i is called names[i]. Empty when it names none; the field then shows its own texts.
+using InstrumentNames =
+    std::function<std::vector<std::string>(const params::Field& field, std::span<const uint8_t> data)>;
+
 // Draws the panel at the cursor, 318 points wide. Each value a widget writes into
 // `data` (the page's working copy of the Program's bytes) is added to `edits`. With a
 // menu, a right click on the title opens it.
 void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, std::vector<FieldEdit>& edits,
-                 ValuesMenu* menu = nullptr);
+                 ValuesMenu* menu = nullptr, const InstrumentNames* names = nullptr);
 // As above; sets `changed` when a widget wrote a value.
 void group_panel(const layout::ParamGroup& group, std::span<uint8_t> data, bool& changed);
 

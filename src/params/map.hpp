@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/expected.hpp"
 #include "params/members.hpp"
 
 namespace params {
@@ -47,7 +48,16 @@ struct Scale {
 // The drag field of a number field holding a value.
 struct DragRange {
     int64_t low = 0, high = 0;
-    double speed = 0.05;  // per point of pointer travel
+    double speed = 0.05;       // per point of pointer travel
+    double fine_speed = 0.02;  // the same with Shift held
+};
+
+// What typed text sets: the value, and a note when the text was not taken as it stood
+// ("Clamped to 127").
+struct TypedValue {
+    int64_t value = 0;
+    std::string note;
+    bool operator==(const TypedValue&) const = default;
 };
 
 struct Field {
@@ -81,12 +91,20 @@ struct Field {
 
     // Display text of a value (display.cpp).
     std::string format(int64_t value) const;
+    // The values as the M50 shows them, for a hover text: "-18.0 dB … +18.0 dB", "Off, On",
+    // "Off, C-1 … G9" (display.cpp).
+    std::string range_text() const;
+
+    // Typed text read as the field shows values: "+5.0 dB", "5 dB", "C4", "L032", a
+    // choice's name or its first letters; "#12" is the stored number itself, and so is a
+    // plain number where the field shows plain numbers. A value beyond the ends is
+    // clamped and says so (typed.cpp).
+    common::Expected<TypedValue> parse(std::string_view text) const;
 
     // Editing (values.cpp). The drag field spans min … max and the current value.
     DragRange drag_range(int64_t current) const;
-    // Typed text read as a number, brought into the drag range and made whole; nothing
-    // when the text holds no number.
-    std::optional<int64_t> typed_value(std::string_view text, int64_t current) const;
+    // The largest plain number: max, short of the named values at its top ("Key", "Step").
+    int64_t highest_number() const;
     // What may be written: min … the larger of max and the largest extra value.
     int64_t writable(int64_t value) const;
     // The values of a choice field as a list offers them: in value order.

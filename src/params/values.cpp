@@ -28,15 +28,14 @@ std::optional<double> read_typed_number(std::string_view text) {
 DragRange Field::drag_range(int64_t current) const {
     DragRange range{std::min(min, current), std::max(max, current), 0.05};
     range.speed = std::max(static_cast<double>(range.high - range.low) / 300.0, 0.05);
+    range.fine_speed = std::max(range.speed / 10.0, 0.02);
     return range;
 }
 
-std::optional<int64_t> Field::typed_value(std::string_view typed, int64_t current) const {
-    const std::optional<double> number = read_typed_number(typed);
-    if (!number) return std::nullopt;
-    const DragRange range = drag_range(current);
-    const double inside = std::clamp(*number, static_cast<double>(range.low), static_cast<double>(range.high));
-    return std::clamp<int64_t>(std::llround(inside), range.low, range.high);
+int64_t Field::highest_number() const {
+    int64_t high = max;
+    while (high > min && name_of(extra, high)) high--;
+    return high;
 }
 
 int64_t Field::writable(int64_t value) const {

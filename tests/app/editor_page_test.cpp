@@ -8,6 +8,8 @@
 #include "support/read_into.hpp"
 #include "app/theme.hpp"
 #include "layout/editor_layout.hpp"
+#include "common/ascii.hpp"
+#include "params/display.hpp"
 #include "params/map.hpp"
 #include "sysex/sysex.hpp"
 
@@ -113,7 +115,7 @@ TEST_F(EditorPage, DragAndTypedValueEditTheStoredProgramAndOfferRevert) {
     EXPECT_TRUE(ui.item_exists("Revert"));
     EXPECT_EQ(ui.hover("Revert"), "Back to this Program as it was read.");
 
-    type_value("Velocity", "+12 dB");
+    type_value("Velocity", "+12");
     EXPECT_EQ(velocity_value(), 12);
     // Revert goes back past both changes, to the bytes from before the first.
     ui.click("Revert");
@@ -293,6 +295,157 @@ TEST_F(EditorPage, OnlyVisibleRowsAreDrawn) {
     const size_t drawn = ui.items(ui::Kind::TextField).size() + ui.items(ui::Kind::Combo).size();
     EXPECT_GT(drawn, 10u);
     EXPECT_LT(drawn, 80u);
+}
+
+TEST_F(EditorPage, TypedValueBeyondTheEndIsClampedAndTheFieldSaysSo) {
+    type_value("Velocity", "300");
+    EXPECT_EQ(velocity_value(), 127);
+    const ui::Item* note = ui.find("##typed note");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text, "Clamped to 127");
+    // Shown by the field it concerns.
+    const ui::Item* field = ui.find("Velocity");
+    EXPECT_NEAR(note->min.x, field->min.x, 20.0f);
+    EXPECT_GT(note->min.y, field->max.y);
+
+    type_value("Velocity", "key");
+    EXPECT_EQ(velocity_value(), 128);
+    EXPECT_EQ(ui.find("##typed note"), nullptr);
+}
+
+TEST_F(EditorPage, UnreadableTextLeavesTheValueAndSaysWhy) {
+    type_value("Velocity", "fast");
+    EXPECT_EQ(velocity_value(), 64);
+    EXPECT_FALSE(ui.app().model.edited(0));
+    const ui::Item* note = ui.find("##typed note");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text, "\u201cfast\u201d is not a value here. Type 1 \u2026 127, Key, Step.");
+}
+
+TEST_F(EditorPage, CtrlWheelStepsTheValueUnderThePointerAsOneUndoableChange) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = centre("Velocity");
+    ui.frame();
+    io.KeyCtrl = true;
+    io.MouseWheel = 1.0f;
+    ui.frame();
+    io.MouseWheel = 0.0f;
+    io.KeyCtrl = false;
+    ui.frame();
+    EXPECT_EQ(velocity_value(), 65);
+    ui.app().model.handle(model::request::Undo{});
+    EXPECT_EQ(velocity_value(), 64);
+
+    io.KeyCtrl = true;
+    io.MouseWheel = -1.0f;
+    ui.frame();
+    io.MouseWheel = 0.0f;
+    io.KeyCtrl = false;
+    ui.frame();
+    EXPECT_EQ(velocity_value(), 63);
+}
+
+TEST_F(EditorPage, PlainWheelScrollsThePageAndLeavesValuesAlone) {
+    ui.app().model.handle(model::request::ShowPage{2});  // taller than the window
+    ui.frame(2);
+    // Where the value fields are: the page moved when they did.
+    const auto value_fields = [&] {
+        std::vector<std::pair<std::string, float>> places;
+        for (const ui::Item* item : ui.items(ui::Kind::TextField))
+            if (!item->label.starts_with("##")) places.emplace_back(item->label, item->min.y);
+        return places;
+    };
+    const std::vector<std::pair<std::string, float>> before = value_fields();
+    ASSERT_FALSE(before.empty());
+    const ui::Item* first = ui.find(before.front().first);
+    const std::vector<uint8_t> data = program().data;
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2((first->min.x + first->max.x) / 2, (first->min.y + first->max.y) / 2);
+    ui.frame();
+    io.MouseWheel = -1.0f;
+    ui.frame();
+    io.MouseWheel = 0.0f;
+    ui.frame(2);
+    EXPECT_EQ(program().data, data);
+    EXPECT_NE(value_fields(), before);
+}
+
+TEST_F(EditorPage, ShiftWhileDraggingGivesFineSteps) {
+    drag("Velocity", 60, 6);
+    const int64_t coarse = velocity_value() - 64;
+    ui.app().model.handle(model::request::Undo{});
+    ASSERT_EQ(velocity_value(), 64);
+    ui.frame(30);  // half a second: the next press is not a double click
+    ImGui::GetIO().KeyShift = true;
+    drag("Velocity", 60, 6);
+    ImGui::GetIO().KeyShift = false;
+    const int64_t fine = velocity_value() - 64;
+    EXPECT_GT(fine, 0);
+    EXPECT_LE(fine * 5, coarse);
+}
+
+TEST_F(EditorPage, HoverTextsGiveTheWholeLabelAndTheValuesAsTheM50ShowsThem) {
+    EXPECT_EQ(ui.hover("Velocity"), "Velocity\n1 \u2026 127, Key, Step");
+    EXPECT_EQ(ui.hover("##label Velocity"), "Velocity\n1 \u2026 127, Key, Step");
+
+    size_t labels = 0;
+    for (unsigned page = 0; page < layout::editor_pages.size(); page++) {
+        ui.app().model.handle(model::request::ShowPage{page});
+        ui.frame(2);
+        for (const ui::Item* item : ui.items(ui::Kind::Label)) {
+            if (!item->label.starts_with("##label ")) continue;
+            labels++;
+            // The whole label, however narrow its column, then no transcription notation.
+            EXPECT_TRUE(item->hover_text.starts_with(item->text + "\n")) << item->hover_text;
+            EXPECT_EQ(item->hover_text.find("~~"), std::string::npos) << item->hover_text;
+            EXPECT_EQ(item->hover_text.find(", 1:"), std::string::npos) << item->hover_text;
+        }
+    }
+    EXPECT_GT(labels, 50u);
+}
+
+TEST_F(EditorPage, EffectTypeIsPickedByNameFromASearchedList) {
+    ui.app().model.handle(model::request::ShowPage{3});  // EFFECTS
+    ui.frame(2);
+    const params::Field& type = *std::find_if(
+        params::object("program").fields.begin(), params::object("program").fields.end(),
+        [](const params::Field& f) { return f.name == "Effect Type" && f.section == "INSERT EFFECT 1"; });
+    const ui::Item* picker = nullptr;
+    for (const ui::Item* item : ui.items(ui::Kind::Combo))
+        if (item->text == params::effect_name(0)) picker = item;
+    ASSERT_NE(picker, nullptr);
+    const std::string label = picker->label;
+    EXPECT_EQ(ui.find("##effect note")->text,
+              "Each effect's own parameters are not shown yet: Korg's tables of them could not be read.");
+    const std::vector<std::string> texts = ui.texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), ui.find("##effect note")->text), 1);
+
+    ui.click(label);
+    // The search field has the keys: typing narrows the list to the chorus types.
+    ImGui::GetIO().AddInputCharactersUTF8("chor");
+    ui.frame(2);
+    std::vector<std::string> found;
+    for (const ui::Item* entry : ui.items(ui::Kind::Entry)) found.push_back(entry->text);
+    ASSERT_GE(found.size(), 2u);
+    for (const std::string& name : found) EXPECT_NE(common::ascii::lower(name).find("chor"), std::string::npos) << name;
+
+    // Enter takes the first one found, as one undoable change.
+    press_enter();
+    ui.frame();
+    EXPECT_EQ(params::effect_name(type.get(program().data)), found.front());
+    EXPECT_EQ(ui.app().model.undo_text().find("Undo: "), 0u);
+
+    // A click on an entry of the whole list.
+    ui.choose(label, params::effect_name(1));
+    EXPECT_EQ(type.get(program().data), 1);
+}
+
+TEST_F(EditorPage, CategoriesStayNumbersWhileTheLibraryHoldsNoGlobal) {
+    ui.app().model.handle(model::request::ShowPage{0});  // COMMON
+    ui.frame(2);
+    ASSERT_NE(ui.find("Category"), nullptr);
+    EXPECT_EQ(ui.find("Category")->kind, ui::Kind::TextField);
+    EXPECT_EQ(ui.find("Category")->text, "0");
 }
 
 }  // namespace

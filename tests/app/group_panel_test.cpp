@@ -1,6 +1,9 @@
 // The widgets of a group panel, driven through a headless toolkit context.
 #include "app/group_panel.hpp"
 
+#include "app/widgets.hpp"
+#include "library/category_names.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
@@ -19,6 +22,12 @@ params::Field number_field(std::string_view name, uint32_t off, int64_t min, int
     f.min = min;
     f.max = max;
     return f;
+}
+
+const params::Field& field_of(std::string_view name) {
+    for (const params::Field& field : params::object("program").fields)
+        if (field.name == name && field.section == "PROGRAM COMMON") return field;
+    throw std::runtime_error("no field " + std::string(name));
 }
 
 // One window over the whole display; the panel is drawn at its top left corner.
@@ -105,7 +114,7 @@ TEST_F(Panel, TypedTextTakesItsFirstNumberWithinTheRange) {
     frame(group);
 
     data[10] = 3;
-    EXPECT_TRUE(type_into(group, 0, "+12 dB"));
+    EXPECT_TRUE(type_into(group, 0, "+12"));
     EXPECT_EQ(data[10], 12);
 
     EXPECT_FALSE(type_into(group, 0, "abc"));
@@ -173,6 +182,58 @@ TEST_F(Panel, ChoiceListOffersValuesInOrderAndFieldsSharingAByteStayApart) {
     EXPECT_TRUE(frame(group));
     EXPECT_EQ(data[40] & 0x0F, 2);
     EXPECT_EQ(data[40] & 0x40, 0);  // the other field of the byte is untouched
+}
+
+TEST_F(Panel, NumbersTheInstrumentNamesAreChosenByName) {
+    const params::Field& category = field_of("Category");
+    const params::Field& sub = field_of("Sub Category");
+    library::CategoryNames names;
+    for (int c = 0; c < 18; c++) names.categories.push_back("Category " + std::to_string(c));
+    names.categories[1] = "Pads Of Mine";
+    names.subs.assign(18, std::vector<std::string>(8, "Sub"));
+    names.subs[1][2] = "Warm Pads";
+    const InstrumentNames from_global = [&](const params::Field& field, std::span<const uint8_t> values) {
+        return library::category_value_names(names, field, values);
+    };
+    const layout::ParamGroup group = group_of({&category, &sub});
+    const auto draw = [&] {
+        std::vector<FieldEdit> edits;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+        ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+        ui::ItemLog log;
+        ui::attach_log(&log);
+        group_panel(group, data, edits, nullptr, &from_global);
+        ui::attach_log(nullptr);
+        ImGui::End();
+        ImGui::Render();
+        return log;
+    };
+    const auto shown = [](const ui::ItemLog& log, std::string_view label) {
+        for (const ui::Item& item : log.items)
+            if (item.label == label) return item.text;
+        return std::string("(none)");
+    };
+    EXPECT_EQ(shown(draw(), "##Category"), "Category 0");
+
+    category.set(data, 1);
+    sub.set(data, 2);
+    const ui::ItemLog log = draw();
+    EXPECT_EQ(shown(log, "##Category"), "Pads Of Mine");
+    EXPECT_EQ(shown(log, "##Sub Category"), "Warm Pads");
+
+    // Without names from the instrument, the numbers.
+    std::vector<FieldEdit> edits;
+    ImGui::NewFrame();
+    ImGui::Begin("page");
+    ui::ItemLog plain;
+    ui::attach_log(&plain);
+    group_panel(group, data, edits);
+    ui::attach_log(nullptr);
+    ImGui::End();
+    ImGui::Render();
+    EXPECT_EQ(shown(plain, "Category"), "1");
 }
 
 }  // namespace

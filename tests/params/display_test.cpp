@@ -20,7 +20,7 @@ TEST(FieldFormat, DisplayTable) {
         {"Bus Select", rows::bus_select(), 3, "3 (undocumented)"},
         {"Bus Select", rows::bus_select(), 7, "Off"},
         {"LFO1 Frequency", rows::lfo_frequency(), 1, "0.02"},
-        {"LFO1 Frequency", rows::lfo_frequency(), 230, "20.00Hz"},
+        {"LFO1 Frequency", rows::lfo_frequency(), 230, "20.00 Hz"},
         {"LFO1 Frequency", rows::lfo_frequency(), 100, "100"},
         {"Notes 1 Note", rows::chord_note(), -1, "Off"},
         {"Notes 1 Note", rows::chord_note(), 60, "C4"},

@@ -69,7 +69,7 @@ TEST(ShippedMap, DisplayTable) {
         {"On/Off", 89, 1, "On"},
         {"Bus Select", 93, 3, "3 (undocumented)"},
         {"LFO1 Frequency", 616, 1, "0.02"},
-        {"LFO1 Frequency", 616, 230, "20.00Hz"},
+        {"LFO1 Frequency", 616, 230, "20.00 Hz"},
         {"LFO1 Frequency", 616, 100, "100"},
         // LFO BPM is stored 3999 … 30000, as its hex range says; 30000 is the top, 300.00.
         {"LFO1 BPM", 618, 30000, "300.00"},

@@ -21,21 +21,15 @@ TEST(TypedInput, ReadsTheFirstWordAsANumber) {
     for (const Case& c : cases) EXPECT_EQ(params::read_typed_number(c.text), c.number) << '"' << c.text << '"';
 }
 
-TEST(DragField, RangeSpeedTypedValuesAndWriteLimit) {
+TEST(DragField, RangeSpeedAndWriteLimit) {
     params::Field level = rows::number(0, 127);
     const params::DragRange holding_3 = level.drag_range(3);
     EXPECT_EQ(holding_3.low, 0);
     EXPECT_EQ(holding_3.high, 127);
     EXPECT_DOUBLE_EQ(holding_3.speed, 127.0 / 300.0);
-    EXPECT_EQ(level.typed_value("+12 dB", 3), 12);
-    EXPECT_EQ(level.typed_value("abc", 3), std::nullopt);
-    EXPECT_EQ(level.typed_value("-5", 3), 0);
-    EXPECT_EQ(level.typed_value("7.5", 3), 8);
-    EXPECT_EQ(level.typed_value("1e300", 3), 127);
 
     // An undocumented 200 widens the range; a write still stops at max.
     const params::DragRange holding_200 = level.drag_range(200);
-    EXPECT_EQ(level.typed_value("250", 200), 200);
     EXPECT_EQ(holding_200.high, 200);
     EXPECT_EQ(level.writable(200), 127);
     EXPECT_EQ(level.writable(-4), 0);
@@ -53,7 +47,7 @@ TEST(DragField, RangeSpeedTypedValuesAndWriteLimit) {
     params::Field signed_field = rows::number(0, 127);
     signed_field.min = -10;
     signed_field.max = 10;
-    EXPECT_EQ(signed_field.typed_value("-7.5", 0), -8);
+    EXPECT_EQ(signed_field.drag_range(0).low, -10);
 }
 
 // A list offers named values by value: "OFF" (12) after IFX5, not between IFX1 and IFX2.
