@@ -116,6 +116,7 @@ struct App {
     ui::ItemLog* item_log = nullptr;
     MidiLogView midi_log_view;
     CompareView compare_view;
+    ListView list_view;
     // A group's values copied from its title's menu, to paste into a group laid out the same.
     std::optional<model::GroupValues> values_clipboard;
 
@@ -165,6 +166,9 @@ struct App {
     // The program list's rearranging actions (arrange_actions.cpp).
     bool can_arrange(Action action) const;
     void arrange(Action action);
+    // Up, Down, Home, End, Page Up and Page Down in the program list (list_keys.cpp).
+    bool can_browse() const;
+    void browse(Action action);
     // The stored slots of the program list's rows, in their order.
     std::vector<size_t> shown_slots() const;
     void action_button(const std::string& label, Action action, std::string_view hover_text,

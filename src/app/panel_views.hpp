@@ -34,6 +34,14 @@ struct MidiLogView {
     bool open = false;
 };
 
+// The program list's rows (program_list.cpp), as the keys step through them.
+struct ListView {
+    // A key chose another row: the list scrolls to keep it in sight in the next frame.
+    bool scroll_to_selection = false;
+    // How many rows the list shows at once: the step of Page Up and Page Down.
+    size_t rows_per_page = 16;
+};
+
 // The name field of the editor page (editor_page.cpp).
 struct NameEdit {
     // The text while it is being edited, as typed: the Program's name drops trailing
