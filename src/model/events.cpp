@@ -41,6 +41,8 @@ Effects Model::apply(midi::Event event, std::string_view source) {
                 effects_.emplace_back(effect::BankReadEnded{});
                 // The Programs of one read are one step.
                 end_step();
+                // The bank read is shown from its first Program, chosen as a click chooses it.
+                if (const std::optional<size_t> first = std::exchange(first_read_, std::nullopt)) pick(*first, PickHow::Only);
                 std::string text = "Read " + std::to_string(e.read) + " of " + std::to_string(e.total) + " Programs.";
                 for (const std::string& slot : e.refused)
                     text += " The M50's answer for " + slot + " was not a whole Program.";
@@ -93,6 +95,7 @@ void Model::absorb_dump(sysex::Dump dump, std::string_view source) {
         if (reading) history_.open = History::Open{StepKind::Read, slot, nullptr, {}, {}};
     }
 
+    if (reading && dump.stored && program_at(slot) && !first_read_) first_read_ = slot;
     if (const library::Program* filed = program_at(slot))
         effects_.emplace_back(
             effect::Collect{dump.stored ? sysex::slot_name(dump.bank, dump.number) : std::string("EDIT"), *filed});

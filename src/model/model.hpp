@@ -352,6 +352,8 @@ private:
     std::optional<Clock::time_point> live_due_;
     uint8_t channel_ = 0;
     std::optional<std::pair<size_t, size_t>> bank_progress_;
+    // The first slot a bank read under way filled: selected when the read ends.
+    std::optional<size_t> first_read_;
     History history_;
     std::optional<RangeWrite> range_write_;
     std::vector<library::Program> clipboard_;

@@ -308,3 +308,32 @@ TEST(ProgramList, KeysKeepTheSelectedRowInSightAndStopAtTheEnds) {
     w.press(ImGuiKey_DownArrow);
     EXPECT_EQ(w.ui.app().model.selection(), Selection::stored(0, 30));
 }
+
+TEST(ProgramList, AfterGetBankTheFirstProgramReadIsSelectedAndShown) {
+    struct Case {
+        bool live;
+        size_t sends;  // the Program selected, as a click sends it
+    };
+    for (const Case c : {Case{true, 1}, Case{false, 0}}) {
+        SCOPED_TRACE(c.live ? "Live on" : "Live off");
+        harness::Ui ui;
+        put(ui.app(), 0, 0, "Elsewhere");
+        ui.app().model.handle(model::request::Select{Selection::stored(0, 0)});
+        ui.app().model.apply(midi::event::Connected{"in", "out"});
+        ui.app().model.handle(model::request::SetLive{c.live});
+        ui.frame();
+        ui.take_jobs();
+        ui.post(midi::event::BankProgress{"bank C", 0, 128});
+        ui.post(midi::event::DumpReceived{programs::dump("Third", true, 2, 3)});
+        ui.post(midi::event::DumpReceived{programs::dump("Seventh", true, 2, 7)});
+        ui.frame();
+        EXPECT_EQ(ui.app().model.selection(), Selection::stored(0, 0)) << "not while the read goes on";
+        ui.post(midi::event::BankRead{2, 128, "", {}});
+        ui.frame(2);
+        EXPECT_EQ(ui.app().model.selection(), Selection::stored(2, 3));
+        EXPECT_EQ(ui.app().model.selected_slots(), std::vector<size_t>{sysex::Slot::index_of(2, 3)});
+        EXPECT_EQ(ui.app().shown_bank, 2);
+        EXPECT_EQ(ui.find("##name")->text, "Third");
+        EXPECT_EQ(send_jobs(ui.take_jobs()), c.sends);
+    }
+}
