@@ -117,6 +117,8 @@ struct App {
     MidiLogView midi_log_view;
     CompareView compare_view;
     ListView list_view;
+    // The editor page whose groups were drawn last: another one starts at its top.
+    unsigned groups_page = 0;
     // A group's values copied from its title's menu, to paste into a group laid out the same.
     std::optional<model::GroupValues> values_clipboard;
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app.hpp"
@@ -57,12 +58,18 @@ void App::editor_page() {
     menu.paste_offer = [this](const layout::ParamGroup& group) { return paste_offer(group); };
 
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(px(layout::kColumnGap), px(layout::kColumnGap)));
+    // Another page starts at its top.
+    if (std::exchange(groups_page, model.page()) != model.page()) {
+        ImGuiNextWindowData& next = ImGui::GetCurrentContext()->NextWindowData;
+        next.Flags |= ImGuiNextWindowDataFlags_HasScroll;
+        next.ScrollVal = ImVec2(0, 0);
+    }
     // A scroll bar that is always there keeps the column count from flipping as it comes and goes.
     if (ImGui::BeginChild("##groups", ImVec2(0, 0), false, ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
         const std::vector<layout::ParamGroup> groups =
             layout::gather_groups(params::object("program").fields, model.page(), parameter_search);
         const std::vector<layout::GroupColumn> columns =
-            layout::pack_columns(groups, layout::column_count(ImGui::GetContentRegionAvail().x));
+            layout::columns_for_width(groups, ImGui::GetContentRegionAvail().x, content_scale());
         const ImVec2 origin = ImGui::GetCursorScreenPos();
         for (size_t c = 0; c < columns.size(); c++) {
             ImGui::SetCursorScreenPos(
