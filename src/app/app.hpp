@@ -117,6 +117,7 @@ struct App {
     MidiLogView midi_log_view;
     CompareView compare_view;
     ListView list_view;
+    TestNoteView test_note;
     // The editor page whose groups were drawn last: another one starts at its top.
     unsigned groups_page = 0;
     // A group's values copied from its title's menu, to paste into a group laid out the same.
@@ -233,6 +234,12 @@ struct App {
     void editor_header();
     void name_field(const library::Program& program);
     void page_tabs();
+    // "Play" and "Play with keys" (test_note.cpp).
+    void test_note_controls();
+    // A button held sounds the test note: call after it is drawn.
+    void hold_test_note_while_active();
+    // Sends the note on and off that the buttons and keys held in this frame ask for.
+    void play_test_notes();
 };
 
 }  // namespace app

@@ -111,6 +111,9 @@ void App::editor_header() {
 
     ImGui::SameLine();
     ui::text_field("##find", parameter_search, "Find a parameter\u2026", px(180));
+
+    ImGui::SameLine();
+    test_note_controls();
 }
 
 void App::name_field(const library::Program& program) {

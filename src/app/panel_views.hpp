@@ -42,6 +42,16 @@ struct ListView {
     size_t rows_per_page = 16;
 };
 
+// The test note (test_note.cpp): "Play", "Hear A"/"Hear B" while held, and the computer
+// keys while "Play with keys" is on.
+struct TestNoteView {
+    uint8_t note = 60;  // C4
+    uint8_t velocity = 100;
+    bool keys = false;  // A S D F G H J K play C to C, W E T Y U the sharps
+    // A button that sounds the note is held in this frame.
+    bool held = false;
+};
+
 // The name field of the editor page (editor_page.cpp).
 struct NameEdit {
     // The text while it is being edited, as typed: the Program's name drops trailing

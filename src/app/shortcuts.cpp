@@ -72,12 +72,12 @@ int key_index(const ShortcutKey& key) {
     return key.character ? static_cast<unsigned char>(key.character) : ImGui::GetKeyIndex(key.named);
 }
 
+}  // namespace
+
 bool editing_text() {
     const ImGuiID active = ImGui::GetActiveID();
     return ImGui::GetIO().WantTextInput || (active != 0 && ImGui::GetInputTextState(active) != nullptr);
 }
-
-}  // namespace
 
 std::span<const Shortcut> shortcut_table() { return kShortcuts; }
 

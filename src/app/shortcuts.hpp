@@ -36,6 +36,9 @@ std::string shortcut_text(Action action);
 // The hover text with the action's chord on a line of its own.
 std::string with_shortcut(std::string_view hover_text, Action action);
 
+// A text field has the keys.
+bool editing_text();
+
 // The action whose chord was pressed in this frame, unless a text field is being edited
 // (or, for a key alone, a pop-up is open).
 std::optional<Action> pressed_shortcut();

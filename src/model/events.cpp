@@ -202,6 +202,7 @@ Effects Model::handle(const Request& request) {
                    [&](const request::GetBank& r) { request_bank(r.bank); },
                    [&](const request::Send&) { send(); },
                    [&](const request::Hear& r) { send_data(r.data, r.extra); },
+                   [&](const request::HoldNotes& r) { hold_notes(r.notes, r.velocity); },
                    [&](const request::OpenFile& r) {
                        if (open_file(r.path)) effects_.emplace_back(effect::Opened{r.path});
                    },
