@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "layout/editor_layout.hpp"
+#include "library/compare.hpp"
 #include "library/library.hpp"
 #include "model/model.hpp"
 #include "app/actions.hpp"
@@ -221,8 +222,13 @@ struct App {
     // Comparing the selected Program (A) with another (B): "Compare…" and Ctrl+D.
     void open_compare();
     void compare_panel();
-    void differences(size_t a_slot, const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
-                     const std::string& b_name);
+    // The differences on the page chosen, with a link to each group and their count.
+    void difference_index(const std::vector<library::GroupDifferences>& groups, size_t count);
+    void differences(size_t a_slot, const library::Comparison& comparison,
+                     const std::vector<library::GroupDifferences>& groups, const std::string& b_name);
+    // "Hear A" or "Hear B": that side sent first with Live on, then the test note while held.
+    void hear_button(const char* label, const std::vector<uint8_t>* data, uint8_t extra, bool can_hear,
+                     const std::string& hover_text);
     // The context menu of a group's title (group_values.cpp): whether the values copied can
     // be pasted into the group, with the hover text saying so or why not.
     std::pair<bool, std::string> paste_offer(const layout::ParamGroup& group) const;

@@ -25,6 +25,11 @@ struct WriteView {
 struct CompareView {
     // While set, the central panel compares A with this.
     std::optional<CompareWith> with;
+    // The page whose differences are listed; none: every page. kNoPage: fields on no page.
+    static constexpr unsigned kNoPage = 99;
+    std::optional<unsigned> page;
+    // A group name was clicked: the list scrolls to "page/group" in the next frame.
+    std::optional<std::string> jump_to;
 };
 
 // The MIDI log panel (midi_log_panel.cpp).
