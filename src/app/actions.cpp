@@ -19,6 +19,7 @@ const FileFilter kOpenFilter{"M50 data", {"syx", "SYX", "M50all", "m50all"}};
 
 bool App::can(Action action) const {
     if (arranges(action)) return can_arrange(action);
+    if (browses(action)) return can_browse();
     const bool program = model.selected_program() != nullptr;
     const bool connected = model.connection().has_value();
     // While the M50 is backed up, its answers are the backup's: nothing else asks it.
@@ -61,6 +62,7 @@ bool App::can(Action action) const {
 void App::perform(Action action) {
     if (!can(action)) return;
     if (arranges(action)) return arrange(action);
+    if (browses(action)) return browse(action);
     switch (action) {
         case Action::Open: {
             if (!dialogs.open) return;

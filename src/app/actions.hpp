@@ -37,6 +37,15 @@ enum class Action {
     MoveUp,
     MoveDown,
     Rename,
+    // Stepping through the program list's rows (list_keys.cpp).
+    PreviousRow,
+    NextRow,
+    ExtendUp,  // Shift+Up: the chosen rows grow by one, as a Shift+click there
+    ExtendDown,
+    FirstRow,
+    LastRow,
+    PageUpRows,
+    PageDownRows,
 };
 
 constexpr size_t kPageActions = 6;
@@ -55,6 +64,11 @@ constexpr bool arranges(Action action) {
         default:
             return false;
     }
+}
+
+// The program list's stepping actions: a row chosen as a click chooses it.
+constexpr bool browses(Action action) {
+    return action >= Action::PreviousRow && action <= Action::PageDownRows;
 }
 
 constexpr Action page_action(size_t page) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "layout/editor_layout.hpp"
+#include "library/compare.hpp"
 #include "library/library.hpp"
 #include "model/model.hpp"
 #include "app/actions.hpp"
@@ -118,6 +119,10 @@ struct App {
     ui::ItemLog* item_log = nullptr;
     MidiLogView midi_log_view;
     CompareView compare_view;
+    ListView list_view;
+    TestNoteView test_note;
+    // The editor page whose groups were drawn last: another one starts at its top.
+    unsigned groups_page = 0;
     // A group's values copied from its title's menu, to paste into a group laid out the same.
     std::optional<model::GroupValues> values_clipboard;
 
@@ -172,6 +177,9 @@ struct App {
     // The program list's rearranging actions (arrange_actions.cpp).
     bool can_arrange(Action action) const;
     void arrange(Action action);
+    // Up, Down, Home, End, Page Up and Page Down in the program list (list_keys.cpp).
+    bool can_browse() const;
+    void browse(Action action);
     // The stored slots of the program list's rows, in their order.
     std::vector<size_t> shown_slots() const;
     // `width` 0: as wide as its label.
@@ -230,8 +238,13 @@ struct App {
     // Comparing the selected Program (A) with another (B): "Compare…" and Ctrl+D.
     void open_compare();
     void compare_panel();
-    void differences(size_t a_slot, const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
-                     const std::string& b_name);
+    // The differences on the page chosen, with a link to each group and their count.
+    void difference_index(const std::vector<library::GroupDifferences>& groups, size_t count);
+    void differences(size_t a_slot, const library::Comparison& comparison,
+                     const std::vector<library::GroupDifferences>& groups, const std::string& b_name);
+    // "Hear A" or "Hear B": that side sent first with Live on, then the test note while held.
+    void hear_button(const char* label, const std::vector<uint8_t>* data, uint8_t extra, bool can_hear,
+                     const std::string& hover_text);
     // The context menu of a group's title (group_values.cpp): whether the values copied can
     // be pasted into the group, with the hover text saying so or why not.
     std::pair<bool, std::string> paste_offer(const layout::ParamGroup& group) const;
@@ -243,6 +256,12 @@ struct App {
     void editor_header();
     void name_field(const library::Program& program);
     void page_tabs();
+    // "Play" and "Play with keys" (test_note.cpp).
+    void test_note_controls();
+    // A button held sounds the test note: call after it is drawn.
+    void hold_test_note_while_active();
+    // Sends the note on and off that the buttons and keys held in this frame ask for.
+    void play_test_notes();
 };
 
 }  // namespace app

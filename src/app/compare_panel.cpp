@@ -2,6 +2,8 @@
 // values that differ by page and group, and B's values copied into A.
 #include <imgui.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,19 +114,22 @@ void App::compare_panel() {
         if (picked_number >= 0) compare_view.with->slot = sysex::Slot::index_of(bank, static_cast<size_t>(picked_number));
     }
 
-    const bool can_hear = model.live() && model.connection();
-    const std::string no_hearing = !model.connection() ? "Connect the M50 to hear A and B."
-                                               : "Turn Live on to hear A and B on the M50.";
+    // With Live on a side is sent to the edit buffer and then heard; with Live off the test
+    // note plays whatever the edit buffer holds, and nothing is sent.
+    const bool connected = model.connection().has_value();
+    const auto hear_hover = [&](const char* side, bool has_data) -> std::string {
+        if (!connected) return "Connect the M50 to hear A and B.";
+        if (!model.live())
+            return std::string("Live is off: ") + side +
+                   " is not sent. Plays the test note while held, with the Program in the M50's edit buffer.";
+        if (!has_data) return std::string(side) + " is empty.";
+        return std::string("Send ") + side +
+               " to the M50's edit buffer and play the test note while held. Nothing stored is overwritten.";
+    };
     ImGui::SameLine(0, px(16));
-    if (ui::button("Hear A", can_hear, can_hear ? "Send A to the M50's edit buffer to play it." : no_hearing))
-        ask(model::request::Hear{a_program->data, a_program->extra});
+    hear_button("Hear A", &a_program->data, a_program->extra, connected, hear_hover("A", true));
     ImGui::SameLine();
-    const bool can_hear_b = can_hear && b.data;
-    if (ui::button("Hear B", can_hear_b,
-                   !can_hear ? no_hearing
-                   : b.data  ? "Send B to the M50's edit buffer to play it. Nothing stored is overwritten."
-                             : "B is empty."))
-        ask(model::request::Hear{*b.data, b.extra});
+    hear_button("Hear B", b.data, b.extra, connected && (b.data || !model.live()), hear_hover("B", b.data != nullptr));
     ImGui::SameLine(0, px(16));
     const bool closed = ui::button("Close", true, "Back to the editor (Esc).");
     ImGui::Separator();
@@ -135,7 +140,10 @@ void App::compare_panel() {
                       : b.name + " is empty.",
                   colour::text_muted);
     } else {
-        if (ImGui::BeginChild("##differences", ImVec2(0, 0))) differences(a_slot, a_program->data, *b.data, b.name);
+        const library::Comparison comparison = library::compare(a_program->data, *b.data);
+        const std::vector<library::GroupDifferences> groups = library::by_page_and_group(comparison);
+        difference_index(groups, comparison.values.size() + (comparison.name ? 1 : 0) + comparison.bytes.size());
+        if (ImGui::BeginChild("##differences", ImVec2(0, 0))) differences(a_slot, comparison, groups, b.name);
         ImGui::EndChild();
     }
 
@@ -143,10 +151,54 @@ void App::compare_panel() {
     if (closed || escape) compare_view.with.reset();
 }
 
-void App::differences(size_t a_slot, const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
-                      const std::string& b_name) {
-    const library::Comparison comparison = library::compare(a, b);
+void App::hear_button(const char* label, const std::vector<uint8_t>* data, uint8_t extra, bool can_hear,
+                      const std::string& hover_text) {
+    ui::button(label, can_hear, hover_text);
+    if (!can_hear) return;
+    if (ImGui::IsItemActivated() && model.live() && data) ask(model::request::Hear{*data, extra});
+    hold_test_note_while_active();
+}
+
+void App::difference_index(const std::vector<library::GroupDifferences>& groups, size_t count) {
+    if (count == 0) return;
+    ImGui::AlignTextToFramePadding();
+    ui::label(count == 1 ? "1 difference" : std::to_string(count) + " differences", colour::text_bright,
+              fonts.body_strong);
+    // The pages that hold differences, to list one of them only.
+    std::vector<std::string> entries{"All pages"};
+    std::vector<std::optional<unsigned>> pages{std::nullopt};
+    for (const library::GroupDifferences& group : groups) {
+        const unsigned page = group.page.value_or(CompareView::kNoPage);
+        if (pages.back() == page) continue;
+        pages.push_back(page);
+        entries.emplace_back(group.page ? std::string(layout::editor_pages[*group.page].name) : "ON NO PAGE");
+    }
+    const auto chosen = std::find(pages.begin(), pages.end(), compare_view.page);
+    if (chosen == pages.end()) compare_view.page.reset();  // the chosen page has no differences left
+    const int index = chosen == pages.end() ? 0 : static_cast<int>(chosen - pages.begin());
+    ImGui::SameLine(0, px(16));
+    const int picked = ui::combo("##compare_page", entries[static_cast<size_t>(index)], px(150), entries, index,
+                                 "List the differences of one page only.");
+    if (picked >= 0) compare_view.page = pages[static_cast<size_t>(picked)];
+
+    // A link to each group listed: a click scrolls the list to it.
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    bool first = true;
+    for (const library::GroupDifferences& group : groups) {
+        if (compare_view.page && group.page.value_or(CompareView::kNoPage) != *compare_view.page) continue;
+        const std::string id = (group.page ? std::to_string(*group.page) : "-") + "/" + group.group;
+        const float width = ImGui::CalcTextSize(group.group.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
+        if (!first && ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + width <= right) ImGui::SameLine();
+        first = false;
+        if (ui::button((group.group + "##jump " + id).c_str(), true, "Scroll to this group's differences."))
+            compare_view.jump_to = id;
+    }
+}
+
+void App::differences(size_t a_slot, const library::Comparison& comparison,
+                      const std::vector<library::GroupDifferences>& groups, const std::string& b_name) {
     if (comparison.empty()) ui::label("No differences", colour::text_muted, fonts.heading);
+    const bool all_pages = !compare_view.page;
     const float start = ImGui::GetCursorPosX();
     const auto row = [&](const std::string& label, const std::string& a_text, const std::string& b_text) {
         ui::label(label, colour::text_muted);
@@ -165,7 +217,7 @@ void App::differences(size_t a_slot, const std::vector<uint8_t>& a, const std::v
         ui::label("B (" + b_name + ")", colour::text_faint);
     }
 
-    if (comparison.name) {
+    if (comparison.name && all_pages) {
         ImGui::AlignTextToFramePadding();
         row("Name", comparison.name->a, comparison.name->b);
         if (ui::button("Copy to A##name", true, copy_hover)) {
@@ -175,7 +227,8 @@ void App::differences(size_t a_slot, const std::vector<uint8_t>& a, const std::v
     }
 
     std::optional<std::optional<unsigned>> shown_page;
-    for (const library::GroupDifferences& group : library::by_page_and_group(comparison)) {
+    for (const library::GroupDifferences& group : groups) {
+        if (!all_pages && group.page.value_or(CompareView::kNoPage) != *compare_view.page) continue;
         if (shown_page != group.page) {
             shown_page = group.page;
             ImGui::Dummy(ImVec2(0, px(6)));
@@ -183,6 +236,10 @@ void App::differences(size_t a_slot, const std::vector<uint8_t>& a, const std::v
                       group.page ? colour::u32(layout::editor_pages[*group.page].colour) : colour::accent, fonts.body_strong);
         }
         const std::string id = (group.page ? std::to_string(*group.page) : "-") + "/" + group.group;
+        if (compare_view.jump_to == id) {
+            ImGui::SetScrollHereY(0.0f);
+            compare_view.jump_to.reset();
+        }
         ImGui::AlignTextToFramePadding();
         ui::label(group.group, colour::text_bright, fonts.body_strong);
         ImGui::SameLine(start + px(kCopyButton));
@@ -203,7 +260,7 @@ void App::differences(size_t a_slot, const std::vector<uint8_t>& a, const std::v
         }
     }
 
-    if (!comparison.bytes.empty()) {
+    if (!comparison.bytes.empty() && all_pages) {
         ImGui::Dummy(ImVec2(0, px(6)));
         ui::label("BYTES NO PARAMETER COVERS", colour::accent, fonts.body_strong);
         for (const library::ByteDifference& byte : comparison.bytes)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app.hpp"
@@ -66,6 +67,12 @@ void App::editor_page() {
     };
 
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(px(layout::kColumnGap), px(layout::kColumnGap)));
+    // Another page starts at its top.
+    if (std::exchange(groups_page, model.page()) != model.page()) {
+        ImGuiNextWindowData& next = ImGui::GetCurrentContext()->NextWindowData;
+        next.Flags |= ImGuiNextWindowDataFlags_HasScroll;
+        next.ScrollVal = ImVec2(0, 0);
+    }
     // A scroll bar that is always there keeps the column count from flipping as it comes and goes.
     if (ImGui::BeginChild("##groups", ImVec2(0, 0), false, ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
         const std::vector<layout::ParamGroup> groups =
@@ -76,8 +83,7 @@ void App::editor_page() {
             ui::name_last("##effect note");
         }
         const std::vector<layout::GroupColumn> columns =
-            // Columns are laid out in points; the width at hand is in pixels.
-            layout::pack_columns(groups, layout::column_count(ImGui::GetContentRegionAvail().x / content_scale()));
+            layout::columns_for_width(groups, ImGui::GetContentRegionAvail().x, content_scale());
         const ImVec2 origin = ImGui::GetCursorScreenPos();
         for (size_t c = 0; c < columns.size(); c++) {
             ImGui::SetCursorScreenPos(
@@ -119,6 +125,9 @@ void App::editor_header() {
 
     ImGui::SameLine();
     ui::text_field("##find", parameter_search, "Find a parameter\u2026", px(180));
+
+    ImGui::SameLine();
+    test_note_controls();
 }
 
 void App::name_field(const library::Program& program) {

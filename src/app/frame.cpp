@@ -91,6 +91,7 @@ void App::update() {
     // A drag or a typed value is one step, from press or focus until the field is let go.
     if (!ImGui::IsAnyItemActive()) ask(model::request::EndStep{});
     apply_asked();
+    play_test_notes();  // after a Hear button's send, so the note plays the Program sent
     ui::focus_next({});  // a field asked for but not drawn this frame is not focused later
 }
 

@@ -37,6 +37,11 @@ struct WriteSources {
 struct CompareView {
     // While set, the central panel compares A with this.
     std::optional<CompareWith> with;
+    // The page whose differences are listed; none: every page. kNoPage: fields on no page.
+    static constexpr unsigned kNoPage = 99;
+    std::optional<unsigned> page;
+    // A group name was clicked: the list scrolls to "page/group" in the next frame.
+    std::optional<std::string> jump_to;
 };
 
 // The MIDI log panel (midi_log_panel.cpp).
@@ -44,6 +49,24 @@ struct MidiLogView {
     // The worker's record of MIDI messages; none when the worker keeps none.
     std::shared_ptr<midi::MidiLog> log;
     bool open = false;
+};
+
+// The program list's rows (program_list.cpp), as the keys step through them.
+struct ListView {
+    // A key chose another row: the list scrolls to keep it in sight in the next frame.
+    bool scroll_to_selection = false;
+    // How many rows the list shows at once: the step of Page Up and Page Down.
+    size_t rows_per_page = 16;
+};
+
+// The test note (test_note.cpp): "Play", "Hear A"/"Hear B" while held, and the computer
+// keys while "Play with keys" is on.
+struct TestNoteView {
+    uint8_t note = 60;  // C4
+    uint8_t velocity = 100;
+    bool keys = false;  // A S D F G H J K play C to C, W E T Y U the sharps
+    // A button that sounds the note is held in this frame.
+    bool held = false;
 };
 
 // The name field of the editor page (editor_page.cpp).

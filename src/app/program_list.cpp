@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app.hpp"
@@ -102,8 +103,24 @@ void App::program_list() {
     const std::vector<Row> rows = visible_rows(model.library(), shown_bank, program_search);
     ImGui::BeginChild("rows", ImVec2(0, 0), false);
     const float row_height = px(22);
+    const float row_step = row_height + ImGui::GetStyle().ItemSpacing.y;
+    const float view_height = ImGui::GetWindowHeight();
+    list_view.rows_per_page = static_cast<size_t>(std::max(view_height / row_step, 1.0f));
+    if (std::exchange(list_view.scroll_to_selection, false) && model.selection().is_stored()) {
+        const auto selected = std::find_if(rows.begin(), rows.end(), [&](const Row& row) {
+            return row.bank == model.selection().bank && row.number == model.selection().number;
+        });
+        // Scrolled only as far as keeps the selected row in sight, as a browser's list does.
+        if (selected != rows.end()) {
+            const float top = static_cast<float>(selected - rows.begin()) * row_step;
+            if (top < ImGui::GetScrollY())
+                ImGui::SetScrollY(top);
+            else if (top + row_height > ImGui::GetScrollY() + view_height)
+                ImGui::SetScrollY(top + row_height - view_height);
+        }
+    }
     ImGuiListClipper clipper;
-    clipper.Begin(static_cast<int>(rows.size()), row_height + ImGui::GetStyle().ItemSpacing.y);
+    clipper.Begin(static_cast<int>(rows.size()), row_step);
     while (clipper.Step())
         for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) program_row(rows[i].bank, rows[i].number);
     clipper.End();

@@ -38,8 +38,16 @@ constexpr std::array kShortcuts = {
     Shortcut{letter('C'), false, Action::Copy},
     Shortcut{letter('X'), false, Action::Cut},
     Shortcut{letter('V'), false, Action::Paste},
-    Shortcut{named(ImGuiKey_UpArrow), false, Action::MoveUp, false},
-    Shortcut{named(ImGuiKey_DownArrow), false, Action::MoveDown, false},
+    Shortcut{named(ImGuiKey_UpArrow), false, Action::PreviousRow, false},
+    Shortcut{named(ImGuiKey_DownArrow), false, Action::NextRow, false},
+    Shortcut{named(ImGuiKey_UpArrow), true, Action::ExtendUp, false},
+    Shortcut{named(ImGuiKey_DownArrow), true, Action::ExtendDown, false},
+    Shortcut{named(ImGuiKey_UpArrow), false, Action::MoveUp, false, true},
+    Shortcut{named(ImGuiKey_DownArrow), false, Action::MoveDown, false, true},
+    Shortcut{named(ImGuiKey_Home), false, Action::FirstRow, false},
+    Shortcut{named(ImGuiKey_End), false, Action::LastRow, false},
+    Shortcut{named(ImGuiKey_PageUp), false, Action::PageUpRows, false},
+    Shortcut{named(ImGuiKey_PageDown), false, Action::PageDownRows, false},
     Shortcut{kF2, false, Action::Rename, false},
 };
 
@@ -53,6 +61,8 @@ std::string key_name(const ShortcutKey& key) {
         case ImGuiKey_PageDown: return "Page Down";
         case ImGuiKey_UpArrow: return "Up";
         case ImGuiKey_DownArrow: return "Down";
+        case ImGuiKey_Home: return "Home";
+        case ImGuiKey_End: return "End";
         default: return "?";
     }
 }
@@ -62,12 +72,12 @@ int key_index(const ShortcutKey& key) {
     return key.character ? static_cast<unsigned char>(key.character) : ImGui::GetKeyIndex(key.named);
 }
 
+}  // namespace
+
 bool editing_text() {
     const ImGuiID active = ImGui::GetActiveID();
     return ImGui::GetIO().WantTextInput || (active != 0 && ImGui::GetInputTextState(active) != nullptr);
 }
-
-}  // namespace
 
 std::span<const Shortcut> shortcut_table() { return kShortcuts; }
 
@@ -75,7 +85,8 @@ std::string shortcut_text(Action action) {
     const bool mac = ImGui::GetCurrentContext() && ImGui::GetIO().ConfigMacOSXBehaviors;
     for (const Shortcut& shortcut : kShortcuts)
         if (shortcut.action == action)
-            return std::string(!shortcut.command ? "" : mac ? "Cmd+" : "Ctrl+") + (shortcut.shift ? "Shift+" : "") +
+            return std::string(!shortcut.command ? "" : mac ? "Cmd+" : "Ctrl+") +
+                   (!shortcut.alt ? "" : mac ? "Option+" : "Alt+") + (shortcut.shift ? "Shift+" : "") +
                    key_name(shortcut.key);
     return {};
 }
@@ -94,11 +105,11 @@ bool command_key_down() {
 std::optional<Action> pressed_shortcut() {
     const ImGuiIO& io = ImGui::GetIO();
     const bool command = command_key_down();
-    if (io.KeyAlt || editing_text()) return std::nullopt;
+    if (editing_text()) return std::nullopt;
     // A key alone belongs to an open pop-up (a drop-down list) while there is one.
     const bool popup = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
     for (const Shortcut& shortcut : kShortcuts) {
-        if (shortcut.command != command || (!shortcut.command && popup)) continue;
+        if (shortcut.command != command || shortcut.alt != io.KeyAlt || (!shortcut.command && popup)) continue;
         const int index = key_index(shortcut.key);
         // A key alone repeats while held: Down held moves on slot by slot.
         if (index >= 0 && shortcut.shift == io.KeyShift && ImGui::IsKeyPressed(index, !shortcut.command))

@@ -23,6 +23,7 @@ struct Shortcut {
     bool shift = false;
     Action action;
     bool command = true;  // false: the key alone, without Ctrl (Up, Down, F2)
+    bool alt = false;     // with Alt (Option on macOS)
 };
 
 // The command key (Ctrl, or Cmd on macOS) is held.
@@ -30,10 +31,13 @@ bool command_key_down();
 
 std::span<const Shortcut> shortcut_table();
 
-// "Ctrl+Shift+S" (or "Cmd+Shift+S" on macOS) for the action's first chord; empty when none.
+// "Ctrl+Shift+S" (or "Cmd+Shift+S" on macOS; Option for Alt) for the action's first chord; empty when none.
 std::string shortcut_text(Action action);
 // The hover text with the action's chord on a line of its own.
 std::string with_shortcut(std::string_view hover_text, Action action);
+
+// A text field has the keys.
+bool editing_text();
 
 // The action whose chord was pressed in this frame, unless a text field is being edited
 // (or, for a key alone, a pop-up is open).

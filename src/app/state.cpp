@@ -36,7 +36,12 @@ void App::carry_out(model::Effects effects) {
                            // The demo instrument's generated Programs are not sounds to keep.
                            if (!demo_connected()) collect_from_m50(std::move(e.slot), e.program.data);
                        },
-                       [&](model::effect::BankReadEnded&) { collect_bank_done(); },
+                       [&](model::effect::BankReadEnded&) {
+                           collect_bank_done();
+                           // The list shows the bank whose first Program the read selected.
+                           if (model.selection().is_stored() && program_search.empty())
+                               shown_bank = model.selection().bank;
+                       },
                        [&](model::effect::BackupKept& e) { collect_file(e.path); },
                        [&](model::effect::Opened& e) { collect_file(e.path); },
                        [&](model::effect::NameEditEnded&) { name_edit.ended = true; },

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "common/ascii.hpp"
 #include "layout/titles.hpp"
@@ -80,17 +81,39 @@ size_t column_count(double width) {
 }
 
 std::vector<GroupColumn> pack_columns(std::span<const ParamGroup> groups, size_t columns) {
-    std::vector<GroupColumn> packed(std::max<size_t>(columns, 1));
-    for (size_t i = 0; i < groups.size(); i++) {
-        // min_element keeps the first of equal heights: the leftmost column wins a tie.
-        auto lowest = std::min_element(packed.begin(), packed.end(),
-                                       [](const GroupColumn& a, const GroupColumn& b) {
-                                           return a.height < b.height;
-                                       });
-        lowest->groups.push_back(i);
-        lowest->height += estimated_height(groups[i]);
+    const size_t count = std::max<size_t>(columns, 1);
+    const size_t n = groups.size();
+    std::vector<double> before(n + 1, 0.0);  // before[i]: the height of the first i groups
+    for (size_t i = 0; i < n; i++) before[i + 1] = before[i] + estimated_height(groups[i]);
+    // cost[c][i]: the least sum of squared column heights the first i groups make in c + 1
+    // columns (the most even columns); cut[c][i]: where the last of those columns starts.
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    std::vector<std::vector<double>> cost(count, std::vector<double>(n + 1, kNone));
+    std::vector<std::vector<size_t>> cut(count, std::vector<size_t>(n + 1, 0));
+    for (size_t i = 0; i <= n; i++) cost[0][i] = before[i] * before[i];
+    for (size_t c = 1; c < count; c++)
+        for (size_t i = 0; i <= n; i++)
+            for (size_t start = i + 1; start-- > 0;) {  // the latest start first: earlier columns fuller on a tie
+                const double last = before[i] - before[start];
+                const double total = cost[c - 1][start] + last * last;
+                if (total < cost[c][i]) {
+                    cost[c][i] = total;
+                    cut[c][i] = start;
+                }
+            }
+    std::vector<GroupColumn> packed(count);
+    size_t end = n;
+    for (size_t c = count; c-- > 0;) {
+        const size_t start = c == 0 ? 0 : cut[c][end];
+        for (size_t i = start; i < end; i++) packed[c].groups.push_back(i);
+        packed[c].height = before[end] - before[start];
+        end = start;
     }
     return packed;
+}
+
+std::vector<GroupColumn> columns_for_width(std::span<const ParamGroup> groups, double pixels, double scale) {
+    return pack_columns(groups, column_count(scale > 0.0 ? pixels / scale : pixels));
 }
 
 namespace {

@@ -53,9 +53,13 @@ struct GroupColumn {
 };
 
 double estimated_height(const ParamGroup& group);
+// The columns that fit a width in points.
 size_t column_count(double width);
-// Each group goes to the lowest column so far, the leftmost on a tie.
+// The groups in their order, top to bottom, column by column: each column a run of the
+// list, cut where the columns' heights are most even (the earlier columns fuller on a tie).
 std::vector<GroupColumn> pack_columns(std::span<const ParamGroup> groups, size_t columns);
+// The columns of a width in pixels, drawn at this content scale (pixels per point).
+std::vector<GroupColumn> columns_for_width(std::span<const ParamGroup> groups, double pixels, double scale);
 
 // The envelope curve of a group, inside a rectangle 64 points high.
 inline constexpr float kEnvelopeHeight = 64.0f;

@@ -42,6 +42,8 @@ Effects Model::apply(midi::Event event, std::string_view source) {
                 effects_.emplace_back(effect::BankReadEnded{});
                 // The Programs of one read are one step.
                 end_step();
+                // The bank read is shown from its first Program, chosen as a click chooses it.
+                if (const std::optional<size_t> first = std::exchange(first_read_, std::nullopt)) pick(*first, PickHow::Only);
                 std::string text = "Read " + std::to_string(e.read) + " of " + programs_text(e.total) + ".";
                 for (const std::string& slot : e.refused)
                     text += " The M50's answer for " + slot + " was not a whole Program.";
@@ -93,6 +95,7 @@ void Model::absorb_dump(sysex::Dump dump, std::string_view source) {
         if (reading) history_.open = History::Open{StepKind::Read, slot, nullptr, {}, {}};
     }
 
+    if (reading && dump.stored && program_at(slot) && !first_read_) first_read_ = slot;
     if (const library::Program* filed = program_at(slot))
         effects_.emplace_back(
             effect::Collect{dump.stored ? sysex::slot_name(dump.bank, dump.number) : std::string("EDIT"), *filed});
@@ -199,6 +202,7 @@ Effects Model::handle(const Request& request) {
                    [&](const request::GetBank& r) { request_bank(r.bank); },
                    [&](const request::Send&) { send(); },
                    [&](const request::Hear& r) { send_data(r.data, r.extra); },
+                   [&](const request::HoldNotes& r) { hold_notes(r.notes, r.velocity); },
                    [&](const request::OpenFile& r) {
                        if (open_file(r.path)) effects_.emplace_back(effect::Opened{r.path});
                    },

@@ -155,6 +155,13 @@ struct Hear {
     std::vector<uint8_t> data;
     uint8_t extra = 0;
 };
+// The notes to sound now on the M50's channel (the test note, the computer keys): those
+// sounding and not listed stop, those listed and not sounding start. Nothing is sent of the
+// Program; an empty list stops every note.
+struct HoldNotes {
+    std::vector<uint8_t> notes;
+    uint8_t velocity = 100;
+};
 // A .syx or .M50all file into the library (Model::open_file); effect::Opened when it opened.
 struct OpenFile {
     std::filesystem::path path;
@@ -187,7 +194,7 @@ using Request = std::variant<request::Select, request::SetValue, request::Rename
                              request::SetLive, request::SetValues,
                              request::WriteRange, request::WriteChoice, request::Choose, request::Drop,
                              request::View, request::SetStatus, request::StartupEnded, request::GetEditBuffer,
-                             request::GetSlot, request::GetBank, request::Send, request::Hear, request::OpenFile,
+                             request::GetSlot, request::GetBank, request::Send, request::Hear, request::HoldNotes, request::OpenFile,
                              request::MarkSaved, request::Tick, request::ChooseAll, request::Copy, request::Cut,
                              request::Paste, request::Move, request::CopyProgram>;
 
@@ -309,6 +316,10 @@ public:
     void send();
     // These data to the M50's edit buffer, to hear them; nothing in the library changes.
     void send_data(std::span<const uint8_t> data, uint8_t extra);
+    // Note on and note off on the M50's channel until these notes sound (request::HoldNotes).
+    void hold_notes(const std::vector<uint8_t>& notes, uint8_t velocity);
+    // The notes sounding on the M50, started by hold_notes and not yet stopped.
+    const std::set<uint8_t>& sounding() const { return sounding_; }
     // Sets these fields of the Program in the slot as one step named `label`; false when
     // that changed nothing.
     bool set_values(size_t slot, std::span<const FieldValue> values, std::string label);
@@ -357,9 +368,12 @@ private:
     std::optional<Clock::time_point> live_due_;
     uint8_t channel_ = 0;
     std::optional<std::pair<size_t, size_t>> bank_progress_;
+    // The first slot a bank read under way filled: selected when the read ends.
+    std::optional<size_t> first_read_;
     History history_;
     std::optional<RangeWrite> range_write_;
     std::vector<library::Program> clipboard_;
+    std::set<uint8_t> sounding_;
 
     void send_job(midi::Job job);
     // Asks the window to end an edit of the name; once is enough until it is taken.

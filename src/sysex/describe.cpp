@@ -60,12 +60,21 @@ std::string describe_m50(Message head, size_t length) {
     }
 }
 
+// "C4", "F#-1": note 60 is C4, as Korg numbers them.
+std::string note_name(uint8_t note) {
+    static constexpr const char* kNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    return kNames[note % 12] + std::to_string(note / 12 - 1);
+}
+
 std::string describe_channel(uint8_t status, Message head) {
     const std::string channel = ", ch " + std::to_string((status & 0x0F) + 1);
     const bool velocity_zero = head.size() > 2 && head[2] == 0;
+    // " C4 velocity 100" when the message holds them.
+    const std::string note = head.size() > 1 ? " " + note_name(head[1] & 0x7F) : "";
+    const std::string velocity = head.size() > 2 ? " velocity " + std::to_string(head[2] & 0x7F) : "";
     switch (status & 0xF0) {
-        case 0x80: return "Note off" + channel;
-        case 0x90: return (velocity_zero ? "Note off" : "Note on") + channel;
+        case 0x80: return "Note off" + note + channel;
+        case 0x90: return velocity_zero ? "Note off" + note + channel : "Note on" + note + velocity + channel;
         case 0xA0: return "Key pressure" + channel;
         case 0xB0: return "Control change" + channel;
         case 0xC0: return "Program change" + channel;

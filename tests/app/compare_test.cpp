@@ -6,6 +6,9 @@
 
 #include "harness.hpp"
 #include "layout/editor_layout.hpp"
+#include "library/compare.hpp"
+#include "params/map.hpp"
+#include "sysex/m50.hpp"
 #include "support/programs.hpp"
 #include "support/read_into.hpp"
 #include "sysex/device.hpp"
@@ -140,15 +143,19 @@ TEST(Compare, CopyingARowOrAGroupChangesAAndUndoRestoresIt) {
     EXPECT_EQ(w.a(), before);
 }
 
-TEST(Compare, HearAAndBOnlyWhenLiveAndConnected) {
+// Each Hear button pressed and let go: with Live on the side is sent, then the test note
+// sounds while held; with Live off only the note, on what the edit buffer holds.
+TEST(Compare, HearAAndBSendWithLiveAndPlayTheTestNote) {
+    using Bytes = std::vector<uint8_t>;
+    const Bytes on{0x90, 60, 100}, off{0x80, 60, 0x40};
     struct Case {
         bool live;
         bool connected;
         std::string hover;  // of Hear B
     };
     const Case cases[] = {
-        {true, true, "Send B to the M50's edit buffer to play it. Nothing stored is overwritten."},
-        {false, true, "Turn Live on to hear A and B on the M50."},
+        {true, true, "Send B to the M50's edit buffer and play the test note while held. Nothing stored is overwritten."},
+        {false, true, "Live is off: B is not sent. Plays the test note while held, with the Program in the M50's edit buffer."},
         {true, false, "Connect the M50 to hear A and B."},
         {false, false, "Connect the M50 to hear A and B."},
     };
@@ -159,28 +166,64 @@ TEST(Compare, HearAAndBOnlyWhenLiveAndConnected) {
         w.app().model.handle(model::request::SetLive{c.live});
         w.compare_with_17();
         w.ui.take_jobs();
-        const bool enabled = c.live && c.connected;
-        EXPECT_EQ(w.ui.is_enabled("Hear A"), enabled);
-        EXPECT_EQ(w.ui.is_enabled("Hear B"), enabled);
+        EXPECT_EQ(w.ui.is_enabled("Hear A"), c.connected);
+        EXPECT_EQ(w.ui.is_enabled("Hear B"), c.connected);
         EXPECT_EQ(w.ui.hover("Hear B"), c.hover);
 
         w.ui.click("Hear B");
         w.ui.click("Hear A");
-        const std::vector<midi::Job> jobs = w.ui.take_jobs();
-        if (!enabled) {
-            EXPECT_TRUE(jobs.empty());
-            continue;
-        }
-        ASSERT_EQ(jobs.size(), 2u);
-        const std::vector<uint8_t>& b = w.app().model.library().slots[17]->data;
-        for (auto [job, data] : {std::pair{&jobs[0], &b}, std::pair{&jobs[1], &w.a()}}) {
-            const auto* send = std::get_if<midi::job::Send>(job);
+        std::vector<Bytes> sent;
+        for (const midi::Job& job : w.ui.take_jobs()) {
+            const auto* send = std::get_if<midi::job::Send>(&job);
             ASSERT_NE(send, nullptr);
-            ASSERT_EQ(send->messages.size(), 2u);
-            EXPECT_EQ(send->messages[1], sysex::edit_buffer_dump(0, *data, 0));
+            sent.insert(sent.end(), send->messages.begin(), send->messages.end());
         }
+        const Bytes mode = sysex::mode_change(0, sysex::kProgramMode);
+        const Bytes b = sysex::edit_buffer_dump(0, w.app().model.library().slots[17]->data, 0);
+        const Bytes a = sysex::edit_buffer_dump(0, w.a(), 0);
+        const std::vector<Bytes> expected = !c.connected ? std::vector<Bytes>{}
+                                            : c.live     ? std::vector<Bytes>{mode, b, on, off, mode, a, on, off}
+                                                         : std::vector<Bytes>{on, off, on, off};
+        EXPECT_EQ(sent, expected);
         EXPECT_EQ(w.app().model.selection(), Selection::stored(0, 0)) << "hearing B selects nothing";
     }
+}
+
+// Every parameter of B at its highest: differences on every page.
+TEST(Compare, CountsFiltersByPageAndJumpsToAGroup) {
+    Window w;
+    library::Program b = *w.app().model.library().slots[17];
+    for (const params::Field& field : params::object("program").fields)
+        if (field.is_value()) field.set(b.data, field.max);
+    programs::read_into(w.app().model, 17, b);
+    w.app().model.handle(model::request::Select{Selection::stored(0, 0)});
+    w.compare_with_17();
+    const library::Comparison comparison = library::compare(w.a(), b.data);
+    const size_t count = comparison.values.size() + 1 + comparison.bytes.size();  // and the name
+    EXPECT_TRUE(w.shows(std::to_string(count) + " differences"));
+
+    w.ui.choose("##compare_page", "OSC 2");
+    EXPECT_FALSE(w.ui.item_exists("Copy to A##name")) << "the name is on no page";
+    EXPECT_FALSE(w.ui.item_exists("Copy group to A##" + kAmp));
+    EXPECT_TRUE(w.ui.item_exists("Copy group to A##2/OSC 2 \u00B7 AMP"));
+    w.ui.choose("##compare_page", "All pages");
+    EXPECT_TRUE(w.ui.item_exists("Copy to A##name"));
+    EXPECT_TRUE(w.ui.item_exists("Copy group to A##" + kAmp));
+
+    // A group in the middle lies far below; its link scrolls it to the top of the list.
+    const std::vector<library::GroupDifferences> groups = library::by_page_and_group(comparison);
+    const library::GroupDifferences& last = groups[groups.size() / 2];
+    const std::string id = (last.page ? std::to_string(*last.page) : "-") + "/" + last.group;
+    const auto top_of = [&] { return w.ui.find("Copy group to A##" + id)->min.y; };
+    const float before = top_of();
+    EXPECT_GT(before, 1400.0f);
+    w.ui.click(last.group + "##jump " + id);
+    w.ui.frame();
+    const float after = top_of();
+    EXPECT_LT(after, before - 500.0f);
+    EXPECT_GT(after, 0.0f);
+    w.ui.frame(2);
+    EXPECT_EQ(top_of(), after) << "scrolled once, then left to the user";
 }
 
 TEST(Compare, NotForASlotWithoutAProgram) {

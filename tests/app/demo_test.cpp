@@ -5,6 +5,8 @@
 #include "harness.hpp"
 #include "instrument/demo.hpp"
 #include "midi/log.hpp"
+#include "support/programs.hpp"
+#include "support/read_into.hpp"
 
 namespace {
 
@@ -99,6 +101,32 @@ TEST(DemoInstrument, ListedInBothPortListsAndNotKeptAsTheChoiceOfARun) {
     ui.app().save(saved);
     EXPECT_EQ(saved.at("in"), "USB MIDI In");
     EXPECT_EQ(saved.at("out"), "USB MIDI Out");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DemoInstrument, TheTestNoteShowsInTheMidiLogAndSendsNoProgram) {
+    harness::Options options;
+    options.demo = true;
+    harness::Ui ui(options);
+    app::App& app = ui.app();
+    ASSERT_TRUE(ui.frames_until([&] { return app.model.connection().has_value(); }, 30s)) << app.model.status();
+    programs::read_into(app.model, 0, programs::program("First"));
+    app.model.handle(model::request::Select{app::Selection::stored(0, 0)});
+    app.model.handle(model::request::SetLive{false});
+    ui.frame(2);
+    const ui::Item* play = ui.find("Play");
+    ASSERT_TRUE(play);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2((play->min.x + play->max.x) / 2, (play->min.y + play->max.y) / 2);
+    ui.frame();
+    io.MouseDown[0] = true;
+    EXPECT_TRUE(ui.frames_until([&] { return logged(app, "Note on C4 velocity 100, ch 1"); }, 30s));
+    io.MouseDown[0] = false;
+    EXPECT_TRUE(ui.frames_until([&] { return logged(app, "Note off C4, ch 1"); }, 30s));
+    for (const std::string& text : log_descriptions(app)) EXPECT_FALSE(text.starts_with("Program dump")) << text;
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 
 #include "harness.hpp"
+#include "support/programs.hpp"
 #include "support/read_into.hpp"
 #include "app/theme.hpp"
 #include "layout/editor_layout.hpp"
@@ -268,7 +270,8 @@ TEST_F(EditorPage, TabsShowTheSelectedPageOnlyWithoutSearch) {
 // OSC 2's page reads like OSC 1's, and its widgets write OSC 2's bytes.
 TEST_F(EditorPage, Osc2PageHasOsc1sGroupsAndEditsOsc2) {
     ui.app().model.handle(model::request::ShowPage{2});
-    ui.frame();
+    ImGui::GetIO().DisplaySize = ImVec2(1440, 2400);  // every group of the page in sight
+    ui.frame(2);
     for (const char* title : {"OSC 2 \u00B7 MULTISAMPLE 1", "OSC 2 \u00B7 MULTISAMPLE 2",
                               "OSC 2 \u00B7 VELOCITY CONTROL MS 1", "OSC 2 \u00B7 LFO 1"})
         EXPECT_TRUE(ui.item_exists(title)) << title;
@@ -449,3 +452,38 @@ TEST_F(EditorPage, CategoriesStayNumbersWhileTheLibraryHoldsNoGlobal) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the page's first group's title is, or nothing when it is out of sight.
+std::optional<float> title_top(const harness::Ui& ui, unsigned page) {
+    const std::string title = layout::gather_groups(params::object("program").fields, page, "").front().title;
+    const ui::Item* item = ui.find(title);
+    if (!item) return std::nullopt;
+    return item->min.y;
+}
+
+}  // namespace
+
+TEST(EditorPageScroll, AnotherPageStartsAtItsTop) {
+    harness::Ui ui(harness::Options::with_display(ImVec2(1440, 600)));  // OSC 1 is taller than that
+    programs::read_into(ui.app().model, 0, programs::program("First"));
+    ui.app().model.handle(model::request::Select{app::Selection::stored(0, 0)});
+    ui.app().model.handle(model::request::ShowPage{1});
+    ui.frame(3);
+    const std::optional<float> top = title_top(ui, 1);
+    ASSERT_TRUE(top);
+
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(900, 400);  // over the groups
+    io.MouseWheel = -20.0f;
+    ui.frame();
+    io.MouseWheel = 0.0f;
+    ui.frame();
+    ASSERT_FALSE(title_top(ui, 1)) << "the page scrolled down";
+
+    for (unsigned page : {2u, 1u}) {
+        ui.key('1' + static_cast<int>(page), true);
+        EXPECT_EQ(title_top(ui, page), top) << page;
+    }
+}

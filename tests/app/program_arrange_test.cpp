@@ -49,6 +49,12 @@ struct Window {
         hold(false, false);
     }
     void key(int key, bool ctrl = false) { ui.key(key, ctrl); }
+    // Alt (Option on macOS) with the key: Alt+Up and Alt+Down move the chosen Programs.
+    void alt_key(int key) {
+        ImGui::GetIO().KeyAlt = true;
+        ui.key(key);
+        ImGui::GetIO().KeyAlt = false;
+    }
     ImVec2 centre(std::string_view label) {
         ui.frame();
         const ui::Item* item = ui.find(label);
@@ -97,11 +103,11 @@ TEST(ProgramArrange, CtrlAndShiftClicksChooseSeveralRows) {
 TEST(ProgramArrange, KeysMoveCopyCutAndPasteButNotWhileTyping) {
     Window w(harness::Options::with_display(ImVec2(1440, 4000)));  // every row of the bank drawn
     w.click("A002", true);  // A001 and A002
-    w.key(ImGuiKey_DownArrow);
+    w.alt_key(ImGuiKey_DownArrow);
     EXPECT_EQ(w.names(0, 4), "A D B C E");
     EXPECT_EQ(w.app().model.selected_slots(), (std::vector<size_t>{2, 3}));
     EXPECT_EQ(w.app().model.undo_text(), "Undo: Move 2 Programs to A002");
-    w.key(ImGuiKey_UpArrow);
+    w.alt_key(ImGuiKey_UpArrow);
     EXPECT_EQ(w.names(0, 4), "A B C D E");
 
     w.key('C', true);
@@ -119,7 +125,7 @@ TEST(ProgramArrange, KeysMoveCopyCutAndPasteButNotWhileTyping) {
     EXPECT_EQ(w.names(0, 1), "A B");
 
     w.ui.type("##program_search", "x");
-    w.key(ImGuiKey_DownArrow);
+    w.alt_key(ImGuiKey_DownArrow);
     w.key('X', true);
     EXPECT_EQ(w.names(0, 1), "A B");
 }

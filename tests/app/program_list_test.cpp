@@ -196,3 +196,144 @@ TEST(ProgramList, ADotMarksChangesNeitherSavedNorWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bank A holds "P0" … "P39" in A000-A039; connected, Live on, A005 selected.
+struct Browsing {
+    harness::Ui ui;
+    Browsing() {
+        for (uint8_t number = 0; number < 40; ++number) put(ui.app(), 0, number, "P" + std::to_string(number));
+        ui.app().model.apply(midi::event::Connected{"in", "out"});
+        ui.app().model.handle(model::request::SetLive{true});
+        ui.app().model.handle(model::request::Choose{5, model::PickHow::Only, {}});
+        ui.frame(2);
+        ui.take_jobs();
+    }
+    void press(int key, bool shift = false, bool alt = false) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeyShift = shift;
+        io.KeyAlt = alt;
+        ui.key(key);
+        io.KeyShift = io.KeyAlt = false;
+    }
+    std::vector<std::string> names() {
+        std::vector<std::string> out;
+        for (size_t slot = 0; slot < 40; ++slot) out.push_back(ui.app().model.program_at(slot)->name());
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(ProgramList, KeysStepThroughTheListAsClicksAndAltMovesThePrograms) {
+    struct Case {
+        const char* name;
+        int key;
+        bool shift = false;
+        bool alt = false;
+        bool edit_buffer_first = false;  // the edit buffer is selected, not a row
+        size_t selected = 0;
+        std::vector<size_t> chosen;
+        size_t sends = 0;  // the newly selected Program, as a click sends it with Live on
+        bool moved = false;
+        size_t pages = 0;  // Page Down: rows a page further
+    };
+    const Case cases[] = {
+        {"Down", ImGuiKey_DownArrow, false, false, false, 6, {6}, 1},
+        {"Up", ImGuiKey_UpArrow, false, false, false, 4, {4}, 1},
+        {"Shift+Down", ImGuiKey_DownArrow, true, false, false, 6, {5, 6}, 1},
+        {"Shift+Up", ImGuiKey_UpArrow, true, false, false, 4, {4, 5}, 1},
+        {"Home", ImGuiKey_Home, false, false, false, 0, {0}, 1},
+        {"End: an empty slot, nothing to send", ImGuiKey_End, false, false, false, 127, {127}, 0},
+        {"Page Down", ImGuiKey_PageDown, false, false, false, 5, {}, 1, false, 1},
+        {"Page Up stops at the first row", ImGuiKey_PageUp, false, false, false, 0, {0}, 1},
+        {"Down from the edit buffer: the first row", ImGuiKey_DownArrow, false, false, true, 0, {0}, 1},
+        {"Alt+Down moves the Program", ImGuiKey_DownArrow, false, true, false, 6, {6}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Browsing w;
+        if (c.edit_buffer_first) {
+            programs::read_into(w.ui.app().model, model::kEditBufferSlot, programs::program("Buffer"));
+            w.ui.app().model.handle(model::request::Select{Selection::edit_buffer()});
+            w.ui.frame();
+            w.ui.take_jobs();
+        }
+        std::vector<std::string> names = w.names();
+        w.press(c.key, c.shift, c.alt);
+        const size_t selected = c.selected + c.pages * w.ui.app().list_view.rows_per_page;
+        EXPECT_EQ(w.ui.app().model.selection(), Selection::stored(0, static_cast<uint8_t>(selected)));
+        EXPECT_EQ(w.ui.app().model.selected_slots(), c.chosen.empty() ? std::vector<size_t>{selected} : c.chosen);
+        if (c.moved) {
+            std::swap(names[5], names[6]);
+            EXPECT_EQ(w.ui.app().model.undo_text(), "Undo: Move 1 Program to A006");
+        } else {
+            EXPECT_EQ(send_jobs(w.ui.take_jobs()), c.sends);
+        }
+        EXPECT_EQ(w.names(), names) << "only Alt moves Programs";
+    }
+}
+
+TEST(ProgramList, KeysKeepTheSelectedRowInSightAndStopAtTheEnds) {
+    Browsing w;
+    EXPECT_GT(w.ui.app().list_view.rows_per_page, 1u);
+    EXPECT_FALSE(w.ui.item_exists("A127")) << "the bank is longer than the list";
+    w.press(ImGuiKey_End);
+    w.ui.frame();
+    EXPECT_TRUE(w.ui.item_exists("A127"));
+    EXPECT_FALSE(w.ui.item_exists("A000"));
+    w.press(ImGuiKey_DownArrow);
+    EXPECT_EQ(w.ui.app().model.selection(), Selection::stored(0, 127));
+    w.press(ImGuiKey_Home);
+    w.ui.frame();
+    EXPECT_TRUE(w.ui.item_exists("A000"));
+    w.ui.take_jobs();
+    w.press(ImGuiKey_UpArrow);
+    EXPECT_EQ(w.ui.app().model.selection(), Selection::stored(0, 0));
+    EXPECT_EQ(send_jobs(w.ui.take_jobs()), 0u) << "nothing is sent again at the end";
+
+    // Live off: the row is chosen and nothing is sent; in a search the rows are the results.
+    w.ui.app().model.handle(model::request::SetLive{false});
+    w.ui.app().program_search = "P3";
+    w.ui.frame();
+    w.press(ImGuiKey_DownArrow);
+    EXPECT_EQ(w.ui.app().model.selection(), Selection::stored(0, 3));
+    w.press(ImGuiKey_DownArrow);
+    EXPECT_EQ(w.ui.app().model.selection(), Selection::stored(0, 30));
+    EXPECT_EQ(send_jobs(w.ui.take_jobs()), 0u);
+
+    // Not while a text field has the keys.
+    w.ui.type("program_search", "P");
+    w.press(ImGuiKey_DownArrow);
+    EXPECT_EQ(w.ui.app().model.selection(), Selection::stored(0, 30));
+}
+
+TEST(ProgramList, AfterGetBankTheFirstProgramReadIsSelectedAndShown) {
+    struct Case {
+        bool live;
+        size_t sends;  // the Program selected, as a click sends it
+    };
+    for (const Case c : {Case{true, 1}, Case{false, 0}}) {
+        SCOPED_TRACE(c.live ? "Live on" : "Live off");
+        harness::Ui ui;
+        put(ui.app(), 0, 0, "Elsewhere");
+        ui.app().model.handle(model::request::Select{Selection::stored(0, 0)});
+        ui.app().model.apply(midi::event::Connected{"in", "out"});
+        ui.app().model.handle(model::request::SetLive{c.live});
+        ui.frame();
+        ui.take_jobs();
+        ui.post(midi::event::BankProgress{"bank C", 0, 128});
+        ui.post(midi::event::DumpReceived{programs::dump("Third", true, 2, 3)});
+        ui.post(midi::event::DumpReceived{programs::dump("Seventh", true, 2, 7)});
+        ui.frame();
+        EXPECT_EQ(ui.app().model.selection(), Selection::stored(0, 0)) << "not while the read goes on";
+        ui.post(midi::event::BankRead{2, 128, "", {}});
+        ui.frame(2);
+        EXPECT_EQ(ui.app().model.selection(), Selection::stored(2, 3));
+        EXPECT_EQ(ui.app().model.selected_slots(), std::vector<size_t>{sysex::Slot::index_of(2, 3)});
+        EXPECT_EQ(ui.app().shown_bank, 2);
+        EXPECT_EQ(ui.find("##name")->text, "Third");
+        EXPECT_EQ(send_jobs(ui.take_jobs()), c.sends);
+    }
+}

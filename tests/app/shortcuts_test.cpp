@@ -170,12 +170,15 @@ TEST(Shortcuts, NoChordDoesTwoThingsAndTheLibrariansAreWhereMusiciansLookForThem
             const app::Shortcut& a = table[i];
             const app::Shortcut& b = table[j];
             EXPECT_FALSE(a.key.character == b.key.character && a.key.named == b.key.named &&
-                         a.key.window_key == b.key.window_key && a.shift == b.shift && a.command == b.command)
+                         a.key.window_key == b.key.window_key && a.shift == b.shift && a.command == b.command &&
+                         a.alt == b.alt)
                 << app::shortcut_text(a.action) << " twice";
         }
     const std::pair<app::Action, const char*> librarian[] = {
         {app::Action::Compare, "Ctrl+D"}, {app::Action::Copy, "Ctrl+C"}, {app::Action::Cut, "Ctrl+X"},
-        {app::Action::Paste, "Ctrl+V"},   {app::Action::ChooseAll, "Ctrl+A"}};
+        {app::Action::Paste, "Ctrl+V"},   {app::Action::ChooseAll, "Ctrl+A"},
+        {app::Action::NextRow, "Down"},   {app::Action::ExtendDown, "Shift+Down"},
+        {app::Action::MoveUp, "Alt+Up"},  {app::Action::LastRow, "End"}};
     for (const auto& [action, text] : librarian) EXPECT_EQ(app::shortcut_text(action), text);
 }
 
@@ -208,6 +211,7 @@ TEST(Shortcuts, CmdOnMacOS) {
     w.press({'O'}, true);  // Cmd
     EXPECT_EQ(w.opened, 1);
     EXPECT_EQ(w.ui.hover("Open…"), ".syx files, or an .M50all file from Korg's old editor\nCmd+O");
+    EXPECT_EQ(app::shortcut_text(app::Action::MoveDown), "Option+Down");
 }
 
 TEST(Shortcuts, ShownInTheHoverTextsOfPagesAndBanks) {

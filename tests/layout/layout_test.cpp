@@ -1,6 +1,12 @@
 // Pages, groups, columns, envelope curve and typed input of the editor page.
 #include "layout/editor_layout.hpp"
 
+#include <algorithm>
+#include <numeric>
+#include <string>
+
+#include "params/map.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -149,21 +155,59 @@ TEST(ColumnLayout, HeightsCountsAndPacking) {
     const std::vector<ParamGroup> groups = {group_of("A", 10), group_of("B", 2), group_of("C", 20)};
     const std::vector<GroupColumn> two = pack_columns(groups, 2);
     ASSERT_EQ(two.size(), 2u);
-    EXPECT_THAT(two[0].groups, ElementsAre(0));
-    EXPECT_THAT(two[1].groups, ElementsAre(1, 2));
-    EXPECT_EQ(two[0].height, 356.0);
-    EXPECT_EQ(two[1].height, 116.0 + 656.0);
+    EXPECT_THAT(two[0].groups, ElementsAre(0, 1));
+    EXPECT_THAT(two[1].groups, ElementsAre(2));
+    EXPECT_EQ(two[0].height, 356.0 + 116.0);
+    EXPECT_EQ(two[1].height, 656.0);
 
     const std::vector<GroupColumn> three = pack_columns(groups, 3);
     EXPECT_THAT(three[0].groups, ElementsAre(0));
     EXPECT_THAT(three[1].groups, ElementsAre(1));
     EXPECT_THAT(three[2].groups, ElementsAre(2));
 
-    // Equal heights: the leftmost column takes the next group.
+    // Equal heights: the earlier column takes more.
     const std::vector<ParamGroup> equal = {group_of("A", 1), group_of("B", 1), group_of("C", 1)};
     const std::vector<GroupColumn> tie = pack_columns(equal, 2);
-    EXPECT_THAT(tie[0].groups, ElementsAre(0, 2));
-    EXPECT_THAT(tie[1].groups, ElementsAre(1));
+    EXPECT_THAT(tie[0].groups, ElementsAre(0, 1));
+    EXPECT_THAT(tie[1].groups, ElementsAre(2));
+
+    // More columns than groups: the last ones stay empty.
+    const std::vector<GroupColumn> wide = pack_columns(equal, 5);
+    ASSERT_EQ(wide.size(), 5u);
+    EXPECT_THAT(wide[2].groups, ElementsAre(2));
+    EXPECT_TRUE(wide[4].groups.empty());
+    EXPECT_TRUE(pack_columns({}, 3)[0].groups.empty());
+}
+
+// Every page of the Program map, at content scales 1, 1.5 and 2 in a window as many pixels
+// wide as three columns take at that scale: three columns, and reading them top to bottom,
+// left to right, gives the groups in the map's order, no column taller than needed.
+TEST(ColumnLayout, GroupsKeepTheMapsOrderColumnByColumnAtEveryScale) {
+    const std::span<const Field> fields = params::object("program").fields;
+    for (double scale : {1.0, 1.5, 2.0}) {
+        const double pixels = (3 * kColumnWidth + 2 * kColumnGap + 40) * scale;
+        for (unsigned page = 0; page < editor_pages.size(); page++) {
+            SCOPED_TRACE(std::string(editor_pages[page].name) + " at " + std::to_string(scale));
+            const std::vector<ParamGroup> groups = gather_groups(fields, page, "");
+            const std::vector<GroupColumn> columns = columns_for_width(groups, pixels, scale);
+            ASSERT_EQ(columns.size(), 3u);
+            std::vector<size_t> order;
+            double tallest = 0.0, total = 0.0, largest = 0.0;
+            for (const GroupColumn& column : columns) {
+                order.insert(order.end(), column.groups.begin(), column.groups.end());
+                tallest = std::max(tallest, column.height);
+            }
+            for (const ParamGroup& group : groups) {
+                total += estimated_height(group);
+                largest = std::max(largest, estimated_height(group));
+            }
+            std::vector<size_t> expected(groups.size());
+            std::iota(expected.begin(), expected.end(), size_t{0});
+            EXPECT_EQ(order, expected);
+            // No column is taller than an even share plus one group.
+            EXPECT_LE(tallest, total / 3 + largest);
+        }
+    }
 }
 
 // One-byte fields at consecutive offsets, so values are plain bytes of the data.
