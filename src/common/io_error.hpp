@@ -1,12 +1,13 @@
 #pragma once
-// The text a user sees for a failed read or write: the system's description and its number.
+// The text a user sees for a failed read or write: the system's description and its number
+// (errno on POSIX, GetLastError on Windows; the system category reads either).
 #include <string>
 #include <system_error>
 
 namespace common {
 
 inline std::string io_error_text(int number) {
-    return std::generic_category().message(number) + " (os error " + std::to_string(number) + ")";
+    return std::system_category().message(number) + " (os error " + std::to_string(number) + ")";
 }
 
 }  // namespace common
