@@ -13,6 +13,7 @@
 #include "collection/schema.hpp"
 #include "collection/sqlite.hpp"
 #include "common/ascii.hpp"
+#include "common/path_text.hpp"
 #include "sysex/m50.hpp"
 
 namespace collection {
@@ -445,7 +446,7 @@ common::Expected<Collection> Collection::open(const std::filesystem::path& file,
     state->file = file;
     state->waiting = std::move(waiting);
     sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int opened = sqlite3_open_v2(common::utf8_of(file).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     state->db = Connection(raw);
     if (opened != SQLITE_OK) return switched_off(describe(file, state->db.failure(opened)));
     sqlite3_extended_result_codes(raw, 1);

@@ -1,11 +1,7 @@
 #include "collection/errors.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "collection/schema.hpp"
+#include "common/files.hpp"
 #include "common/io_error.hpp"
 
 namespace collection {
@@ -14,7 +10,7 @@ std::string describe(const std::filesystem::path& file, const Failure& failure) 
     const std::string name = file.string();
     // A write refused for want of room comes as an I/O error with the system's reason.
     const int system = failure.system_error;
-    if ((failure.code & 0xFF) == SQLITE_IOERR && (system == ENOSPC || system == EDQUOT || system == EFBIG))
+    if ((failure.code & 0xFF) == SQLITE_IOERR && common::means_disk_full(system))
         return "the disk holding " + name + " is full (" + common::io_error_text(system) + ").";
     switch (failure.code & 0xFF) {
     case SQLITE_BUSY:
@@ -46,21 +42,17 @@ bool is_damage(const Failure& failure) {
 }
 
 std::optional<std::string> unwritable(const std::filesystem::path& file) {
-    // The errno of a write this user may not make, or 0; a missing file is made later.
-    const auto refused = [](const std::filesystem::path& path) {
-        return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT ? 0 : errno;
-    };
     const std::string name = file.string();
-    if (const int error = refused(file))
+    if (const int error = common::write_refusal(file))  // a missing file is made later
         return name + " cannot be written: " +
-               (error == EROFS ? "it is on a read-only disk." : "the file is read-only (" + common::io_error_text(error) + ").");
+               (common::means_read_only_disk(error) ? "it is on a read-only disk." : "the file is read-only (" + common::io_error_text(error) + ").");
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     // SQLite makes its log and its shared index beside the file when they are not there.
     auto beside = [&](const char* suffix) { return std::filesystem::exists(name + suffix); };
     if (beside("-wal") && beside("-shm")) return std::nullopt;
-    if (const int error = refused(folder))
+    if (const int error = common::write_refusal(folder))
         return name + " cannot be written: " +
-               (error == EROFS ? "it is on a read-only disk."
+               (common::means_read_only_disk(error) ? "it is on a read-only disk."
                                : "its folder " + folder.string() + " is read-only (" + common::io_error_text(error) +
                                      "), and the collection keeps its log beside it.");
     return std::nullopt;

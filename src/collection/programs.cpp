@@ -1,6 +1,6 @@
 #include "collection/programs.hpp"
 
-#include <sys/stat.h>
+#include <chrono>
 
 #include "sysex/m50.hpp"
 
@@ -34,8 +34,11 @@ Source file_source(const std::filesystem::path& path) {
     if (error) real = std::filesystem::absolute(path, error).lexically_normal();
     if (error) real = path;
     Source source{Source::Kind::File, real.string(), std::nullopt};
-    struct stat facts {};
-    if (::stat(path.c_str(), &facts) == 0) source.modified = static_cast<int64_t>(facts.st_mtime);
+    const auto modified = std::filesystem::last_write_time(path, error);
+    if (!error) {
+        const auto seconds = std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(modified));
+        source.modified = static_cast<int64_t>(seconds.time_since_epoch().count());
+    }
     return source;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Reading a whole file within a size limit, and replacing a file's contents safely.
+// Reading a whole file within a size limit, and replacing a file's contents safely. One
+// implementation per system: platform/files_posix.cpp, platform/files_windows.cpp.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -47,6 +48,12 @@ struct Range {
 std::optional<std::vector<std::vector<uint8_t>>> read_ranges(const std::filesystem::path& path, uint64_t size,
                                                              std::initializer_list<Range> ranges);
 
+// The folder holding `path`: "." for a bare name.
+inline std::filesystem::path folder_of(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
 // The file that writing to the target changes: the target, or where its symlinks lead;
 // an error saying why when it cannot be written (a missing folder, a folder, a device,
 // a FIFO, a socket, no permission).
@@ -58,5 +65,17 @@ Expected<std::filesystem::path> writable_destination(const std::filesystem::path
 // it (a folder the user cannot write) or the old file has more names than one, the
 // old file is written in place, which keeps its links and owner but is not atomic.
 Expected<bool> replace_file(const std::filesystem::path& target, std::span<const uint8_t> bytes);
+
+// Writes the bytes as a new file, never over an existing one (an error then); a file cut
+// short by a failure is removed, so that it never passes for a whole one.
+Expected<bool> write_new_file(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// The system's error number that refuses this user writing `path`; 0 when it may, or
+// when `path` does not exist.
+int write_refusal(const std::filesystem::path& path);
+
+// What a system error number from a file call means, where the texts name it.
+bool means_disk_full(int error);
+bool means_read_only_disk(int error);
 
 }  // namespace common

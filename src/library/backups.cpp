@@ -1,12 +1,8 @@
 #include "library/backups.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 
-#include "common/io_error.hpp"
+#include "common/files.hpp"
 
 namespace library {
 
@@ -15,24 +11,6 @@ namespace fs = std::filesystem;
 namespace {
 
 bool set(const char* value) { return value && *value; }
-
-// Writes the whole file, created here and now, so that an existing file is never touched.
-common::Expected<bool> write_new(const fs::path& path, std::span<const uint8_t> bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return common::Error{common::io_error_text(errno)};
-    int error = 0;
-    for (size_t at = 0; at < bytes.size() && error == 0;) {
-        const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) error = errno;
-        else at += static_cast<size_t>(n);
-    }
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0) return true;
-    ::unlink(path.c_str());  // a backup cut short must not pass for a whole one
-    return common::Error{common::io_error_text(error)};
-}
 
 // "2026-12-16 140311": backups sort by when they were kept.
 std::string stamp_of(const std::tm& local_time) {
@@ -95,7 +73,7 @@ common::Expected<fs::path> save_backup(const fs::path& folder, const std::string
         const fs::path path = folder / (copy == 1 ? wanted
                                                   : fs::path(wanted.stem().string() + " (" + std::to_string(copy) +
                                                              ")" + wanted.extension().string()));
-        auto written = write_new(path, bytes);
+        auto written = common::write_new_file(path, bytes);
         if (written) return path;
         // A link, even one to nothing, holds the name as much as a file does.
         if (fs::exists(fs::symlink_status(path, error))) continue;

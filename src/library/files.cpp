@@ -2,6 +2,7 @@
 
 #include "common/ascii.hpp"
 #include "common/files.hpp"
+#include "common/path_text.hpp"
 #include "common/utf8.hpp"
 #include "library/library.hpp"
 #include "sysex/device.hpp"
@@ -33,7 +34,7 @@ bool named_m50all(const std::filesystem::path& path) {
 std::string display_name(const std::filesystem::path& path) {
     const std::filesystem::path name = path.filename();
     if (name.empty() || name == "." || name == "..") return {};
-    return common::valid_utf8(name.string());
+    return common::valid_utf8(common::utf8_of(name));
 }
 
 common::Expected<ImportSummary> Library::load_file(const std::filesystem::path& path) {

@@ -1,10 +1,9 @@
 #include "support/folder.hpp"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace fixtures {
 
@@ -20,8 +19,13 @@ std::filesystem::path write_file(const std::filesystem::path& path, const Bytes&
 }
 
 Folder::Folder(const std::string& prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (::mkdtemp(pattern.data())) path = pattern;
+    // A name nobody holds yet, made here: creating a folder fails when the name is taken.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
+        const auto candidate = std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) path = candidate;
+    }
 }
 
 Folder::~Folder() {

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "common/io_error.hpp"
+#include "platform/read_whole.hpp"
 
 namespace common {
 
@@ -51,11 +52,6 @@ std::string what_it_is(mode_t mode) {
     if (S_ISFIFO(mode)) return "a FIFO";
     if (S_ISSOCK(mode)) return "a socket";
     return "not a regular file";
-}
-
-fs::path folder_of(const fs::path& path) {
-    const fs::path folder = path.parent_path();
-    return folder.empty() ? fs::path(".") : folder;
 }
 
 // Follows the target's symlinks to the file they name, which need not exist yet.
@@ -179,33 +175,16 @@ Expected<FileBytes> read_file(const fs::path& path, size_t limit, const std::str
     Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0) return io_error(errno);
     struct stat status {};
-    size_t capacity = 1 << 16;
-    if (::fstat(file.fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        if (static_cast<uint64_t>(status.st_size) > limit) return Error{too_large};
-        // One more, to see the end in the same pass.
-        capacity = static_cast<size_t>(status.st_size) + 1;
-    }
-    FileBytes read{populated(capacity), 0};
-    if (!read.data) return io_error(ENOMEM);
-    for (;;) {
-        if (read.size == capacity) {
-            // A stream, or a file that grew since its size was taken.
-            if (capacity > limit) return Error{too_large};
-            const size_t larger = capacity > limit / 2 ? limit + 1 : capacity * 2;
-            auto grown = populated(larger);
-            if (!grown) return io_error(ENOMEM);
-            std::memcpy(grown.get(), read.data.get(), read.size);
-            read.data = std::move(grown);
-            capacity = larger;
+    std::optional<uint64_t> size;
+    if (::fstat(file.fd, &status) == 0 && S_ISREG(status.st_mode)) size = static_cast<uint64_t>(status.st_size);
+    const auto read_some = [&](uint8_t* into, size_t room) -> Expected<size_t> {
+        for (;;) {
+            const ssize_t got = ::read(file.fd, into, room);
+            if (got >= 0) return static_cast<size_t>(got);
+            if (errno != EINTR) return io_error(errno);
         }
-        const ssize_t got = ::read(file.fd, read.data.get() + read.size, capacity - read.size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return io_error(errno);
-        if (got == 0) break;
-        read.size += static_cast<size_t>(got);
-    }
-    if (read.size > limit) return Error{too_large};
-    return read;
+    };
+    return read_whole(size, limit, too_large, populated, read_some, [] { return io_error(ENOMEM); });
 }
 
 Expected<fs::path> writable_destination(const fs::path& target) {
@@ -243,5 +222,24 @@ Expected<bool> replace_file(const fs::path& target, std::span<const uint8_t> byt
     if (existing && attempt.in_place_may_work) return write_in_place(*destination, bytes);
     return *attempt.error;
 }
+
+Expected<bool> write_new_file(const fs::path& path, std::span<const uint8_t> bytes) {
+    Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)};
+    if (file.fd < 0) return io_error(errno);
+    int error = 0;
+    if (!write_all(file.fd, bytes, 0) || ::fsync(file.fd) != 0) error = errno;
+    if (!file.close() && error == 0) error = errno;
+    if (error == 0) return true;
+    ::unlink(path.c_str());
+    return io_error(error);
+}
+
+int write_refusal(const fs::path& path) {
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+bool means_disk_full(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+bool means_read_only_disk(int error) { return error == EROFS; }
 
 }  // namespace common
