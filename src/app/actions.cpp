@@ -27,6 +27,7 @@ bool App::can(Action action) const {
     switch (action) {
         case Action::Open:
         case Action::SaveBank:
+        case Action::SaveAll:
         case Action::FindProgram:
             return true;
         case Action::SaveProgram:
@@ -75,6 +76,7 @@ void App::perform(Action action) {
         }
         case Action::SaveProgram: save_file(false); return;
         case Action::SaveBank: save_file(true); return;
+        case Action::SaveAll: save_everything(); return;
         case Action::FindParameter: ui::focus_next("##find"); return;
         case Action::FindProgram: ui::focus_next("##program_search"); return;
         case Action::GetEditBuffer: run(model::request::GetEditBuffer{}); return;

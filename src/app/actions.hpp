@@ -9,6 +9,7 @@ enum class Action {
     Open,
     SaveProgram,
     SaveBank,
+    SaveAll,  // every Program and every other object the window holds, in one file
     FindParameter,
     FindProgram,
     GetEditBuffer,

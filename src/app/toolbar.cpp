@@ -118,6 +118,8 @@ void App::toolbar() {
     recent_list();
     button("Save Program…", Action::SaveProgram, {});
     button("Save bank " + bank + "…", Action::SaveBank, {}, false, widest_button(per_bank("Save bank ", "…")));
+    button("Save all…", Action::SaveAll,
+           "Every Program in one file, with the Combinations, Global and other objects opened files brought.");
 
     row.next_group();
     button("Undo", Action::Undo, can(Action::Undo) ? model.undo_text() : "Nothing to undo.");

@@ -9,6 +9,7 @@
 #include "main/arguments.hpp"
 #include "main/commands.hpp"
 #include "main/output.hpp"
+#include "sysex/kinds.hpp"
 
 namespace cli {
 
@@ -55,6 +56,13 @@ common::Expected<collection::Added> add_file(collection::Collection& store, cons
     return store.add(collection::file_source(file), collection::seen_in(library, loaded->edit_buffer).seen);
 }
 
+// "12 Programs, 3 Combinations, 5 new", each count in the right number.
+std::string added_text(const collection::Added& added) {
+    std::string text = sysex::count_of(added.programs, sysex::kProgramObject) + ", ";
+    if (added.combinations > 0) text += sysex::count_of(added.combinations, sysex::kCombinationObject) + ", ";
+    return text + std::to_string(added.new_sounds) + " new";
+}
+
 int import_all(const Args& args, std::ostream& out, std::ostream& err) {
     constexpr char kUsage[] = "usage: patchwell --import FILE...\n";
     const auto arguments = read_arguments(args, {"--import"}, kUsage, err);
@@ -78,9 +86,7 @@ int import_all(const Args& args, std::ostream& out, std::ostream& err) {
             continue;
         }
         // Each file's line as soon as it is in, not when all are.
-        out << file << ": " << added->programs << " Programs, ";
-        if (added->combinations > 0) out << added->combinations << " Combinations, ";
-        out << added->new_sounds << " new" << std::endl;
+        out << file << ": " << added_text(*added) << std::endl;
     }
     return status;
 }
@@ -129,9 +135,7 @@ void collect_backup(const std::string& file, std::ostream& err) {
     if (!added)
         err << "Not added to the collection: " << added.error() << "\n";
     else
-        err << "Added to the collection: " << added->programs << " Programs, "
-            << (added->combinations > 0 ? std::to_string(added->combinations) + " Combinations, " : "")
-            << added->new_sounds << " new.\n";
+        err << "Added to the collection: " << added_text(*added) << ".\n";
 }
 
 }  // namespace cli

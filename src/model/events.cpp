@@ -146,8 +146,18 @@ bool Model::open_file(const std::filesystem::path& path) {
     if (summary->edit_buffer) replace(step, kEditBufferSlot, std::move(summary->edit_buffer));
     if (!step.changes.empty()) history_.add(std::move(step));
     if (program_at(slot_of(selection_))) end_name_edit();
-    set_status(library::display_name(path) + ": " + programs_text(summary->stored),
-               StatusKind::Success);
+    const std::vector<std::string> others = loaded.other_counts();
+    // The file's other kinds are kept as they came, so that saving everything writes them
+    // back; they are not edited here, so they stay outside the history.
+    for (size_t slot = 0; slot < loaded.combinations.size(); ++slot)
+        if (loaded.combinations[slot]) library_.combinations[slot] = std::move(loaded.combinations[slot]);
+    for (auto& [key, kept] : loaded.objects) library_.objects.insert_or_assign(key, std::move(kept));
+    std::string text = library::display_name(path) + ": " + programs_text(summary->stored);
+    if (!others.empty()) {
+        text += "; also ";
+        for (size_t i = 0; i < others.size(); ++i) text += (i ? ", " : "") + others[i];
+    }
+    set_status(text, StatusKind::Success);
     if (selection_.is_stored()) return true;
     for (size_t slot = 0; slot < sysex::kSlots; ++slot) {
         if (program_at(slot)) {

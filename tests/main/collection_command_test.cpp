@@ -62,7 +62,7 @@ TEST_F(CollectionCommand, ImportKeepsCombinationsAndFindNamesTheirSlots) {
                                               fixtures::object_dump(sysex::kDrumKitObject.kind, 0, 3, 900, 6)}));
     const auto run = fixtures::run_patchwell({"--import", "set.syx"}, folder.path);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "set.syx: 1 Programs, 1 Combinations, 2 new\n");
+    EXPECT_EQ(run.out, "set.syx: 1 Program, 1 Combination, 2 new\n");
     const auto found = fixtures::run_patchwell({"--find", "program"}, folder.path);
     const std::string set = (folder.path / "set.syx").string();
     EXPECT_EQ(found.out, "Program 1\tA001\t" + set + "\nProgram 4\tCC007\t" + set + "\n");
@@ -73,7 +73,7 @@ TEST_F(CollectionCommand, FilesThatDoNotLoadAreReportedAfterTheOthersAreImported
     folder.write("empty.syx", {});
     const auto run = fixtures::run_patchwell({"--import", "missing.syx", "empty.syx", "good.syx"}, folder.path);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "good.syx: 1 Programs, 1 new\n");
+    EXPECT_EQ(run.out, "good.syx: 1 Program, 1 new\n");
     EXPECT_EQ(run.err,
               "missing.syx: No such file or directory\n"
               "empty.syx: No M50 Programs found in empty.syx.\n");
@@ -111,7 +111,7 @@ TEST_F(CollectionCommand, DoubleDashEndsTheOptions) {
     bank("--check", {{1, "Odd One"}});
     const auto imported = fixtures::run_patchwell({"--import", "--", "--check"}, folder.path);
     EXPECT_EQ(imported.status, 0) << imported.err;
-    EXPECT_EQ(imported.out, "--check: 1 Programs, 1 new\n");
+    EXPECT_EQ(imported.out, "--check: 1 Program, 1 new\n");
     EXPECT_EQ(imported.err, "");
     EXPECT_EQ(fixtures::query_text(db, "SELECT count(*) FROM sounds"), "1");
     const auto found = fixtures::run_patchwell({"--find", "--", "--check"}, folder.path);
@@ -153,8 +153,8 @@ TEST_F(CollectionCommand, ImportPrintsEachFileAsItIsDone) {
     e2e::Child import;
     import.folder = folder.path;
     ASSERT_TRUE(import.spawn({e2e::kPatchwell, "--import", "one.syx", "two.syx"}, folder.path / "import.log", true));
-    EXPECT_TRUE(import.wait_for_line("one.syx: 1 Programs, 1 new", 10s));
-    EXPECT_EQ(import.seen, "one.syx: 1 Programs, 1 new\n");
+    EXPECT_TRUE(import.wait_for_line("one.syx: 1 Program, 1 new", 10s));
+    EXPECT_EQ(import.seen, "one.syx: 1 Program, 1 new\n");
     // The pipe is fed in any case, so that the command ends.
     int writer = -1;
     for (const auto end = std::chrono::steady_clock::now() + 10s; writer < 0 && std::chrono::steady_clock::now() < end;)
@@ -164,7 +164,7 @@ TEST_F(CollectionCommand, ImportPrintsEachFileAsItIsDone) {
     const Bytes two = bank_bytes({{2, "Two"}});
     EXPECT_EQ(::write(writer, two.data(), two.size()), static_cast<ssize_t>(two.size()));
     ::close(writer);
-    EXPECT_TRUE(import.wait_for_line("two.syx: 1 Programs, 1 new", 10s)) << import.seen;
+    EXPECT_TRUE(import.wait_for_line("two.syx: 1 Program, 1 new", 10s)) << import.seen;
     EXPECT_EQ(import.wait_exit(10s), 0) << fixtures::read_text(folder.path / "import.log");
 }
 
@@ -179,7 +179,7 @@ TEST_F(CollectionCommand, AnImportWaitsForAnotherProgramAndSaysSo) {
     ASSERT_TRUE(holder.locked());
     const auto run = fixtures::run_patchwell({"--import", "one.syx", "two.syx"}, folder.path);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "one.syx: 1 Programs, 0 new\ntwo.syx: 1 Programs, 1 new\n");
+    EXPECT_EQ(run.out, "one.syx: 1 Program, 0 new\ntwo.syx: 1 Program, 1 new\n");
     EXPECT_EQ(run.err, "Waiting for another program to release the collection\xE2\x80\xA6\n\xE2\x80\xA6released.\n");
 }
 
