@@ -34,7 +34,8 @@ protected:
 
     void SetUp() override {
         if (!e2e::find_program("jackd")) GTEST_SKIP() << "jackd is not installed";
-        if (auto error = jack.start()) FAIL() << *error;
+        // Short JACK cycles: each of the thousands of dumps waits for its answer a cycle or two.
+        if (auto error = jack.start(64)) FAIL() << *error;
         setenv("XDG_DATA_HOME", (jack.dir / "data").c_str(), 1);
     }
 
