@@ -70,7 +70,9 @@ struct Backup {
 
 }  // namespace
 
-int backup(const Args& args, std::ostream&, std::ostream& err) {
+int backup(const Args& args, std::ostream& out, std::ostream& err) { return backup(args, out, err, midi::WorkerTimings{}); }
+
+int backup(const Args& args, std::ostream&, std::ostream& err, const midi::WorkerTimings& timings) {
     auto options = parse_backup(args);
     if (!options) {
         err << options.error() << "\n" << kUsage;
@@ -81,7 +83,7 @@ int backup(const Args& args, std::ostream&, std::ostream& err) {
         err << "Cannot save to " << options->device.file << ": " << destination.error() << "\n";
         return 1;
     }
-    auto worker = start_worker(err);
+    auto worker = start_worker(err, timings);
     if (!worker) return 1;
     Backup backup{std::move(*worker), model::BackupRun({options->device.channel, options->bank, options->all}), err};
     if (!backup.worker.connect(options->device, err)) {

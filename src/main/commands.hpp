@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace midi {
+struct WorkerTimings;
+}
+
 namespace cli {
 
 using Args = std::vector<std::string>;
@@ -15,6 +19,9 @@ int diff(const Args& args, std::ostream& out, std::ostream& err);    // --diff F
 int ports(const Args& args, std::ostream& out, std::ostream& err);   // --ports
 int backup(const Args& args, std::ostream& out, std::ostream& err);  // --backup FILE [...]
 int restore(const Args& args, std::ostream& out, std::ostream& err); // --restore FILE [...]
+// The same with the worker's waits and pauses given: the commands above use the M50's own.
+int backup(const Args& args, std::ostream& out, std::ostream& err, const midi::WorkerTimings& timings);
+int restore(const Args& args, std::ostream& out, std::ostream& err, const midi::WorkerTimings& timings);
 int import_files(const Args& args, std::ostream& out, std::ostream& err);  // --import FILE...
 int find(const Args& args, std::ostream& out, std::ostream& err);          // --find TEXT
 

@@ -64,9 +64,9 @@ void Connection::finish() {
     }
 }
 
-std::optional<Connection> start_worker(std::ostream& err) {
+std::optional<Connection> start_worker(std::ostream& err, const midi::WorkerTimings& timings) {
     try {
-        auto [jobs, events] = midi::spawn_worker({});
+        auto [jobs, events] = midi::spawn_worker({}, timings);
         return Connection{std::move(jobs), std::move(events)};
     } catch (const std::runtime_error& e) {
         err << "Error: " << e.what() << "\n";

@@ -42,6 +42,6 @@ struct Connection {
 };
 
 // A worker started; nothing, with why written to `err`, when it cannot start.
-std::optional<Connection> start_worker(std::ostream& err);
+std::optional<Connection> start_worker(std::ostream& err, const midi::WorkerTimings& timings = {});
 
 }  // namespace cli

@@ -223,7 +223,9 @@ std::optional<midi::event::RangeWritten> write_part(Connection& run, midi::job::
 
 }  // namespace
 
-int restore(const Args& args, std::ostream&, std::ostream& err) {
+int restore(const Args& args, std::ostream& out, std::ostream& err) { return restore(args, out, err, midi::WorkerTimings{}); }
+
+int restore(const Args& args, std::ostream&, std::ostream& err, const midi::WorkerTimings& timings) {
     auto options = parse_restore(args);
     if (!options) {
         err << options.error() << "\n" << kUsage;
@@ -263,7 +265,7 @@ int restore(const Args& args, std::ostream&, std::ostream& err) {
         backup = std::make_shared<RunBackup>(RunBackup{*folder, library::backup_name_now(what_is_written(*parts)), {}, {}});
     }
 
-    auto run = start_worker(err);
+    auto run = start_worker(err, timings);
     if (!run) return 1;
     if (!run->connect(options->device, err)) {
         err << "Nothing was written.\n";

@@ -1,15 +1,20 @@
-// patchwell --restore of every kind of object, run as the real executable against the
-// virtual M50 over a private JACK server: a whole instrument put back, and the Global
-// that waits for --global.
+// patchwell --restore of every kind of object against the virtual M50 over a private
+// JACK server: a whole instrument put back through the commands themselves, run in a
+// child of the test with short pauses, and the Global that waits for --global, run as
+// the real executable.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 
+#include "main/commands.hpp"
+#include "midi/worker.hpp"
 #include "params/map.hpp"
 #include "programs_file.hpp"
 #include "support/dumps.hpp"
+#include "support/in_child.hpp"
 #include "support/jack_server.hpp"
 #include "sysex/kinds.hpp"
 
@@ -18,6 +23,10 @@ namespace {
 using namespace std::chrono_literals;
 using e2e::fs::path;
 using Memory = std::map<sysex::ObjectAddress, sysex::Bytes>;
+using Command = int (*)(const cli::Args&, std::ostream&, std::ostream&, const midi::WorkerTimings&);
+
+// The virtual M50 takes a dump at once: the pause the real one needs after each is left short.
+constexpr midi::WorkerTimings kShortPauses{45, 6, 1};
 
 class RestoreAllOverJack : public ::testing::Test {
 protected:
@@ -25,7 +34,8 @@ protected:
 
     void SetUp() override {
         if (!e2e::find_program("jackd")) GTEST_SKIP() << "jackd is not installed";
-        if (auto error = jack.start()) FAIL() << *error;
+        // Short JACK cycles: each of the thousands of dumps waits for its answer a cycle or two.
+        if (auto error = jack.start(64)) FAIL() << *error;
         setenv("XDG_DATA_HOME", (jack.dir / "data").c_str(), 1);
     }
 
@@ -39,6 +49,22 @@ protected:
     e2e::CommandResult patchwell(std::vector<std::string> args, std::chrono::seconds timeout = 300s) {
         args.insert(args.begin(), e2e::kPatchwell);
         return jack.run(args, timeout);
+    }
+
+    // A command as the executable runs it, in a child process (the worker's threads end
+    // with it), with the short pauses; its status and what it wrote to its error stream.
+    static e2e::CommandResult in_process(Command command, std::vector<std::string> args) {
+        args.insert(args.begin(), "patchwell");
+        const std::string text = fixtures::in_child(
+            [&] {
+                std::ostringstream out, err;
+                const int status = command(args, out, err, kShortPauses);
+                return std::to_string(status) + "\n" + err.str();
+            },
+            {});
+        const size_t end = text.find('\n');
+        if (end == std::string::npos) return {-1, "", text};
+        return {std::stoi(text.substr(0, end)), "", text.substr(end + 1)};
     }
 
     // The stored objects of a saved memory, or the edit buffers (at index 0 of their kind).
@@ -55,15 +81,12 @@ protected:
 TEST_F(RestoreAllOverJack, AWholeBackupRestoredIntoABlankInstrumentLeavesTheSameMemory) {
     const path first = jack.dir / "first.syx", second = jack.dir / "second.syx", file = jack.dir / "all.syx";
     start_m50({}, first);
-    const auto backed_up = patchwell({"--backup", file.string(), "--all"});
+    const auto backed_up = in_process(cli::backup, {"--backup", file.string(), "--all"});
     ASSERT_EQ(backed_up.status, 0) << backed_up.err;
     ASSERT_EQ(jack.stop_m50(), 0);
 
     start_m50({"--blank"}, second);
-    const auto started = std::chrono::steady_clock::now();
-    const auto restored = patchwell({"--restore", file.string(), "--global"}, 1800s);
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
-    RecordProperty("restore_seconds", std::to_string(seconds.count()));
+    const auto restored = in_process(cli::restore, {"--restore", file.string(), "--global"});
     EXPECT_EQ(restored.status, 0) << restored.err;
     for (const char* line : {"Wrote 640 of 640 Programs.\n", "Wrote 512 of 512 Combinations.\n",
                              "Wrote 48 of 48 Drum Kits.\n", "Wrote 1028 of 1028 Arpeggio Patterns.\n",
