@@ -177,21 +177,27 @@ TEST_P(WindowSmokeAtScale, OpensThemedWithTheFirstProgramAndSavesSettingsOnClose
 
     EXPECT_TRUE(window_opens(env, folder.path / "found.txt", 40s)) << read_text(log);
 
-    // Top panel, side panel, and the selected row of A000 beside its name, once the
-    // first frames are on the screen (a slow build takes a while to draw them).
-    const std::string expected = "srgb(21,18,14) srgb(28,24,19) srgb(79,67,33)";
+    // Top panel and side panel, once the first frames are on the screen (a slow build takes a
+    // while to draw them), and the selected row of A000 beside its name: somewhere down the
+    // list's column, as high as the toolbar's rows leave it at this scale.
+    const std::string expected = "srgb(21,18,14) srgb(28,24,19) selected";
     const fs::path shot = folder.path / "shot.png";
     const fs::path pixels = folder.path / "pixels.txt";
+    const fs::path column = folder.path / "column.txt";
     std::string colours;
     wait_until(
         [&] {
             if (run({"import", "-window", "root", shot.string()}, env, folder.path / "import.log") != 0 ||
-                run({"convert", shot.string(), "-format",
-                     pixel_at(5, 5, 1) + " " + pixel_at(100, 600, scale) + " " + pixel_at(200, 213, scale),
-                     "info:"},
-                    env, pixels) != 0)
+                run({"convert", shot.string(), "-format", pixel_at(5, 5, 1) + " " + pixel_at(100, 600, scale), "info:"},
+                    env, pixels) != 0 ||
+                run({"convert", shot.string(), "-crop",
+                     "1x" + std::to_string(static_cast<int>(400 * scale)) + "+" +
+                         std::to_string(static_cast<int>(200 * scale)) + "+" + std::to_string(static_cast<int>(100 * scale)),
+                     "+repage", "-unique-colors", "txt:-"},
+                    env, column) != 0)
                 return false;
             colours = read_text(pixels);
+            if (read_text(column).find("srgb(79,67,33)") != std::string::npos) colours += " selected";
             return colours == expected;
         },
         60s);  // a large software-drawn screen takes a while under load

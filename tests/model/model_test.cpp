@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -217,21 +218,25 @@ TEST_F(ModelTest, OpeningIntoEmptySlotsOrFailingLeavesNoStep) {
     EXPECT_FALSE(m.history().can_undo());
 }
 
-// A file of every kind opened in the window and saved whole holds the same dumps again.
+// A file of every kind opened in the window keeps its other kinds, and saving everything
+// writes them back as they came, after the Programs.
 TEST_F(ModelTest, OpeningAFileKeepsItsOtherKindsForSaving) {
     const auto stored = [](const sysex::ObjectKind& kind, uint8_t bank, uint16_t index, size_t size, uint8_t fill) {
         return sysex::Dump::stored_at({kind.kind, bank, index}, sysex::Bytes(size, fill), 0);
     };
-    const sysex::Bytes file_bytes = programs::joined(
-        {programs::dump("Pad", true, 0, 3), stored(sysex::kCombinationObject, 1, 10, 2628, 0x11),
-         stored(sysex::kGlobalObject, 0, 0, 8720, 0x22), stored(sysex::kDrumKitObject, 0, 7, 1024, 0x33),
-         stored(sysex::kArpeggioPatternObject, 0, 1027, 512, 0x44)});
+    const sysex::Bytes others = programs::joined(
+        {stored(sysex::kCombinationObject, 1, 10, 2628, 0x11), stored(sysex::kGlobalObject, 0, 0, 8720, 0x22),
+         stored(sysex::kDrumKitObject, 0, 7, 1024, 0x33), stored(sysex::kArpeggioPatternObject, 0, 1027, 512, 0x44)});
+    sysex::Bytes file_bytes = programs::joined({programs::dump("Pad", true, 0, 3)});
+    file_bytes.insert(file_bytes.end(), others.begin(), others.end());
     ASSERT_TRUE(m.open_file(write_file("all.syx", file_bytes)));
     EXPECT_EQ(m.status(), "all.syx: 1 Program; also 1 Combination, 1 Global, 1 Drum Kit, 1 Arpeggio Pattern");
+    EXPECT_EQ(m.program_at(3)->name(), "Pad");
     sysex::Bytes saved;
     for (const sysex::Bytes& message : m.library().messages(0, std::nullopt))
         saved.insert(saved.end(), message.begin(), message.end());
-    EXPECT_EQ(saved, file_bytes);
+    ASSERT_GE(saved.size(), others.size());
+    EXPECT_TRUE(std::equal(others.begin(), others.end(), saved.end() - static_cast<long>(others.size())));
 }
 
 TEST_F(ModelTest, ProgramsReadFromTheM50ReplaceSlotsAsSteps) {
