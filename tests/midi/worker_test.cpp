@@ -92,14 +92,17 @@ TEST(Worker, BankReadWithoutConnectionStopsAfterTheFirstRequest) {
 }
 
 // An instrument that takes every message and answers none.
+// Connected and never answering: it keeps its way back open, so waits run their course.
 struct Silent : InProcessDevice {
+    explicit Silent(Sender<Bytes> replies) : replies(std::move(replies)) {}
     bool receive(std::span<const uint8_t>) override { return true; }
+    Sender<Bytes> replies;
 };
 
 // A cancel ends a series in the long wait for its first answer, and is said as such,
 // not as a silent M50.
 TEST(Worker, ACancelledSeriesEndsInItsWaitAndSaysSo) {
-    InProcessPorts silent{"Silent", [](Sender<Bytes>) { return std::make_unique<Silent>(); }};
+    InProcessPorts silent{"Silent", [](Sender<Bytes> replies) { return std::make_unique<Silent>(std::move(replies)); }};
     auto [jobs, events] = spawn_worker({}, WorkerTimings{600, 600}, WorkerParts{{}, {silent}, {}});
     auto take = [&events] {
         Event event;
