@@ -258,6 +258,7 @@ struct App {
     void page_tabs();
     // "Play" and "Play with keys" (test_note.cpp).
     void test_note_controls();
+    float test_note_controls_width() const;
     // A button held sounds the test note: call after it is drawn.
     void hold_test_note_while_active();
     // Sends the note on and off that the buttons and keys held in this frame ask for.

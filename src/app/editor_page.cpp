@@ -127,11 +127,8 @@ void App::editor_header() {
     ui::text_field("##find", parameter_search, "Find a parameter\u2026", px(180));
 
     // The test note's controls go below when the line has no room left for them.
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float controls = ImGui::CalcTextSize("Play").x + style.FramePadding.x * 2 + style.ItemSpacing.x +
-                           ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + ImGui::CalcTextSize("Play with keys").x;
     ImGui::SameLine();
-    if (ImGui::GetContentRegionAvail().x < controls) ImGui::NewLine();
+    if (ImGui::GetContentRegionAvail().x < test_note_controls_width()) ImGui::NewLine();
     test_note_controls();
 }
 

@@ -30,16 +30,26 @@ constexpr std::array kKeyNotes = {
     KeyNote{'U', 10}, KeyNote{'J', 11}, KeyNote{'K', 12},
 };
 
+constexpr char kPlay[] = "Play";
+constexpr char kPlayWithKeys[] = "Play with keys";
+
 }  // namespace
+
+// How wide "Play" and its toggle are together, so that the header can make room for them.
+float App::test_note_controls_width() const {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    return ImGui::CalcTextSize(kPlay).x + style.FramePadding.x * 2 + style.ItemSpacing.x + ImGui::GetFrameHeight() +
+           style.ItemInnerSpacing.x + ImGui::CalcTextSize(kPlayWithKeys).x;
+}
 
 void App::test_note_controls() {
     const bool connected = model.connection().has_value();
-    ui::button("Play", connected,
+    ui::button(kPlay, connected,
                connected ? "Play the test note on the M50 while held, with the Program in its edit buffer. Nothing is sent of this Program."
                          : "Connect the M50 to play a note.");
     hold_test_note_while_active();
     ImGui::SameLine();
-    ui::checkbox("Play with keys", test_note.keys,
+    ui::checkbox(kPlayWithKeys, test_note.keys,
                  "The computer keys play notes on the M50: A S D F G H J K are C to C, W E T Y U the sharps. "
                  "Not while a text field has the keys.");
 }
