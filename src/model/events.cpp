@@ -153,10 +153,7 @@ bool Model::open_file(const std::filesystem::path& path) {
         if (loaded.combinations[slot]) library_.combinations[slot] = std::move(loaded.combinations[slot]);
     for (auto& [key, kept] : loaded.objects) library_.objects.insert_or_assign(key, std::move(kept));
     std::string text = library::display_name(path) + ": " + programs_text(summary->stored);
-    if (!others.empty()) {
-        text += "; also ";
-        for (size_t i = 0; i < others.size(); ++i) text += (i ? ", " : "") + others[i];
-    }
+    for (size_t i = 0; i < others.size(); ++i) text += (i ? ", " : "; also ") + others[i];
     set_status(text, StatusKind::Success);
     if (selection_.is_stored()) return true;
     for (size_t slot = 0; slot < sysex::kSlots; ++slot) {
