@@ -162,7 +162,7 @@ void Model::pick_all(const std::vector<size_t>& shown) {
 
 // Rearranging.
 
-void Model::carry_out(const Plan& plan, std::string label) {
+void Model::carry_out(const Plan& plan, std::string label, std::span<const library::Program> given) {
     if (plan.placements.empty()) return;
     end_step();
     // Everything is read before anything is placed: a source may be a target too.
@@ -178,6 +178,7 @@ void Model::carry_out(const Plan& plan, std::string label) {
                 break;
             case Placement::From::CopyOf: incoming.push_back({slot_ref(placement.index), std::nullopt}); break;
             case Placement::From::Clipboard: incoming.push_back({clipboard_.at(placement.index), std::nullopt}); break;
+            case Placement::From::Given: incoming.push_back({given[placement.index], std::nullopt}); break;
             case Placement::From::Nothing: incoming.push_back({}); break;
         }
     }
@@ -258,6 +259,13 @@ void Model::drop(const std::vector<size_t>& from, size_t to, bool copy) {
     const std::optional<Plan> plan = plan_drop(sources, to, copy);
     if (!plan) return set_status(past_the_end(copy ? "copied" : "moved", sources.size(), to), StatusKind::Error);
     carry_out(*plan, (copy ? "Copy " : "Move ") + programs_text(sources.size()) + " to " + place_name(to));
+}
+
+void Model::place(const library::Program& program, size_t to) {
+    if (to >= kEditBufferSlot) return;
+    const std::string label = "Copy \u201C" + program.name() + "\u201D to " + place_name(to);
+    carry_out(Plan{{{to, Placement::From::Given, 0}}, {to}, to}, label, std::span(&program, 1));
+    set_status(label + ".", StatusKind::Success);
 }
 
 }  // namespace model

@@ -14,6 +14,7 @@ struct Placement {
         Slot,       // the Program of slot `index`, with its revert point
         CopyOf,     // a copy of the Program of slot `index`: its own revert point
         Clipboard,  // clipboard entry `index`
+        Given,      // Program `index` of those handed in from outside the library
         Nothing,    // the slot is emptied
     };
     size_t slot = 0;

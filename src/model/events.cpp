@@ -225,6 +225,7 @@ Effects Model::handle(const Request& request) {
                        set_status("Copied \u201C" + r.program.name() + "\u201D: paste it into a slot in Banks.",
                                   StatusKind::Success);
                    },
+                   [&](const request::Place& r) { place(r.program, r.to); },
                },
                request);
     return take_effects();

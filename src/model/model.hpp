@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -187,6 +188,11 @@ struct Move {
 struct CopyProgram {
     library::Program program;
 };
+// A Program from outside the library (a sound of the collection) put into a slot: one step.
+struct Place {
+    library::Program program;
+    size_t to = 0;
+};
 }  // namespace request
 
 using Request = std::variant<request::Select, request::SetValue, request::Rename, request::EndStep, request::Revert,
@@ -196,7 +202,7 @@ using Request = std::variant<request::Select, request::SetValue, request::Rename
                              request::View, request::SetStatus, request::StartupEnded, request::GetEditBuffer,
                              request::GetSlot, request::GetBank, request::Send, request::Hear, request::HoldNotes, request::OpenFile,
                              request::MarkSaved, request::Tick, request::ChooseAll, request::Copy, request::Cut,
-                             request::Paste, request::Move, request::CopyProgram>;
+                             request::Paste, request::Move, request::CopyProgram, request::Place>;
 
 // What the model asks of the world outside it, returned by its changes for the window to carry out.
 namespace effect {
@@ -415,9 +421,12 @@ public:
     // Rows dragged onto `to`: moved or copied there; a single Program dropped on
     // another one swaps the two.
     void drop(const std::vector<size_t>& from, size_t to, bool copy);
+    // A Program from outside the library into `to`, chosen there: "Copy "Warm Pad" to B010".
+    void place(const library::Program& program, size_t to);
 
 private:
-    void carry_out(const Plan& plan, std::string label);
+    // `given`: the Programs that Placement::From::Given entries name.
+    void carry_out(const Plan& plan, std::string label, std::span<const library::Program> given = {});
     void choose(const Chosen& chosen);
     // Makes `slot` the selection, heard as a click on it would be.
     void show(size_t slot);

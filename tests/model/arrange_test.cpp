@@ -285,6 +285,51 @@ TEST_F(ArrangeTest, AMovedProgramKeepsItsRevertPointAndUndoRedoRestoreEverything
     EXPECT_TRUE(m.unsaved(0) == false && m.edited(0) == false);
 }
 
+// A sound from outside the library (the collection) placed into a slot: one step of its own,
+// named for the sound, that leaves the clipboard alone.
+TEST_F(ArrangeTest, AProgramFromOutsideIsPlacedInOneStepThatUndoTakesBack) {
+    struct Case {
+        const char* name;
+        size_t to;
+        std::string label;  // empty: refused
+    };
+    const Case cases[] = {
+        {"over a Program", 2, "Copy \u201CWarm Pad\u201D to A002"},
+        {"into an empty slot of another bank", 130, "Copy \u201CWarm Pad\u201D to B002"},
+        {"the last slot", sysex::kSlots - 1, "Copy \u201CWarm Pad\u201D to E127"},
+        {"the edit buffer is no slot", model::kEditBufferSlot, ""},
+    };
+    const library::Program sound{programs::program_data("Warm Pad"), "Collection", 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        choose({0});
+        m.copy_chosen();
+        const auto before = state();
+        m.handle(model::request::Place{sound, c.to});
+        if (c.label.empty()) {
+            EXPECT_TRUE(state() == before);
+            EXPECT_TRUE(m.history().steps.empty());
+            continue;
+        }
+        EXPECT_EQ(m.program_at(c.to)->data, sound.data);
+        EXPECT_EQ(m.undo_text(), "Undo: " + c.label);
+        EXPECT_EQ(m.status(), c.label + ".");
+        EXPECT_EQ(m.selection(), model::selection_of(c.to));
+        EXPECT_EQ(m.selected_slots(), std::vector<size_t>{c.to});
+        EXPECT_TRUE(m.unsaved(c.to));
+        EXPECT_FALSE(m.edited(c.to));  // its own revert point
+        ASSERT_EQ(m.clipboard().size(), 1u);
+        EXPECT_EQ(m.clipboard().front().name(), "A");
+        const auto after = state();
+        m.undo();
+        EXPECT_TRUE(state() == before);
+        EXPECT_EQ(m.selection(), Selection::stored(0, 0));
+        m.redo();
+        EXPECT_TRUE(state() == after);
+    }
+}
+
 TEST_F(ArrangeTest, RowsClickedArriveAsRequests) {
     m.handle(model::request::Choose{5, PickHow::Only, {}});
     m.handle(model::request::Choose{1, PickHow::Range, {0, 1, 2, 3, 4, 5}});
