@@ -216,6 +216,24 @@ struct App {
     void collect_file(const std::filesystem::path& path);
     void collect_from_m50(std::string slot, const std::vector<uint8_t>& data);
     void collect_bank_done();
+    // Hearing and keeping sounds of the collection (collection_keep.cpp).
+    // Shows the sound in the editor once its data arrives.
+    void show_sound(int64_t id);
+    // The sound to the M50's edit buffer, when "Audition" is on and the M50 connected.
+    void audition(const library::Program& sound);
+    // "Audition" and "Copy to slot…" below the search.
+    void keep_controls();
+    // After a sound's row: dragging it, and its context menu.
+    void sound_row_actions(int64_t id, const std::string& name);
+    void open_copy_to_slot();
+    void copy_to_slot_dialog();
+    // Within a program row's drop target: a sound dropped there is copied into the slot.
+    void accept_sound_drop(size_t slot);
+    // After the Banks tab's heading: a sound dragged over it opens the program list. While a
+    // sound is dragged, its names follow the pointer.
+    void banks_tab_takes_sounds();
+    // How wide the program list beside the Collection tab is; 0 when the window has no room for it.
+    float banks_beside_width(float side) const;
     void program_row(uint8_t bank, uint8_t number);
     void drag_rows(size_t slot, const library::Program* program);
     void central_panel();

@@ -60,6 +60,7 @@ void App::side_panel() {
     if (!collection_view) return program_list();
     CollectionView& view = *collection_view;
     if (tab("Banks", !view.tab_open, fonts.body_strong)) view.tab_open = false;
+    banks_tab_takes_sounds();
     ImGui::SameLine();
     if (tab("Collection", view.tab_open, fonts.body_strong) && !view.tab_open) {
         view.tab_open = true;
@@ -175,6 +176,7 @@ void App::collection_panel() {
     ImGui::SameLine();
     if (ui::checkbox("Duplicates", view.duplicates, "Sounds seen under more than one name or in more than one file"))
         asked_anew();
+    keep_controls();
 
     const float details = view.selected ? px(170.0f) : 0.0f;
     const float footer = ImGui::GetFrameHeightWithSpacing();
@@ -189,12 +191,8 @@ void App::collection_panel() {
         ImGui::SameLine();
         const std::string names = joined(sound.names);
         const std::string text = names + "  (" + std::to_string(sound.places) + ")";
-        if (ImGui::Selectable(text.c_str(), sound.id == view.selected)) {
-            view.selected = sound.id;
-            view.shown.reset();
-            view.places.clear();
-            view.importer->push(collection::request::Show{sound.id});
-        }
+        if (ImGui::Selectable(text.c_str(), sound.id == view.selected)) show_sound(sound.id);
+        sound_row_actions(sound.id, names);
         ui::record(ui::Kind::Row, "sound:" + (sound.names.empty() ? std::string() : sound.names.front()), text);
         ImGui::PopID();
     }

@@ -38,6 +38,17 @@ struct CollectionView {
     std::vector<collection::Place> places;
     std::string new_tag;
 
+    // Each sound shown goes to the M50's edit buffer; kept in the settings.
+    bool audition = false;
+    // The "Copy to slot" dialog and the slot it names.
+    struct CopyTo {
+        bool open = false;
+        uint8_t bank = 0;
+        uint8_t number = 0;
+    };
+    CopyTo copy_to;
+    std::string dragged;  // the names of the sound being dragged
+
     // Programs read from the M50 during a bank read, added as one bank when it ends.
     std::vector<std::pair<std::string, std::vector<uint8_t>>> from_m50;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/app.hpp"
+#include "app/collection_view.hpp"
 #include "app/content_scale.hpp"
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
@@ -78,14 +79,27 @@ void App::update() {
     line(ImVec2(side - 0.5f, top), ImVec2(side - 0.5f, top + middle));
     ImGui::End();
 
-    ImGui::SetNextWindowPos(ImVec2(side, top));
-    ImGui::SetNextWindowSize(ImVec2(std::max(display.x - side, 1.0f), middle));
+    // A wide window shows the program list beside the Collection tab, for sounds to be dragged onto it.
+    const float beside = banks_beside_width(side);
+    if (beside > 0) {
+        ImGui::SetNextWindowPos(ImVec2(side, top));
+        ImGui::SetNextWindowSize(ImVec2(beside, middle));
+        begin_panel("banks_beside", ImVec2(px(10), px(10)), colour::panel,
+                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoResize);
+        program_list();
+        line(ImVec2(side + beside - 0.5f, top), ImVec2(side + beside - 0.5f, top + middle));
+        ImGui::End();
+    }
+
+    ImGui::SetNextWindowPos(ImVec2(side + beside, top));
+    ImGui::SetNextWindowSize(ImVec2(std::max(display.x - side - beside, 1.0f), middle));
     begin_panel("central", ImVec2(px(16), px(16)), colour::panel_dark, 0);
     central_panel();
     ImGui::End();
 
     midi_log_panel();
     if (write_view.open) write_dialog();
+    if (collection_view && collection_view->copy_to.open) copy_to_slot_dialog();
     if (whole_backup.open) whole_backup_dialog();
     if (close_asked) close_dialog();
     // A drag or a typed value is one step, from press or focus until the field is let go.

@@ -152,6 +152,7 @@ void App::drag_rows(size_t slot, const library::Program* program) {
             std::memcpy(from.data(), payload->Data, from.size() * sizeof(size_t));
             ask(model::request::Drop{std::move(from), slot, command_key_down()});
         }
+        accept_sound_drop(slot);
         ImGui::EndDragDropTarget();
     }
 }

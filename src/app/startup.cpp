@@ -132,6 +132,8 @@ App App::create(midi::Sender<midi::Job> jobs, midi::Receiver<midi::Event> events
     if (const std::string* ch = setting(settings, "ch")) app.run(model::request::SetChannel{parse_channel(*ch)});
     if (const std::string* live = setting(settings, "live")) app.run(model::request::SetLive{*live != "0"});
     if (const std::string* recent = setting(settings, kRecentKey)) app.recent = parse_recent(*recent);
+    if (const std::string* audition = setting(settings, "audition"); audition && app.collection_view)
+        app.collection_view->audition = *audition == "1";
     if (env.demo) choose_demo(app);
     app.set_status("Looking for the M50…", StatusKind::Neutral);
     app.connect();
@@ -162,6 +164,7 @@ void App::save(Settings& settings) const {
     settings["ch"] = std::to_string(model.channel());
     settings["live"] = std::string(model.live() ? "1" : "0");
     settings[kRecentKey] = recent_text(recent);
+    if (collection_view) settings["audition"] = std::string(collection_view->audition ? "1" : "0");
 }
 
 }  // namespace app

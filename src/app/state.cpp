@@ -55,7 +55,10 @@ void App::show_viewed() {
     const bool same = shown ? viewed && viewed->data == shown->data && viewed->extra == shown->extra &&
                                   viewed->origin == shown->origin
                             : !viewed;
-    if (!same) run(model::request::View{shown ? std::optional(*shown) : std::nullopt});
+    if (same) return;
+    run(model::request::View{shown ? std::optional(*shown) : std::nullopt});
+    // Each sound the editor comes to show is heard, so the test note plays it too.
+    if (shown) audition(*shown);
 }
 
 }  // namespace app

@@ -14,6 +14,12 @@ std::string visible_text(std::string_view label) {
     return std::string(label.substr(0, label.find("##")));
 }
 
+}  // namespace
+
+void attach_log(ItemLog* log) { ImGui::GetIO().UserData = log; }
+
+ItemLog* attached_log() { return static_cast<ItemLog*>(ImGui::GetIO().UserData); }
+
 void show_tooltip(std::string_view hover_text) {
     if (hover_text.empty()) return;
     // The tooltip's own colours, never those of the widget it explains: an accent
@@ -28,12 +34,6 @@ void show_tooltip(std::string_view hover_text) {
     ImGui::EndTooltip();
     ImGui::PopStyleColor(2);
 }
-
-}  // namespace
-
-void attach_log(ItemLog* log) { ImGui::GetIO().UserData = log; }
-
-ItemLog* attached_log() { return static_cast<ItemLog*>(ImGui::GetIO().UserData); }
 
 void record_rect(Kind kind, std::string_view label, std::string_view text, ImVec2 min, ImVec2 max,
                  bool hovered, ImU32 colour) {

@@ -42,6 +42,8 @@ void name_last(std::string_view label);
 
 // Shows the hover text as a tooltip while the last item is hovered.
 void tooltip(std::string_view hover_text);
+// Shows the text by the pointer in this frame, as a tooltip.
+void show_tooltip(std::string_view text);
 
 void label(std::string_view text, ImU32 colour, ImFont* font = nullptr,
            std::string_view hover_text = {});

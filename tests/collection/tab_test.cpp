@@ -13,6 +13,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The Collection tab's rows, without the program list's drawn beside it in a wide window.
+size_t sound_rows(const harness::Ui& ui) {
+    size_t count = 0;
+    for (const ui::Item* item : ui.items(ui::Kind::Row)) count += item->label.starts_with("sound:");
+    return count;
+}
+
 struct CollectionTab : ::testing::Test {
     fixtures::Folder folder;
 
@@ -132,7 +139,7 @@ TEST_F(CollectionTab, ALongListIsShownAPageAtATime) {
     ui.frame();
     ui.click("Collection");
     ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("200 of 450 sounds"); }, 10s));
-    EXPECT_EQ(ui.items(ui::Kind::Row).size(), 200u);
+    EXPECT_EQ(sound_rows(ui), 200u);
     EXPECT_FALSE(ui.item_exists("sound:Sound 200"));
 
     ui.click("Show more");
@@ -140,7 +147,7 @@ TEST_F(CollectionTab, ALongListIsShownAPageAtATime) {
     EXPECT_TRUE(ui.find("sound:Sound 399") != nullptr);
     ui.click("Show more");
     ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("450 sounds"); }, 10s));
-    EXPECT_EQ(ui.items(ui::Kind::Row).size(), 450u);
+    EXPECT_EQ(sound_rows(ui), 450u);
     EXPECT_FALSE(ui.item_exists("Show more"));
 
     // A new search starts from the first page again.
