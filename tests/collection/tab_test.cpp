@@ -43,7 +43,8 @@ TEST_F(CollectionTab, OpenedFilesAreFoundAsTypedAndShownReadOnly) {
     ui.frame();  // the first frame lays the panels out before anything can be clicked
     ui.click("Collection");
     ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("sound:Keys"); }, 5s));
-    EXPECT_EQ(ui.find("sound:Warm Pad 2")->text, "Warm Pad 2 / Pad X  (2)");
+    EXPECT_EQ(ui.find("sound:Warm Pad 2")->text, "Warm Pad 2 / Pad X");
+    EXPECT_EQ(ui.find("places:Warm Pad 2")->text, "2");
 
     ui.type("##collection_search", "pad x");
     ASSERT_TRUE(ui.frames_until([&] { return !ui.item_exists("sound:Keys"); }, 5s));

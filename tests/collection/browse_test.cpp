@@ -1,0 +1,181 @@
+// The Collection tab as a sound browser in the headless window: sorted by a heading, stepped
+// through with Up and Down into a read-only editor, starred with a key, tagged with Enter.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "app/collection_view.hpp"
+#include "harness.hpp"
+#include "sounds.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Browse : ::testing::Test {
+    fixtures::Folder folder;
+    std::filesystem::path db = folder.path / "collection.db";
+
+    // A file of stored Programs in A000, A001 …, each told apart by its number.
+    std::filesystem::path bank(const std::string& name, const std::vector<std::string>& names) {
+        fixtures::Bytes bytes;
+        for (size_t i = 0; i < names.size(); i++) {
+            const sysex::Slot slot = sysex::Slot::at(i);
+            const auto dump = fixtures::stored_dump(slot.bank, slot.number,
+                                                    fixtures::sound_data(static_cast<uint32_t>(100 + i), names[i]));
+            bytes.insert(bytes.end(), dump.begin(), dump.end());
+        }
+        return folder.write(name, bytes);
+    }
+
+    harness::Options options(std::optional<app::Settings> settings = std::nullopt) {
+        harness::Options options;
+        options.env.collection = db;
+        options.settings = std::move(settings);
+        return options;
+    }
+
+    // Opens the file and the tab, and waits for the sound to be listed.
+    static void open_tab(harness::Ui& ui, const std::filesystem::path& file, const std::string& listed) {
+        ui.app().open_file(file);
+        ui.frame();
+        ui.click("Collection");
+        ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("sound:" + listed); }, 5s));
+    }
+
+    static std::vector<std::string> rows(const harness::Ui& ui) {
+        std::vector<std::string> labels;
+        for (const ui::Item* row : ui.items(ui::Kind::Row)) labels.push_back(row->label.substr(6));  // "sound:"
+        return labels;
+    }
+
+    static bool shows(harness::Ui& ui, const std::string& name) {
+        const library::Program* shown = ui.app().collection_program();
+        return shown && shown->name() == name;
+    }
+
+    // Clicks the sound's row and waits for the editor to show it.
+    static void choose(harness::Ui& ui, const std::string& name) {
+        ui.click("sound:" + name);
+        ASSERT_TRUE(ui.frames_until([&] { return shows(ui, name); }, 5s)) << name;
+    }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(Browse, AHeadingSortsTheListAndTheOrderIsKeptForTheNextWindow) {
+    const auto file = bank("three.syx", {"Cello", "Accordion", "Bass"});
+    app::Settings saved;
+    {
+        harness::Ui ui(options());
+        open_tab(ui, file, "Bass");
+        EXPECT_EQ(rows(ui), (Names{"Cello", "Accordion", "Bass"}));  // as first added
+        ui.click("sort:Name");
+        ASSERT_TRUE(ui.frames_until([&] { return rows(ui) == Names{"Accordion", "Bass", "Cello"}; }, 5s));
+        EXPECT_EQ(ui.find("sort:Name")->text, "Name \xE2\x86\x91");
+        ui.click("sort:Name");  // a second click turns the order round
+        ASSERT_TRUE(ui.frames_until([&] { return rows(ui) == Names{"Cello", "Bass", "Accordion"}; }, 5s));
+        EXPECT_EQ(ui.find("sort:Name")->text, "Name \xE2\x86\x93");
+        ui.app().save(saved);
+    }
+    harness::Ui again(options(saved));
+    open_tab(again, file, "Bass");
+    ASSERT_TRUE(again.frames_until([&] { return rows(again) == Names{"Cello", "Bass", "Accordion"}; }, 5s));
+    EXPECT_EQ(again.find("sort:Name")->text, "Name \xE2\x86\x93");
+    // Each row shows where its sound was last seen.
+    EXPECT_EQ(again.find("seen:Accordion")->text, "three.syx A001");
+}
+
+TEST_F(Browse, UpAndDownStepThroughTheResultsShownReadOnly) {
+    const auto file = bank("Pads.syx", {"Warm Pad", "Glass Pad", "Dark Pad"});
+    harness::Ui ui(options());
+    open_tab(ui, file, "Dark Pad");
+    choose(ui, "Warm Pad");
+
+    const int down = ImGuiKey_DownArrow, up = ImGuiKey_UpArrow;
+    // Down and Up in turn, past the list's end at both sides.
+    const std::pair<int, const char*> steps[] = {
+        {down, "Glass Pad"}, {down, "Dark Pad"}, {down, "Dark Pad"}, {up, "Glass Pad"}, {up, "Warm Pad"}, {up, "Warm Pad"},
+    };
+    for (const auto& [key, expected] : steps) {
+        ui.key(key);
+        ASSERT_TRUE(ui.frames_until([&] { return shows(ui, expected); }, 5s)) << expected;
+    }
+    // The header names the sound and where it was seen, not a slot of the banks.
+    EXPECT_TRUE(ui.item_exists("Warm Pad \xE2\x80\x94 seen in Pads.syx A000"));
+    EXPECT_FALSE(ui.item_exists("##name"));
+
+    // Every field is drawn disabled, and a drag changes nothing and records no step.
+    ui.app().model.handle(model::request::ShowPage{4});  // ARPEGGIATOR
+    ui.frame(2);
+    const ui::Item* velocity = ui.find("Velocity");
+    ASSERT_NE(velocity, nullptr);
+    EXPECT_FALSE(velocity->enabled);
+    const std::vector<uint8_t> before = ui.app().collection_program()->data;
+    ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 start((velocity->min.x + velocity->max.x) / 2, (velocity->min.y + velocity->max.y) / 2);
+    io.MousePos = start;
+    io.MouseDown[0] = true;
+    ui.frame();
+    for (int i = 1; i <= 6; i++) {
+        io.MousePos = ImVec2(start.x + 10.0f * i, start.y);
+        ui.frame();
+    }
+    io.MouseDown[0] = false;
+    ui.frame(2);
+    EXPECT_EQ(ui.app().collection_program()->data, before);
+    EXPECT_FALSE(ui.app().model.history().can_undo());
+    EXPECT_EQ(ui.find("Velocity")->text, velocity->text);
+}
+
+TEST_F(Browse, TheKeyStarsTheSoundChosen) {
+    const auto file = bank("one.syx", {"Organ", "Piano"});
+    harness::Ui ui(options());
+    open_tab(ui, file, "Piano");
+    EXPECT_EQ(ui.find("star:Piano")->text, "\xE2\x98\x86");
+    EXPECT_NE(ui.hover("star:Piano").find("F"), std::string::npos);
+    choose(ui, "Piano");
+    for (const char* star : {"\xE2\x98\x85", "\xE2\x98\x86"}) {
+        ui.key('F');
+        ASSERT_TRUE(ui.frames_until([&] { return ui.find("star:Piano")->text == star; }, 5s));
+        // Kept in the collection, not only drawn: the list asked again agrees.
+        ui.app().collection_view->stale = true;
+        ui.frames_until([&] { return false; }, 200ms);
+        EXPECT_EQ(ui.find("star:Piano")->text, star);
+    }
+    EXPECT_EQ(ui.find("star:Organ")->text, "\xE2\x98\x86");
+}
+
+TEST_F(Browse, EnterAddsTheTagTypedAndTagsInUseAreSuggested) {
+    const auto file = bank("one.syx", {"Organ", "Piano", "Strings"});
+    harness::Ui ui(options());
+    open_tab(ui, file, "Strings");
+    choose(ui, "Organ");
+    // The field and its button stay inside the panel.
+    EXPECT_LE(ui.find("Add tag")->max.x, ui.find("##collection_search")->max.x + 0.5f);
+    EXPECT_LT(ui.find("##collection_tag")->max.x, ui.find("Add tag")->min.x);
+
+    ui.type("##collection_tag", "Warm");
+    ui.key(ImGuiKey_Enter);
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("Warm  \xC3\x97##tag"); }, 5s));
+    EXPECT_EQ(ui.find("##collection_tag")->text, "");
+
+    // Chosen with Down and Enter.
+    choose(ui, "Piano");
+    ui.type("##collection_tag", "ar");
+    EXPECT_TRUE(ui.item_exists("suggest:Warm"));
+    ui.key(ImGuiKey_DownArrow);
+    ui.key(ImGuiKey_Enter);
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("Warm  \xC3\x97##tag"); }, 5s));
+    EXPECT_FALSE(ui.item_exists("ar  \xC3\x97##tag"));
+
+    // Chosen with the pointer; a tag the sound has is not offered again.
+    choose(ui, "Strings");
+    ui.type("##collection_tag", "w");
+    ui.click("suggest:Warm");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("Warm  \xC3\x97##tag"); }, 5s));
+    ui.type("##collection_tag", "w");
+    EXPECT_FALSE(ui.item_exists("suggest:Warm"));
+}
+
+}  // namespace
