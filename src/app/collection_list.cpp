@@ -91,6 +91,11 @@ void cell(const std::string& text, const std::string& label) {
 
 }  // namespace
 
+std::string CollectionView::category_name(int64_t value) const {
+    if (value >= 0 && static_cast<size_t>(value) < category_names.size()) return category_names[static_cast<size_t>(value)];
+    return collection::category_name(value);
+}
+
 void App::choose_sound(int64_t sound) {
     CollectionView& view = *collection_view;
     if (view.selected == sound) return;
@@ -159,7 +164,7 @@ void App::collection_rows(float height) {
         if (selected && std::exchange(view.scroll_to_selected, false))
             ImGui::ScrollToItem(ImGuiScrollFlags_KeepVisibleEdgeY);
         ImGui::TableSetColumnIndex(2);
-        cell(collection::category_name(sound.category), "category:" + first);
+        cell(view.category_name(sound.category), "category:" + first);
         ImGui::TableSetColumnIndex(3);
         cell(sound.seen, "seen:" + first);
         ImGui::TableSetColumnIndex(4);

@@ -11,6 +11,7 @@
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
 #include "collection/identity.hpp"
+#include "library/category_names.hpp"
 #include "sysex/m50.hpp"
 #include "common/overloaded.hpp"
 
@@ -27,8 +28,8 @@ std::string counted(size_t number) {
     return digits;
 }
 
-std::string category_text(int category) {
-    return category < 0 ? "Any category" : collection::category_name(category);
+std::string category_text(const CollectionView& view, int category) {
+    return category < 0 ? "Any category" : view.category_name(category);
 }
 
 // One of the side panel's two tabs, drawn as a button that stays lit while its page shows.
@@ -160,8 +161,9 @@ void App::collection_panel() {
     };
     if (ui::text_field("##collection_search", view.text, "Name, tag or file…", width)) asked_anew();
     std::vector<std::string> categories;
-    for (int c = -1; c < collection::categories(); ++c) categories.push_back(category_text(c));
-    if (const int picked = ui::combo("##collection_category", category_text(view.category), width, categories,
+    view.category_names = library::program_categories(model.library());
+    for (int c = -1; c < collection::categories(); ++c) categories.push_back(category_text(view, c));
+    if (const int picked = ui::combo("##collection_category", category_text(view, view.category), width, categories,
                                      view.category + 1);
         picked >= 0) {
         view.category = picked - 1;
@@ -195,7 +197,7 @@ void App::collection_panel() {
     const auto current = std::find_if(view.sounds.begin(), view.sounds.end(),
                                       [&](const auto& s) { return s.id == view.selected; });
     ImGui::BeginChild("collection_details", ImVec2(0, 0));
-    if (current != view.sounds.end()) ui::label(collection::category_name(current->category), colour::text_muted, fonts.small);
+    if (current != view.sounds.end()) ui::label(view.category_name(current->category), colour::text_muted, fonts.small);
     // A place too long for the panel shows whole, with its folders, on hover.
     for (const auto& place : view.places)
         ui::label(place.slot + "  " + place.name + "  " + std::filesystem::path(place.path).filename().string(),

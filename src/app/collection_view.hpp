@@ -36,6 +36,11 @@ struct CollectionView {
     static constexpr size_t kPage = 200;   // rows asked for at first and added by "Show more"
     size_t wanted = kPage;
 
+    std::vector<std::string> category_names;  // the M50's own once its Global is read, else the factory names
+
+    // A category by its name; by number past the names known.
+    std::string category_name(int64_t value) const;
+
     int64_t selected = 0;
     std::optional<library::Program> shown;  // the selected sound, once its data arrived
     std::vector<collection::Place> places;

@@ -7,6 +7,8 @@
 #include "app/collection_view.hpp"
 #include "harness.hpp"
 #include "sounds.hpp"
+#include "sysex/kinds.hpp"
+#include "sysex/sysex.hpp"
 
 namespace {
 
@@ -176,6 +178,27 @@ TEST_F(Browse, EnterAddsTheTagTypedAndTagsInUseAreSuggested) {
     ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("Warm  \xC3\x97##tag"); }, 5s));
     ui.type("##collection_tag", "w");
     EXPECT_FALSE(ui.item_exists("suggest:Warm"));
+}
+
+// Categories are named by the factory names until the M50's Global is read, then by its own.
+TEST_F(Browse, CategoriesAreNamedAsTheM50NamesThem) {
+    auto data = fixtures::with_category(fixtures::sound_data(1, "Violins"), 3);
+    const auto programs = folder.write("strings.syx", fixtures::stored_dump(0, 0, data));
+    harness::Ui ui(options());
+    open_tab(ui, programs, "Violins");
+    EXPECT_EQ(ui.find("category:Violins")->text, "Strings");
+
+    sysex::Dump global;
+    global.kind = sysex::kGlobalObject.kind;
+    global.data.assign(8720, 0);  // through the last category name
+    const std::string name = "My Strings";
+    std::copy(name.begin(), name.end(), global.data.begin() + 944 + 3 * 24);  // Program category 3
+    std::fill(global.data.begin() + 944 + 3 * 24 + name.size(), global.data.begin() + 944 + 4 * 24, ' ');
+    ui.app().open_file(folder.write("global.syx", global.to_message(0)));
+    ui.frame(2);
+    EXPECT_EQ(ui.find("category:Violins")->text, "My Strings");
+    ui.choose("##collection_category", "My Strings");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("1 sound"); }, 5s));
 }
 
 }  // namespace
