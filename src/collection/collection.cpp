@@ -41,7 +41,8 @@ int64_t now() {
 const char* kind_text(Source::Kind kind) { return kind == Source::Kind::M50 ? "M50" : "file"; }
 
 // The ORDER BY of each order, either way: only these texts ever become part of a sort's
-// SQL, and the sound's id settles every tie the same way.
+// SQL. The sound's id settles every tie, and every term turns round together, so that each
+// order is read along its index without sorting.
 struct OrderTerms {
     Order order;
     const char* ascending;
@@ -50,9 +51,9 @@ struct OrderTerms {
 constexpr OrderTerms kOrderTerms[] = {
     {Order::Added, "added, id", "added DESC, id DESC"},
     {Order::Name, "name, id", "name DESC, id DESC"},
-    {Order::Category, "category, name, id", "category DESC, name, id"},
+    {Order::Category, "category, name, id", "category DESC, name DESC, id DESC"},
     {Order::Seen, "seen, id", "seen DESC, id DESC"},
-    {Order::Places, "place_count, id", "place_count DESC, id"},
+    {Order::Places, "place_count, id", "place_count DESC, id DESC"},
 };
 
 std::string order_by(Order order, bool descending) {
@@ -137,7 +138,8 @@ struct Collection::State {
         source_insert = Statement(d,
             "INSERT INTO sources(kind, path, name) VALUES (?1, ?2, ?3) ON CONFLICT(kind, path) DO NOTHING");
         source_id = Statement(d, "SELECT id FROM sources WHERE kind = ?1 AND path = ?2");
-        sound_by_hash = Statement(d, "SELECT id, body FROM sounds WHERE hash = ?1 AND kind = ?2");
+        // "+kind": the kind is checked, not looked up, so that the hash's own index is used.
+        sound_by_hash = Statement(d, "SELECT id, body FROM sounds WHERE hash = ?1 AND +kind = ?2");
         sound_insert =
             Statement(d, "INSERT INTO sounds(hash, body, category, added, kind) VALUES (?1, ?2, ?3, ?4, ?5)");
         name_insert = Statement(d, "INSERT INTO names(sound, name) VALUES (?1, ?2) ON CONFLICT(sound, name) DO NOTHING");
@@ -158,8 +160,8 @@ struct Collection::State {
         // Of one kind (?2, or ?1 where it is the only parameter); a kind of -1 is every kind.
         all_sounds = Statement(d, "SELECT id FROM sounds WHERE ?2 IN (kind, -1) ORDER BY id LIMIT ?1");
         count_sounds = Statement(d, "SELECT count(*) FROM sounds WHERE kind = ?1");
-        favourites = Statement(d, "SELECT id FROM sounds WHERE favourite <> 0 AND kind = ?1 ORDER BY id");
-        sounds_of_category = Statement(d, "SELECT id FROM sounds WHERE category = ?1 AND kind = ?2 ORDER BY id");
+        favourites = Statement(d, "SELECT id FROM sounds WHERE favourite <> 0 AND +kind = ?1 ORDER BY id");
+        sounds_of_category = Statement(d, "SELECT id FROM sounds WHERE category = ?1 AND +kind = ?2 ORDER BY id");
         // Both give each sound once, in order: the index's rowid and the table's key are the sound.
         text_matching = Statement(d, "SELECT rowid FROM search_text WHERE search_text MATCH ?1 ORDER BY rowid");
         pieces_matching = Statement(d, "SELECT rowid FROM search_pieces WHERE search_pieces MATCH ?1 ORDER BY rowid");

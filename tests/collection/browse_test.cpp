@@ -130,6 +130,29 @@ TEST_F(Browse, UpAndDownStepThroughTheResultsShownReadOnly) {
     EXPECT_EQ(ui.find("Velocity")->text, velocity->text);
 }
 
+// A step to a row out of sight scrolls the list just far enough to show it.
+TEST_F(Browse, TheListScrollsToKeepTheRowSteppedToInSight) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 60; i++) names.push_back("Sound " + std::to_string(i));
+    harness::Ui ui(options());
+    open_tab(ui, bank("many.syx", names), "Sound 59");
+    const auto in_sight = [&](const std::string& name) {
+        const ui::Item* star = ui.find("star:" + name);
+        return star && star->min.y >= ui.find("sort:Name")->max.y && star->max.y <= ui.find("60 sounds")->min.y;
+    };
+    ASSERT_FALSE(in_sight("Sound 59"));
+    choose(ui, "Sound 0");
+    ui.key(ImGuiKey_End);
+    ASSERT_TRUE(ui.frames_until([&] { return shows(ui, "Sound 59"); }, 5s));
+    ui.frame(2);
+    EXPECT_TRUE(in_sight("Sound 59"));
+    EXPECT_FALSE(in_sight("Sound 0"));
+    ui.key(ImGuiKey_Home);
+    ASSERT_TRUE(ui.frames_until([&] { return shows(ui, "Sound 0"); }, 5s));
+    ui.frame(2);
+    EXPECT_TRUE(in_sight("Sound 0"));
+}
+
 TEST_F(Browse, TheKeyStarsTheSoundChosen) {
     const auto file = bank("one.syx", {"Organ", "Piano"});
     harness::Ui ui(options());
