@@ -126,6 +126,7 @@ void App::collection_rows(float height) {
 
     // The headings: a click sorts by the column, a second click turns the order round.
     ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
+    float below_headings = 0;  // where the rows scrolled under the headings come into sight
     for (size_t c = 0; c < std::size(kColumns); ++c) {
         const Column& column = kColumns[c];
         ImGui::TableSetColumnIndex(static_cast<int>(c) + 1);
@@ -134,6 +135,7 @@ void App::collection_rows(float height) {
         ImGui::PushStyleColor(ImGuiCol_Text, sorted ? colour::accent : colour::text_muted);
         const bool clicked = ImGui::Selectable((text + "##sort").c_str(), false);
         ImGui::PopStyleColor();
+        below_headings = std::max(below_headings, ImGui::GetItemRectMax().y);
         ui::record(ui::Kind::Button, std::string("sort:") + column.heading, text, true,
                    sorted ? "Sorted by this column: click to turn the order round" : "Sort by this column");
         if (clicked) {
@@ -161,8 +163,15 @@ void App::collection_rows(float height) {
         const ImRect shown = ImGui::GetCurrentWindow()->InnerClipRect;
         ui::record_rect(ui::Kind::Row, "sound:" + first, names, ImMax(ImGui::GetItemRectMin(), shown.Min),
                         ImMin(ImGui::GetItemRectMax(), shown.Max), ImGui::IsItemHovered());
-        if (selected && std::exchange(view.scroll_to_selected, false))
-            ImGui::ScrollToItem(ImGuiScrollFlags_KeepVisibleEdgeY);
+        // Scrolled only as far as keeps the row in sight, below the headings, as the program list does.
+        if (selected && std::exchange(view.scroll_to_selected, false)) {
+            const float top = ImGui::GetItemRectMin().y, bottom = ImGui::GetItemRectMax().y;
+            const float last_seen = ImGui::GetCurrentWindow()->InnerClipRect.Max.y;
+            if (top < below_headings)
+                ImGui::SetScrollY(ImGui::GetScrollY() - (below_headings - top));
+            else if (bottom > last_seen)
+                ImGui::SetScrollY(ImGui::GetScrollY() + (bottom - last_seen));
+        }
         ImGui::TableSetColumnIndex(2);
         cell(view.category_name(sound.category), "category:" + first);
         ImGui::TableSetColumnIndex(3);

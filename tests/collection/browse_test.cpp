@@ -158,7 +158,7 @@ TEST_F(Browse, TheKeyStarsTheSoundChosen) {
     harness::Ui ui(options());
     open_tab(ui, file, "Piano");
     EXPECT_EQ(ui.find("star:Piano")->text, "\xE2\x98\x86");
-    EXPECT_NE(ui.hover("star:Piano").find("F"), std::string::npos);
+    EXPECT_EQ(ui.hover("star:Piano"), "Mark as favourite\nF");
     choose(ui, "Piano");
     for (const char* star : {"\xE2\x98\x85", "\xE2\x98\x86"}) {
         ui.key('F');
