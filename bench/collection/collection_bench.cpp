@@ -135,6 +135,48 @@ void BM_SearchAsTyped(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchAsTyped)->DenseRange(0, std::size(kTyped) - 1)->Unit(benchmark::kMillisecond);
 
+// One keystroke's search in a list sorted by a column, favourites first: every sound, all
+// found by "s", a few by "warm pad". The first search of an order reads that order once.
+const char* const kSorted[] = {"", "s", "warm pad"};
+const collection::Order kOrders[] = {collection::Order::Name, collection::Order::Category, collection::Order::Seen,
+                                     collection::Order::Places, collection::Order::Added};
+
+void BM_SearchSorted(benchmark::State& state) {
+    collection::Collection& store = large_collection();
+    const collection::Query query{.text = kSorted[state.range(1)], .favourites_first = true,
+                                  .order = kOrders[state.range(0)], .descending = state.range(0) == 4};
+    size_t total = 0;
+    for (auto _ : state) {
+        auto page = store.page(query);
+        if (!page) return state.SkipWithError(page.error().c_str());
+        total = page->total;
+    }
+    state.SetLabel("order " + std::to_string(state.range(0)) + " \"" + kSorted[state.range(1)] + "\"");
+    state.counters["found"] = static_cast<double>(total);
+}
+BENCHMARK(BM_SearchSorted)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// The first search after sounds were added: the order is read again from its index.
+void BM_SortAfterAdding(benchmark::State& state) {
+    collection::Collection& store = large_collection();
+    auto other = collection::Collection::open(large_file());
+    if (!other) return state.SkipWithError(other.error().c_str());
+    const collection::Query query{.favourites_first = true, .order = collection::Order::Name};
+    std::mt19937 random(7);
+    uint32_t number = 200000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto data = sound(number++, random);
+        const collection::Seen seen{"A000", data};
+        // Added by another connection, as another Patchwell would.
+        if (!other->add({collection::Source::Kind::File, "/music/more.syx", 0}, {&seen, 1}))
+            return state.SkipWithError("not added");
+        state.ResumeTiming();
+        if (!store.page(query)) return state.SkipWithError("not listed");
+    }
+}
+BENCHMARK(BM_SortAfterAdding)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_Duplicates(benchmark::State& state) {
     collection::Collection& store = large_collection();
     for (auto _ : state) benchmark::DoNotOptimize(store.duplicates_page(200));

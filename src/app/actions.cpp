@@ -55,6 +55,8 @@ bool App::can(Action action) const {
             return shown_bank + 1u < sysex::kBanks;
         case Action::Compare:
             return program && !collection_program();
+        case Action::Favourite:
+            return collection_program() != nullptr;
         default:  // the editor's pages: chosen also before a Program is shown
             return true;
     }
@@ -78,6 +80,7 @@ void App::perform(Action action) {
         case Action::SaveBank: save_file(true); return;
         case Action::SaveAll: save_everything(); return;
         case Action::FindParameter: ui::focus_next("##find"); return;
+        case Action::Favourite: toggle_favourite(); return;
         case Action::FindProgram: ui::focus_next("##program_search"); return;
         case Action::GetEditBuffer: run(model::request::GetEditBuffer{}); return;
         case Action::GetSlot: run(model::request::GetSlot{model.selection().bank, model.selection().number}); return;

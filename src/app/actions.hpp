@@ -47,6 +47,7 @@ enum class Action {
     LastRow,
     PageUpRows,
     PageDownRows,
+    Favourite,  // the star of the sound chosen in the Collection tab
 };
 
 constexpr size_t kPageActions = 6;

@@ -210,6 +210,17 @@ struct App {
     void side_panel();
     void collection_panel();
     void collection_replies();
+    // The Collection tab's list (collection_list.cpp): sortable headings, star and columns.
+    void collection_rows(float height);
+    void choose_sound(int64_t sound);
+    // Up and Down through the list, and the star of the sound chosen, from the keys.
+    bool can_browse_collection() const;
+    void browse_collection(Action action);
+    void toggle_favourite();
+    // "Warm Pad — seen in Pads.syx A012": the editor's header for a sound of the collection.
+    void collection_header();
+    // The tag field (collection_tags.cpp): Enter adds, the tags in use are suggested.
+    void collection_tag_field(float width);
     // The sound chosen in the Collection tab while it is open, shown read-only in the editor.
     const library::Program* collection_program() const;
     // Every file opened or saved, every backup kept and every Program read from the M50 goes to the collection.
@@ -217,8 +228,6 @@ struct App {
     void collect_from_m50(std::string slot, const std::vector<uint8_t>& data);
     void collect_bank_done();
     // Hearing and keeping sounds of the collection (collection_keep.cpp).
-    // Shows the sound in the editor once its data arrives.
-    void show_sound(int64_t id);
     // The sound to the M50's edit buffer, when "Audition" is on and the M50 connected.
     void audition(const library::Program& sound);
     // "Audition" and "Copy to slot…" below the search.
@@ -272,6 +281,8 @@ struct App {
     // The editor page of the selected Program.
     void editor_page();
     void editor_header();
+    // The slot, the name to edit, where it came from and Revert: the header of a Program of the banks.
+    void slot_header(const library::Program& program);
     void name_field(const library::Program& program);
     void page_tabs();
     // "Play" and "Play with keys" (test_note.cpp).

@@ -31,14 +31,6 @@ bool dragging_a_sound() {
 
 }  // namespace
 
-void App::show_sound(int64_t id) {
-    CollectionView& view = *collection_view;
-    view.selected = id;
-    view.shown.reset();
-    view.places.clear();
-    view.importer->push(collection::request::Show{id});
-}
-
 void App::audition(const library::Program& sound) {
     if (collection_view && collection_view->audition && model.connection())
         run(model::request::Hear{sound.data, sound.extra});
@@ -60,13 +52,13 @@ void App::sound_row_actions(int64_t id, const std::string& name) {
     // The name by the pointer is drawn by banks_tab_takes_sounds, also once this row is gone.
     if (ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceNoPreviewTooltip)) {
         // The sound dragged is the one shown: its data is what lands in the slot.
-        if (collection_view->selected != id) show_sound(id);
+        choose_sound(id);
         collection_view->dragged = name;
         ImGui::SetDragDropPayload(kSoundPayload, &id, sizeof id);
         ImGui::EndDragDropSource();
     }
     if (ImGui::BeginPopupContextItem("##sound_menu")) {
-        if (collection_view->selected != id) show_sound(id);
+        choose_sound(id);
         const std::string entry = std::string(kCopyToSlot) + "##menu";
         if (ImGui::MenuItem(entry.c_str())) open_copy_to_slot();
         ui::record(ui::Kind::Entry, entry, kCopyToSlot);

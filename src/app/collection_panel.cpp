@@ -11,6 +11,7 @@
 #include "app/theme.hpp"
 #include "app/widgets.hpp"
 #include "collection/identity.hpp"
+#include "library/category_names.hpp"
 #include "sysex/m50.hpp"
 #include "common/overloaded.hpp"
 
@@ -20,12 +21,6 @@ namespace {
 
 using common::Overloaded;
 
-std::string joined(const std::vector<std::string>& names) {
-    std::string text;
-    for (const auto& name : names) text += (text.empty() ? "" : " / ") + name;
-    return text;
-}
-
 // 4312 as "4,312".
 std::string counted(size_t number) {
     std::string digits = std::to_string(number);
@@ -33,8 +28,8 @@ std::string counted(size_t number) {
     return digits;
 }
 
-std::string category_text(int category) {
-    return category < 0 ? "Any category" : collection::category_name(category);
+std::string category_text(const CollectionView& view, int category) {
+    return category < 0 ? "Any category" : view.category_name(category);
 }
 
 // One of the side panel's two tabs, drawn as a button that stays lit while its page shows.
@@ -118,6 +113,7 @@ void App::collection_replies() {
                            if (!r.error.empty()) set_status(r.error, StatusKind::Error);
                            view.sounds = std::move(r.sounds);
                            view.total = r.total;
+                           view.used_tags = std::move(r.tags);
                        },
                        [&](collection::reply::Damaged& r) {
                            view.damaged = r.error + " Nothing more is written to it until Patchwell starts again.";
@@ -138,7 +134,8 @@ void App::collection_replies() {
     }
     if (view.ready && view.stale && view.tab_open) {
         view.stale = false;
-        collection::Query query{.text = view.text, .favourites_first = view.favourites_first, .limit = view.wanted};
+        collection::Query query{.text = view.text, .favourites_first = view.favourites_first, .limit = view.wanted,
+                                .order = view.order, .descending = view.descending};
         if (view.category >= 0) query.category = view.category;
         view.importer->push(collection::request::List{++view.asked, std::move(query), view.duplicates});
     }
@@ -165,8 +162,9 @@ void App::collection_panel() {
     };
     if (ui::text_field("##collection_search", view.text, "Name, tag or file…", width)) asked_anew();
     std::vector<std::string> categories;
-    for (int c = -1; c < collection::categories(); ++c) categories.push_back(category_text(c));
-    if (const int picked = ui::combo("##collection_category", category_text(view.category), width, categories,
+    view.category_names = library::program_categories(model.library());
+    for (int c = -1; c < collection::categories(); ++c) categories.push_back(category_text(view, c));
+    if (const int picked = ui::combo("##collection_category", category_text(view, view.category), width, categories,
                                      view.category + 1);
         picked >= 0) {
         view.category = picked - 1;
@@ -180,23 +178,7 @@ void App::collection_panel() {
 
     const float details = view.selected ? px(170.0f) : 0.0f;
     const float footer = ImGui::GetFrameHeightWithSpacing();
-    ImGui::BeginChild("collection_rows",
-                      ImVec2(0, std::max(ImGui::GetContentRegionAvail().y - details - footer, px(60.0f))));
-    for (const collection::Sound& sound : view.sounds) {
-        ImGui::PushID(static_cast<int>(sound.id));
-        const std::string star_label = std::string(sound.favourite ? "\xE2\x80\xA2" : "\xC2\xB7") + "##star";
-        if (ui::button(star_label.c_str(), true, sound.favourite ? "Favourite: click to unmark" : "Mark as favourite",
-                       ImVec2(px(22), 0)))
-            view.importer->push(collection::request::SetFavourite{sound.id, !sound.favourite});
-        ImGui::SameLine();
-        const std::string names = joined(sound.names);
-        const std::string text = names + "  (" + std::to_string(sound.places) + ")";
-        if (ImGui::Selectable(text.c_str(), sound.id == view.selected)) show_sound(sound.id);
-        sound_row_actions(sound.id, names);
-        ui::record(ui::Kind::Row, "sound:" + (sound.names.empty() ? std::string() : sound.names.front()), text);
-        ImGui::PopID();
-    }
-    ImGui::EndChild();
+    collection_rows(std::max(ImGui::GetContentRegionAvail().y - details - footer, px(60.0f)));
 
     // The rest of a long list a page at a time, the whole list's length always in sight; no
     // number until the search asked for last has answered.
@@ -217,10 +199,11 @@ void App::collection_panel() {
     const auto current = std::find_if(view.sounds.begin(), view.sounds.end(),
                                       [&](const auto& s) { return s.id == view.selected; });
     ImGui::BeginChild("collection_details", ImVec2(0, 0));
-    if (current != view.sounds.end()) ui::label(collection::category_name(current->category), colour::text_muted, fonts.small);
+    if (current != view.sounds.end()) ui::label(view.category_name(current->category), colour::text_muted, fonts.small);
+    // A place too long for the panel shows whole, with its folders, on hover.
     for (const auto& place : view.places)
         ui::label(place.slot + "  " + place.name + "  " + std::filesystem::path(place.path).filename().string(),
-                  colour::text_muted, fonts.small, place.path);
+                  colour::text_muted, fonts.small, place.slot + "  " + place.name + "  " + place.path);
     if (current != view.sounds.end()) {
         for (const auto& tag : current->tags) {
             const std::string remove = tag + "  \xC3\x97##tag";
@@ -230,12 +213,7 @@ void App::collection_panel() {
         }
         ImGui::NewLine();
     }
-    ui::text_field("##collection_tag", view.new_tag, "New tag", std::max(width - 70, 40.0f));
-    ImGui::SameLine();
-    if (ui::button("Add tag", !view.new_tag.empty())) {
-        view.importer->push(collection::request::Tag{view.selected, view.new_tag, true});
-        view.new_tag.clear();
-    }
+    collection_tag_field(ImGui::GetContentRegionAvail().x);
     ImGui::EndChild();
 }
 

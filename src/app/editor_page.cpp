@@ -89,7 +89,10 @@ void App::editor_page() {
             ImGui::SetCursorScreenPos(
                 ImVec2(origin.x + c * (px(layout::kColumnWidth) + px(layout::kColumnGap)), origin.y));
             ImGui::BeginGroup();
+            // A sound of the collection is looked at, not edited: every field drawn disabled.
+            ImGui::BeginDisabled(collection_program() != nullptr);
             for (size_t index : columns[c].groups) group_panel(groups[index], data, edits, &menu, &names);
+            ImGui::EndDisabled();
             ImGui::EndGroup();
         }
         if (menu.copy) copy_group_values(*menu.copy);
@@ -105,22 +108,10 @@ void App::editor_page() {
 void App::editor_header() {
     const library::Program* program = model.selected_program();
     if (!program) return;
-    const std::string slot = model.selection().is_stored()
-                                 ? sysex::slot_name(model.selection().bank, model.selection().number)
-                                 : "EDIT BUFFER";
-    ImGui::AlignTextToFramePadding();
-    ui::label(slot, colour::accent, fonts.slot_label);
-
-    ImGui::SameLine();
-    name_field(*program);
-
-    ImGui::SameLine();
-    ui::label("from " + program->origin, colour::text_faint);
-
-    if (model.selection().is_stored() && model.edited(model::slot_of(model.selection()))) {
-        ImGui::SameLine();
-        if (ui::button("Revert", true, "Back to this Program as it was read."))
-            ask(model::request::Revert{});
+    if (collection_program()) {
+        collection_header();
+    } else {
+        slot_header(*program);
     }
 
     ImGui::SameLine();
@@ -130,6 +121,26 @@ void App::editor_header() {
     ImGui::SameLine();
     if (ImGui::GetContentRegionAvail().x < test_note_controls_width()) ImGui::NewLine();
     test_note_controls();
+}
+
+void App::slot_header(const library::Program& program) {
+    const std::string slot = model.selection().is_stored()
+                                 ? sysex::slot_name(model.selection().bank, model.selection().number)
+                                 : "EDIT BUFFER";
+    ImGui::AlignTextToFramePadding();
+    ui::label(slot, colour::accent, fonts.slot_label);
+
+    ImGui::SameLine();
+    name_field(program);
+
+    ImGui::SameLine();
+    ui::label("from " + program.origin, colour::text_faint);
+
+    if (model.selection().is_stored() && model.edited(model::slot_of(model.selection()))) {
+        ImGui::SameLine();
+        if (ui::button("Revert", true, "Back to this Program as it was read."))
+            ask(model::request::Revert{});
+    }
 }
 
 void App::name_field(const library::Program& program) {

@@ -11,11 +11,12 @@
 namespace app {
 
 bool App::can_browse() const {
-    if (collection_view && collection_view->tab_open) return false;
+    if (collection_view && collection_view->tab_open) return can_browse_collection();
     return !shown_slots().empty();
 }
 
 void App::browse(Action action) {
+    if (collection_view && collection_view->tab_open) return browse_collection(action);
     const std::vector<size_t> rows = shown_slots();
     if (rows.empty()) return;
     const ptrdiff_t last = static_cast<ptrdiff_t>(rows.size()) - 1;

@@ -49,6 +49,7 @@ constexpr std::array kShortcuts = {
     Shortcut{named(ImGuiKey_PageUp), false, Action::PageUpRows, false},
     Shortcut{named(ImGuiKey_PageDown), false, Action::PageDownRows, false},
     Shortcut{kF2, false, Action::Rename, false},
+    Shortcut{letter('F'), false, Action::Favourite, false},
 };
 
 std::string key_name(const ShortcutKey& key) {

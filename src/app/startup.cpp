@@ -122,6 +122,7 @@ App App::create(midi::Sender<midi::Job> jobs, midi::Receiver<midi::Event> events
     app.list_ports = std::move(list_ports);
     app.dialogs = std::move(dialogs);
     app.collection_view = make_collection_view(env.collection);
+    load_collection_order(*app.collection_view, settings);
     if (app.list_ports) {
         midi::PortNames names = app.list_ports();
         app.input_ports = std::move(names.inputs);
@@ -165,6 +166,7 @@ void App::save(Settings& settings) const {
     settings["live"] = std::string(model.live() ? "1" : "0");
     settings[kRecentKey] = recent_text(recent);
     if (collection_view) settings["audition"] = std::string(collection_view->audition ? "1" : "0");
+    if (collection_view) save_collection_order(*collection_view, settings);
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/widgets.hpp"
 
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -47,6 +48,8 @@ void record_rect(Kind kind, std::string_view label, std::string_view text, ImVec
     item.max = max;
     item.hovered = hovered;
     item.colour = colour;
+    // Drawn inside a disabled block (a read-only page): it takes no pointer and no keys.
+    item.enabled = (GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) == 0;
     log->items.push_back(std::move(item));
 }
 
@@ -56,7 +59,7 @@ void record(Kind kind, std::string_view label, std::string_view text, bool enabl
     if (!log) return;
     record_rect(kind, label, text, ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
                 ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled), colour);
-    log->items.back().enabled = enabled;
+    log->items.back().enabled = log->items.back().enabled && enabled;
     log->items.back().hover_text = hover_text;
 }
 

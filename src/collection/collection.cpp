@@ -40,6 +40,28 @@ int64_t now() {
 
 const char* kind_text(Source::Kind kind) { return kind == Source::Kind::M50 ? "M50" : "file"; }
 
+// The ORDER BY of each order, either way: only these texts ever become part of a sort's
+// SQL. The sound's id settles every tie, and every term turns round together, so that each
+// order is read along its index without sorting.
+struct OrderTerms {
+    Order order;
+    const char* ascending;
+    const char* descending;
+};
+constexpr OrderTerms kOrderTerms[] = {
+    {Order::Added, "added, id", "added DESC, id DESC"},
+    {Order::Name, "name, id", "name DESC, id DESC"},
+    {Order::Category, "category, name, id", "category DESC, name DESC, id DESC"},
+    {Order::Seen, "seen, id", "seen DESC, id DESC"},
+    {Order::Places, "place_count, id", "place_count DESC, id DESC"},
+};
+
+std::string order_by(Order order, bool descending) {
+    for (const OrderTerms& terms : kOrderTerms)
+        if (terms.order == order) return descending ? terms.descending : terms.ascending;
+    return "id";
+}
+
 // A full-text phrase holding the text as it is: quotes doubled, nothing else special.
 std::string phrase(std::string_view text) {
     std::string quoted = "\"";
@@ -94,6 +116,19 @@ struct Collection::State {
     Statement text_matching, pieces_matching, text_matching_kind, pieces_matching_kind;
     Statement places_of, duplicates;
     Statement favourite_set, tag_insert, tag_delete, sound_body;
+    Statement data_version, all_tags;
+
+    // Every sound of a kind in one order, read once and kept until the sounds change: each
+    // search as typed then only picks its own sounds out of it.
+    struct Ranking {
+        Order order = Order::Added;
+        bool descending = false;
+        uint8_t kind = 0;
+        int64_t version = -1;  // data_version and this run's additions when it was read
+        std::vector<int64_t> ids;
+    };
+    Ranking ranking;
+    int64_t additions = 0;  // files and banks this run added: data_version counts only other programs'
 
     void prepare() {
         sqlite3* d = db.get();
@@ -103,7 +138,8 @@ struct Collection::State {
         source_insert = Statement(d,
             "INSERT INTO sources(kind, path, name) VALUES (?1, ?2, ?3) ON CONFLICT(kind, path) DO NOTHING");
         source_id = Statement(d, "SELECT id FROM sources WHERE kind = ?1 AND path = ?2");
-        sound_by_hash = Statement(d, "SELECT id, body FROM sounds WHERE hash = ?1 AND kind = ?2");
+        // "+kind": the kind is checked, not looked up, so that the hash's own index is used.
+        sound_by_hash = Statement(d, "SELECT id, body FROM sounds WHERE hash = ?1 AND +kind = ?2");
         sound_insert =
             Statement(d, "INSERT INTO sounds(hash, body, category, added, kind) VALUES (?1, ?2, ?3, ?4, ?5)");
         name_insert = Statement(d, "INSERT INTO names(sound, name) VALUES (?1, ?2) ON CONFLICT(sound, name) DO NOTHING");
@@ -113,7 +149,7 @@ struct Collection::State {
         // The sounds of a list of ids, given as one JSON array: one statement for a whole page.
         sounds_batch = Statement(d,
             "SELECT sounds.id, sounds.category, sounds.favourite, "
-            "(SELECT count(*) FROM places WHERE places.sound = sounds.id), sounds.kind "
+            "(SELECT count(*) FROM places WHERE places.sound = sounds.id), sounds.kind, sounds.seen, sounds.added "
             "FROM json_each(?1) AS wanted JOIN sounds ON sounds.id = wanted.value");
         names_batch = Statement(d,
             "SELECT names.sound, names.name FROM json_each(?1) AS wanted JOIN names ON names.sound = wanted.value "
@@ -124,8 +160,8 @@ struct Collection::State {
         // Of one kind (?2, or ?1 where it is the only parameter); a kind of -1 is every kind.
         all_sounds = Statement(d, "SELECT id FROM sounds WHERE ?2 IN (kind, -1) ORDER BY id LIMIT ?1");
         count_sounds = Statement(d, "SELECT count(*) FROM sounds WHERE kind = ?1");
-        favourites = Statement(d, "SELECT id FROM sounds WHERE favourite <> 0 AND kind = ?1 ORDER BY id");
-        sounds_of_category = Statement(d, "SELECT id FROM sounds WHERE category = ?1 AND kind = ?2 ORDER BY id");
+        favourites = Statement(d, "SELECT id FROM sounds WHERE favourite <> 0 AND +kind = ?1 ORDER BY id");
+        sounds_of_category = Statement(d, "SELECT id FROM sounds WHERE category = ?1 AND +kind = ?2 ORDER BY id");
         // Both give each sound once, in order: the index's rowid and the table's key are the sound.
         text_matching = Statement(d, "SELECT rowid FROM search_text WHERE search_text MATCH ?1 ORDER BY rowid");
         pieces_matching = Statement(d, "SELECT rowid FROM search_pieces WHERE search_pieces MATCH ?1 ORDER BY rowid");
@@ -150,6 +186,8 @@ struct Collection::State {
         tag_delete = Statement(d, "DELETE FROM tags WHERE sound = ?1 AND tag = ?2");
         sound_body = Statement(d,
             "SELECT body, (SELECT name FROM names WHERE sound = ?1 ORDER BY id LIMIT 1) FROM sounds WHERE id = ?1");
+        data_version = Statement(d, "PRAGMA data_version");
+        all_tags = Statement(d, "SELECT DISTINCT tag FROM tags ORDER BY tag COLLATE NOCASE, tag");
     }
 
     bool all_prepared() const {
@@ -158,7 +196,7 @@ struct Collection::State {
                                    &count_sounds, &favourites, &sounds_of_category, &text_matching, &text_matching_kind,
                                    &pieces_matching_kind,
                                    &pieces_matching, &places_of, &duplicates, &favourite_set,
-                                   &tag_insert, &tag_delete, &sound_body})
+                                   &tag_insert, &tag_delete, &sound_body, &data_version, &all_tags})
             if (!s->prepared()) return false;
         return true;
     }
@@ -336,6 +374,8 @@ struct Collection::State {
             sound.favourite = sounds_batch.integer(2) != 0;
             sound.places = static_cast<size_t>(sounds_batch.integer(3));
             sound.kind = static_cast<uint8_t>(sounds_batch.integer(4));
+            sound.seen = sounds_batch.text(5);
+            sound.added = sounds_batch.integer(6);
         }
         sounds_batch.reset();
         if (code != SQLITE_DONE) return code;
@@ -388,6 +428,48 @@ struct Collection::State {
             into.erase(std::set_intersection(into.begin(), into.end(), of_category.begin(), of_category.end(), into.begin()),
                        into.end());
         }
+        return SQLITE_OK;
+    }
+
+    // Every sound of the query's kind in the query's order, read again only when sounds were
+    // added since (by this run or another program).
+    int ranked(const Query& query, const std::vector<int64_t>*& into) {
+        int code = data_version.step();
+        const int64_t version = code == SQLITE_ROW ? data_version.integer(0) * 1'000'000'000 + additions : -1;
+        data_version.reset();
+        if (code != SQLITE_ROW) return code;
+        into = &ranking.ids;
+        if (ranking.version == version && ranking.order == query.order && ranking.descending == query.descending &&
+            ranking.kind == query.kind)
+            return SQLITE_OK;
+        ranking = {query.order, query.descending, query.kind, -1, {}};
+        Statement statement(db.get(), "SELECT id FROM sounds WHERE kind = ?1 ORDER BY " +
+                                          order_by(query.order, query.descending));
+        if (!statement.prepared()) return sqlite3_errcode(db.get());
+        statement.bind(1, int64_t{query.kind});
+        if ((code = ids(statement, ranking.ids))) return code;
+        ranking.version = version;
+        return SQLITE_OK;
+    }
+
+    // The first `limit` of the ranking that are among `found` (ascending; every sound when
+    // `every`), favourites first when asked.
+    int first_ranked(const std::vector<int64_t>& ranked, const std::vector<int64_t>& found, bool every,
+                     const Query& query, std::vector<int64_t>& into) {
+        into.clear();
+        std::vector<int64_t> favourite;
+        if (query.favourites_first) {
+            favourites.bind(1, int64_t{query.kind});
+            if (int code = State::ids(favourites, favourite)) return code;
+        }
+        const auto among = [](const std::vector<int64_t>& sorted, int64_t id) {
+            return std::binary_search(sorted.begin(), sorted.end(), id);
+        };
+        // Favourites in a first pass, the others in a second; one pass without favourites first.
+        for (int pass = query.favourites_first ? 0 : 1; pass < 2; ++pass)
+            for (auto id = ranked.begin(); id != ranked.end() && into.size() < query.limit; ++id)
+                if ((every || among(found, *id)) && (!query.favourites_first || among(favourite, *id) == (pass == 0)))
+                    into.push_back(*id);
         return SQLITE_OK;
     }
 
@@ -517,6 +599,7 @@ common::Expected<Added> Collection::add(const Source& source, std::span<const Se
     State& s = *state_;
     Added added;
     auto done = s.write([&] { return s.add_all(source, programs, added); });
+    s.additions++;
     if (!done) return common::Error{done.error()};
     return added;
 }
@@ -526,7 +609,16 @@ common::Expected<Page> Collection::page(const Query& query) {
     const State::WaitOver over{s};
     Page page;
     std::vector<int64_t> shown;
-    if (query.text.empty() && !query.category) {
+    if (query.order != Order::Added || query.descending) {
+        const std::vector<int64_t>* ranked = nullptr;
+        if (int code = s.ranked(query, ranked)) return s.error(code);
+        const bool every = query.text.empty() && !query.category;
+        std::vector<int64_t> found;
+        if (!every)
+            if (int code = s.candidates(query, found)) return s.error(code);
+        page.total = every ? ranked->size() : found.size();
+        if (int code = s.first_ranked(*ranked, found, every, query, shown)) return s.error(code);
+    } else if (query.text.empty() && !query.category) {
         // Every sound: counted, and only the first ones read (after the favourites that may lead).
         s.count_sounds.bind(1, int64_t{query.kind});
         if (int code = State::ids(s.count_sounds, shown)) return s.error(code);
@@ -636,6 +728,17 @@ common::Expected<bool> Collection::add_tag(int64_t sound, std::string_view tag) 
 
 common::Expected<bool> Collection::remove_tag(int64_t sound, std::string_view tag) {
     return state_->change_tag(state_->tag_delete, sound, tag);
+}
+
+common::Expected<std::vector<std::string>> Collection::tags() {
+    State& s = *state_;
+    const State::WaitOver over{s};
+    std::vector<std::string> tags;
+    int code;
+    while ((code = s.all_tags.step()) == SQLITE_ROW) tags.push_back(s.all_tags.text(0));
+    s.all_tags.reset();
+    if (code != SQLITE_DONE) return s.error(code);
+    return tags;
 }
 
 common::Expected<std::vector<uint8_t>> Collection::program(int64_t sound) {

@@ -40,6 +40,10 @@ struct Added {
     size_t combinations = 0;
 };
 
+// What the list is sorted by: when first added (the order of the collection itself), first
+// name, category (then name), where last seen ("Pads.syx A012"), or how many places.
+enum class Order { Added, Name, Category, Seen, Places };
+
 struct Query {
     std::string text{};  // part of a name, tag or source file, any case; empty matches all
     bool in_names = true;
@@ -49,6 +53,8 @@ struct Query {
     uint8_t kind = 0;  // the sounds of this kind only: Programs unless asked otherwise
     bool favourites_first = false;
     size_t limit = 200;  // the first rows of the list; "Show more" asks for more
+    Order order = Order::Added;
+    bool descending = false;
 };
 
 struct Sound {
@@ -59,6 +65,8 @@ struct Sound {
     bool favourite = false;
     size_t places = 0;
     uint8_t kind = 0;
+    std::string seen;   // where it was last seen: "Pads.syx A012", "M50 A012"
+    int64_t added = 0;  // seconds since 1970
 };
 
 struct Place {
@@ -118,8 +126,7 @@ public:
     // All sounds of one file or bank, in one transaction: all are added or none.
     common::Expected<Added> add(const Source& source, std::span<const Seen> programs);
 
-    // The sounds the query finds, favourites first when asked, then in the order they were
-    // first added; at most `query.limit` of them, with the number found in all.
+    // The sounds the query finds, favourites first when asked, then in the query's order; at most `query.limit` of them, with the number found in all.
     common::Expected<Page> page(const Query& query);
     common::Expected<std::vector<Sound>> search(const Query& query);
     // Sounds seen under more than one name or in more than one file.
@@ -132,6 +139,8 @@ public:
     common::Expected<bool> set_favourite(int64_t sound, bool favourite);
     common::Expected<bool> add_tag(int64_t sound, std::string_view tag);
     common::Expected<bool> remove_tag(int64_t sound, std::string_view tag);
+    // Every tag given to any sound, once each, in alphabetical order (any case).
+    common::Expected<std::vector<std::string>> tags();
 
     // The sound's data under its first name (1,788 bytes for a Program).
     common::Expected<std::vector<uint8_t>> program(int64_t sound);

@@ -127,8 +127,10 @@ void Importer::handle(Collection& store, Request& request, midi::Sender<Reply>& 
             },
             [&](request::List& r) {
                 auto page = r.duplicates ? store.duplicates_page(r.query.limit) : store.page(r.query);
-                replies.push(page ? reply::Listed{r.serial, std::move(page->sounds), {}, page->total}
-                                  : reply::Listed{r.serial, {}, page.error()});
+                auto tags = store.tags();
+                if (!page) return void(replies.push(reply::Listed{r.serial, {}, page.error(), 0, {}}));
+                if (!tags) return void(replies.push(reply::Listed{r.serial, {}, tags.error(), 0, {}}));
+                replies.push(reply::Listed{r.serial, std::move(page->sounds), {}, page->total, std::move(*tags)});
             },
             [&](request::SetFavourite& r) {
                 replies.push(reply::Changed{error_of(store.set_favourite(r.sound, r.favourite))});

@@ -66,6 +66,7 @@ struct Listed {
     std::vector<Sound> sounds;
     std::string error;
     size_t total = 0;  // rows in the whole list, of which `sounds` are the first
+    std::vector<std::string> tags;  // every tag in use, to suggest as one is typed
 };
 // The file was found damaged: the collection is read-only for the rest of the run.
 struct Damaged {

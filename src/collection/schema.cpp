@@ -135,7 +135,37 @@ CREATE INDEX sounds_by_kind ON sounds(kind);
 PRAGMA user_version = 4;
 )";
 
-constexpr const char* kSteps[] = {kVersion1, kVersion2, kVersion3, kVersion4};
+// Version 5: what the list is sorted by, kept on each sound so that every order is an index
+// walk: its first name, where it was last seen ("Pads.syx A012", "M50 A012") and how many
+// places it has. Triggers keep them as names and places are added.
+constexpr char kVersion5[] = R"(
+ALTER TABLE sounds ADD COLUMN name TEXT NOT NULL DEFAULT '' COLLATE NOCASE;
+ALTER TABLE sounds ADD COLUMN seen TEXT NOT NULL DEFAULT '' COLLATE NOCASE;
+ALTER TABLE sounds ADD COLUMN place_count INTEGER NOT NULL DEFAULT 0;
+UPDATE sounds SET
+    name = coalesce((SELECT name FROM names WHERE sound = sounds.id ORDER BY id LIMIT 1), ''),
+    seen = coalesce((SELECT CASE sources.kind WHEN 'M50' THEN 'M50' ELSE sources.name END || ' ' || places.slot
+                     FROM places JOIN sources ON sources.id = places.source
+                     WHERE places.sound = sounds.id ORDER BY places.id DESC LIMIT 1), ''),
+    place_count = (SELECT count(*) FROM places WHERE sound = sounds.id);
+CREATE TRIGGER order_first_name AFTER INSERT ON names
+WHEN NOT EXISTS (SELECT 1 FROM names WHERE sound = new.sound AND id <> new.id) BEGIN
+    UPDATE sounds SET name = new.name WHERE id = new.sound;
+END;
+CREATE TRIGGER order_place_added AFTER INSERT ON places BEGIN
+    UPDATE sounds SET place_count = place_count + 1,
+        seen = (SELECT CASE kind WHEN 'M50' THEN 'M50' ELSE name END FROM sources WHERE id = new.source) || ' ' || new.slot
+    WHERE id = new.sound;
+END;
+CREATE INDEX sounds_by_name ON sounds(kind, name);
+CREATE INDEX sounds_by_seen ON sounds(kind, seen);
+CREATE INDEX sounds_by_place_count ON sounds(kind, place_count);
+CREATE INDEX sounds_by_kind_category ON sounds(kind, category, name);
+CREATE INDEX sounds_by_added ON sounds(kind, added);
+PRAGMA user_version = 5;
+)";
+
+constexpr const char* kSteps[] = {kVersion1, kVersion2, kVersion3, kVersion4, kVersion5};
 static_assert(std::size(kSteps) == kSchemaVersion);
 
 }  // namespace

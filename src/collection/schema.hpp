@@ -5,7 +5,7 @@
 namespace collection {
 
 // PRAGMA user_version of a file this build writes. 0 is a new, empty file.
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 5;
 
 // Runs each step from `from` to kSchemaVersion inside the caller's transaction and sets
 // user_version; SQLITE_OK or the code of the step that failed.

@@ -54,6 +54,23 @@ std::optional<CategoryNames> program_category_names(const Library& library) {
     return std::nullopt;
 }
 
+const std::vector<std::string>& factory_program_categories() {
+    static const std::vector<std::string> names = {
+        "Keyboard",   "Organ",      "Bell/Mallet", "Strings",      "Vocal/Airy", "Brass",
+        "Woodwind/Reed", "Guitar/Plucked", "Bass",  "Slow Synth",   "Fast Synth", "Lead Synth",
+        "Motion Synth", "SE",       "Hit/Arpg",    "Drums",        "User 16",    "User 17",
+    };
+    return names;
+}
+
+std::vector<std::string> program_categories(const Library& library) {
+    std::vector<std::string> names = factory_program_categories();
+    if (const std::optional<CategoryNames> own = program_category_names(library))
+        for (size_t c = 0; c < std::min(names.size(), own->categories.size()); c++)
+            if (!own->categories[c].empty()) names[c] = own->categories[c];
+    return names;
+}
+
 std::vector<std::string> category_value_names(const CategoryNames& names, const params::Field& field,
                                               std::span<const uint8_t> program) {
     if (field.section != "PROGRAM COMMON") return {};

@@ -23,6 +23,12 @@ std::optional<CategoryNames> program_category_names(std::span<const uint8_t> glo
 // From the first Global the library keeps; nothing when it keeps none.
 std::optional<CategoryNames> program_category_names(const Library& library);
 
+// The names a new M50 gives its 18 Program categories, value 0 first (see data/README.md).
+const std::vector<std::string>& factory_program_categories();
+// The Program categories by name: the M50's own from the first Global the library keeps,
+// the factory name for any it leaves blank or when the library keeps none.
+std::vector<std::string> program_categories(const Library& library);
+
 // The names of a Program field's values, value 0 first: the categories for "Category", the
 // sub-categories of the Program's category for "Sub Category"; empty for any other field.
 std::vector<std::string> category_value_names(const CategoryNames& names, const params::Field& field,

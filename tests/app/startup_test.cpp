@@ -179,7 +179,9 @@ TEST(Startup, SaveWritesItsKeys) {
     app::Settings settings{{"other", "kept"}};
     app.save(settings);
     EXPECT_EQ(settings, (app::Settings{
-                            {"in", "M50 In"}, {"out", ""}, {"ch", "9"}, {"live", "0"}, {"recent", ""}, {"audition", "0"}, {"other", "kept"}}));
+                            {"in", "M50 In"}, {"out", ""}, {"ch", "9"}, {"live", "0"}, {"recent", ""}, {"audition", "0"}, {"other", "kept"},
+                            {"collection_order", "added"}, {"collection_descending", "0"},
+                            {"collection_favourites_first", "0"}}));
     app.model.handle(model::request::SetLive{true});
     app.save(settings);
     EXPECT_EQ(settings["live"], "1");

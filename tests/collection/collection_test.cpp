@@ -231,6 +231,82 @@ TEST_F(CollectionTest, APageIsTheFirstRowsOfTheWholeList) {
     EXPECT_EQ(store.page({.text = "pad", .category = category})->total, 0u);
 }
 
+std::vector<std::string> first_names(const std::vector<collection::Sound>& sounds) {
+    std::vector<std::string> names;
+    for (const auto& sound : sounds) names.push_back(sound.names.front());
+    return names;
+}
+
+// Every order either way, over the whole list, a search, a category and with favourites first.
+TEST_F(CollectionTest, TheListIsSortedByEachColumn) {
+    using collection::Order;
+    Collection store = open();
+    add_two_files(store);
+    // Categories of their own, so that the category order is not the order of the names.
+    auto categorised = batch({{"C000", fixtures::with_category(sound_data(6, "Cat Nine"), 9)},
+                              {"C001", fixtures::with_category(sound_data(7, "Cat One"), 1)},
+                              {"C002", fixtures::with_category(sound_data(8, "Another One"), 1)}});
+    ASSERT_TRUE(store.add(file("/music/z.syx"), categorised.programs()));
+    const int64_t only_here = store.search({.text = "only here"})->front().id;
+    ASSERT_TRUE(store.set_favourite(only_here, true));
+
+    struct Case {
+        Query query;
+        std::vector<std::string> expected;
+        size_t total;
+    };
+    const Case cases[] = {
+        {{.text = "e", .in_files = false, .order = Order::Name},
+         {"Another One", "Bass One", "Bright Keys", "Cat Nine", "Cat One", "Elsewhere", "Only Here"}, 7},
+        {{.text = "e", .in_files = false, .order = Order::Name, .descending = true},
+         {"Only Here", "Elsewhere", "Cat One", "Cat Nine", "Bright Keys", "Bass One", "Another One"}, 7},
+        {{.text = "e", .in_files = false, .favourites_first = true, .limit = 3, .order = Order::Name},
+         {"Only Here", "Another One", "Bass One"}, 7},
+        {{.category = 1, .order = Order::Name}, {"Another One", "Cat One"}, 2},
+        {{.text = "cat", .order = Order::Category}, {"Cat One", "Cat Nine"}, 2},
+        {{.text = "cat", .order = Order::Category, .descending = true}, {"Cat Nine", "Cat One"}, 2},
+        {{.category = 1, .order = Order::Category, .descending = true}, {"Cat One", "Another One"}, 2},
+        {{.order = Order::Seen},
+         {"Only Here", "Warm Pad 2", "Bass One", "Bright Keys", "Elsewhere", "Cat Nine", "Cat One", "Another One"}, 8},
+        {{.limit = 2, .order = Order::Seen, .descending = true}, {"Another One", "Cat One"}, 8},
+        {{.order = Order::Places, .descending = true},
+         {"Bright Keys", "Bass One", "Warm Pad 2", "Another One", "Cat One", "Cat Nine", "Elsewhere", "Only Here"}, 8},
+        {{.limit = 3, .order = Order::Places}, {"Only Here", "Elsewhere", "Cat Nine"}, 8},
+        {{.order = Order::Added, .descending = true},
+         {"Another One", "Cat One", "Cat Nine", "Elsewhere", "Only Here", "Bright Keys", "Bass One", "Warm Pad 2"}, 8},
+        {{.favourites_first = true, .limit = 2, .order = Order::Added, .descending = true},
+         {"Only Here", "Another One"}, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("text \"" + c.query.text + "\", order " + std::to_string(static_cast<int>(c.query.order)) +
+                     (c.query.descending ? " descending" : ""));
+        const auto page = store.page(c.query);
+        ASSERT_TRUE(page) << page.error();
+        EXPECT_EQ(first_names(page->sounds), c.expected);
+        EXPECT_EQ(page->total, c.total);
+    }
+    EXPECT_EQ(store.search({.order = Order::Seen})->front().seen, "factory.syx A003");
+}
+
+// A sorted list takes in the sounds added since, by this run or by another program.
+TEST_F(CollectionTest, ASortedListShowsSoundsAddedSince) {
+    Collection store = open();
+    add_two_files(store);
+    const Query by_name{.order = collection::Order::Name};
+    EXPECT_EQ(store.search(by_name)->front().names.front(), "Bass One");
+    auto mine = batch({{"A000", sound_data(20, "Accordion")}});
+    ASSERT_TRUE(store.add(file("/mine.syx"), mine.programs()));
+    EXPECT_EQ(store.search(by_name)->front().names.front(), "Accordion");
+    {
+        Collection other = open();
+        auto theirs = batch({{"A000", sound_data(21, "Aaa Choir")}});
+        ASSERT_TRUE(other.add(file("/theirs.syx"), theirs.programs()));
+    }
+    const auto page = store.page(by_name);
+    EXPECT_EQ(first_names(page->sounds).front(), "Aaa Choir");
+    EXPECT_EQ(page->total, 7u);
+}
+
 TEST_F(CollectionTest, TheCategoryIsTheProgramsOwnField) {
     Collection store = open();
     auto data = sound_data(9, "Choir");
@@ -289,6 +365,15 @@ TEST_F(CollectionTest, NamesTagsAndPathsThatAreSqlAreOnlyText) {
     EXPECT_EQ(fixtures::query_text(db, "PRAGMA integrity_check"), "ok");
 }
 
+TEST_F(CollectionTest, EveryTagInUseOnceInAlphabeticalOrder) {
+    Collection store = open();
+    add_two_files(store);
+    const auto sounds = *store.search({});
+    for (const auto& [sound, tag] : {std::pair{0, "warm"}, {1, "Bass"}, {2, "warm"}, {3, "airy"}})
+        ASSERT_TRUE(store.add_tag(sounds[static_cast<size_t>(sound)].id, tag));
+    EXPECT_EQ(*store.tags(), (std::vector<std::string>{"airy", "Bass", "warm"}));
+}
+
 TEST_F(CollectionTest, FavouritesAndTagsAreChangedAndTaken) {
     Collection store = open();
     add_two_files(store);
@@ -322,6 +407,11 @@ TEST_F(CollectionTest, AFileOfTheFirstVersionIsMigrated) {
     ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
     // Everything the later versions added, taken away again.
     ASSERT_EQ(sqlite3_exec(handle,
+                           "DROP TRIGGER order_first_name; "
+                           "DROP TRIGGER order_place_added; DROP INDEX sounds_by_name; DROP INDEX sounds_by_seen; "
+                           "DROP INDEX sounds_by_place_count; DROP INDEX sounds_by_kind_category; "
+                           "DROP INDEX sounds_by_added; ALTER TABLE sounds DROP COLUMN name; "
+                           "ALTER TABLE sounds DROP COLUMN seen; ALTER TABLE sounds DROP COLUMN place_count; "
                            "DROP TRIGGER search_name_added; DROP TRIGGER search_name_removed; "
                            "DROP TRIGGER search_tag_added; DROP TRIGGER search_tag_removed; "
                            "DROP TRIGGER search_file_added; DROP VIEW search_sources; DROP TABLE search_text; "
@@ -345,6 +435,13 @@ TEST_F(CollectionTest, AFileOfTheFirstVersionIsMigrated) {
     // The sounds kept before kinds were recorded are Programs.
     EXPECT_EQ(fixtures::query_text(db, "SELECT count(*) FROM sounds WHERE kind <> 0"), "0");
     EXPECT_EQ(std::to_string(store.page({})->total), fixtures::query_text(db, "SELECT count(*) FROM sounds"));
+    // What the list is sorted by is filled in for the sounds kept before.
+    const auto by_seen = store.search({.order = collection::Order::Seen});
+    ASSERT_TRUE(by_seen) << by_seen.error();
+    EXPECT_EQ(by_seen->front().names.front(), "Only Here");
+    EXPECT_EQ(by_seen->front().seen, "factory.syx A003");
+    EXPECT_EQ(by_seen->back().seen, "y.syx A000");
+    EXPECT_EQ(store.search({.order = collection::Order::Name})->front().names.front(), "Bass One");
 }
 
 // A Combination whose data was a Program's name for name and byte for byte after it.

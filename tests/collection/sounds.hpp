@@ -29,6 +29,12 @@ inline Bytes sound_data(uint32_t sound, const std::string& name) {
     return programs::with_name(std::move(data), name);
 }
 
+// The Program with its Category field (PROGRAM COMMON) set.
+inline Bytes with_category(Bytes data, uint8_t category) {
+    data[828] = category;
+    return data;
+}
+
 // Programs held for a call to Collection::add.
 struct Batch {
     std::vector<std::string> slots;

@@ -50,7 +50,8 @@ TEST_F(CollectionTab, OpenedFilesAreFoundAsTypedAndShownReadOnly) {
     ui.frame();  // the first frame lays the panels out before anything can be clicked
     ui.click("Collection");
     ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("sound:Keys"); }, 5s));
-    EXPECT_EQ(ui.find("sound:Warm Pad 2")->text, "Warm Pad 2 / Pad X  (2)");
+    EXPECT_EQ(ui.find("sound:Warm Pad 2")->text, "Warm Pad 2 / Pad X");
+    EXPECT_EQ(ui.find("places:Warm Pad 2")->text, "2");
 
     ui.type("##collection_search", "pad x");
     ASSERT_TRUE(ui.frames_until([&] { return !ui.item_exists("sound:Keys"); }, 5s));
@@ -65,7 +66,7 @@ TEST_F(CollectionTab, OpenedFilesAreFoundAsTypedAndShownReadOnly) {
     EXPECT_EQ(ui.app().model.undo_text().find("Changed"), std::string::npos);
     ui.frame();
     EXPECT_TRUE(ui.item_exists("From the collection, read-only"));
-    // The Program's own Category field, by number while the map names no category.
+    // The Program's own Category field, by number past the categories named.
     const auto data = fixtures::sound_data(1, "Warm Pad 2");
     EXPECT_TRUE(ui.item_exists("Category " + std::to_string(data[828])));
     EXPECT_TRUE(ui.item_exists("B000  Pad X  two.syx") || ui.item_exists("A000  Pad X  two.syx"));
@@ -157,8 +158,8 @@ TEST_F(CollectionTab, ALongListIsShownAPageAtATime) {
     ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("200 of 450 sounds"); }, 10s));
 }
 
-// The category is picked from the Category field's values, named by number.
-TEST_F(CollectionTab, ACategoryIsPickedByItsNumber) {
+// The category is picked by its factory name while no Global of the M50 was read.
+TEST_F(CollectionTab, ACategoryIsPickedByItsName) {
     fixtures::Bytes bytes;
     for (unsigned i = 0; i < 3; i++) {
         auto data = fixtures::sound_data(i, "Sound " + std::to_string(i));
@@ -172,12 +173,13 @@ TEST_F(CollectionTab, ACategoryIsPickedByItsNumber) {
     ui.frame();
     ui.click("Collection");
     ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("3 sounds"); }, 5s));
-    ui.choose("##collection_category", "Category 4");
+    EXPECT_EQ(ui.find("category:Sound 0")->text, "Strings");
+    ui.choose("##collection_category", "Vocal/Airy");
     ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("1 sound"); }, 5s));
     EXPECT_TRUE(ui.item_exists("sound:Sound 1"));
     ui.click("sound:Sound 1");
     ASSERT_TRUE(ui.frames_until([&] { return ui.app().collection_program() != nullptr; }, 5s));
-    EXPECT_TRUE(ui.item_exists("Category 4"));
+    EXPECT_TRUE(ui.item_exists("Vocal/Airy"));
     ui.type("##collection_search", "sound");
     ui.frames_until([&] { return false; }, 300ms);
     EXPECT_TRUE(ui.item_exists("1 sound"));

@@ -56,6 +56,26 @@ TEST(CategoryNames, ReadFromAGlobalDumpTheLibraryKeeps) {
     EXPECT_TRUE(library::category_value_names(*names, program_field("Scale Type"), program).empty());
 }
 
+// The list and the columns of the collection: the factory names until a Global is read,
+// then the M50's own, with the factory name for any it leaves blank.
+TEST(CategoryNames, TheM50sOwnNamesOverTheFactoryNames) {
+    library::Library library;
+    const std::vector<std::string> factory = library::program_categories(library);
+    ASSERT_EQ(factory.size(), 18u);
+    EXPECT_EQ(factory, library::factory_program_categories());
+    EXPECT_EQ(factory[0], "Keyboard");
+    EXPECT_EQ(factory[3], "Strings");
+
+    sysex::Dump dump;
+    dump.kind = sysex::kGlobalObject.kind;
+    dump.data = global_with_names();
+    library.absorb_sysex(dump.to_message(0), "M50");
+    const std::vector<std::string> own = library::program_categories(library);
+    ASSERT_EQ(own.size(), 18u);
+    EXPECT_EQ(own[3], "My Pads");
+    EXPECT_EQ(own[0], "Keyboard");  // blank in that Global
+}
+
 TEST(CategoryNames, AGlobalTooShortNamesNothing) {
     EXPECT_FALSE(library::program_category_names(sysex::Bytes(kCategoryNames + 100, 0)));
 }
