@@ -76,11 +76,12 @@ void App::editor_page() {
         const std::span<const layout::EditorPage> pages = layout::pages_of(map_object());
         // A page the other kind has and this one lacks shows this kind's first.
         const unsigned page = model.page() < pages.size() ? model.page() : 0;
+        // Outlives the drawing: the values menu points into it.
+        std::vector<layout::ParamGroup> groups;
         if (combination && page == layout::kTimbresPage && parameter_search.empty()) {
             timbres_page(data, edits);
         } else {
-            const std::vector<layout::ParamGroup> groups =
-                layout::gather_groups(params::object(map_object()).fields, page, parameter_search, pages);
+            groups = layout::gather_groups(params::object(map_object()).fields, page, parameter_search, pages);
             // Said once for the page, not on every effect's panel.
             if (std::any_of(groups.begin(), groups.end(), has_effect_type)) {
                 ui::label(kEffectNote, colour::text_faint);
