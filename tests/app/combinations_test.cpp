@@ -79,6 +79,14 @@ TEST(Combinations, SwitchedToGotFromTheInstrumentEditedAndUndone) {
     EXPECT_EQ(app.model.program_at(a001)->data, before);
     EXPECT_FALSE(app.model.unsaved(a001));
 
+    // Compared with the next Combination, over the Combination's pages.
+    ui.click("Compare\u2026");
+    ASSERT_TRUE(app.compare_view.with);
+    EXPECT_EQ(app.compare_view.with->slot, a001 + 1);
+    EXPECT_EQ(ui.find("##compare_with")->text, "Stored Combination");
+    EXPECT_EQ(ui.find("##compare_bank")->text, "A");
+    EXPECT_TRUE(ui.item_exists("All pages"));
+
     // The choice of list is kept in the settings.
     app::Settings settings;
     app.save(settings);
