@@ -153,7 +153,8 @@ void Model::set_status(std::string text, StatusKind kind) {
 }
 
 void Model::select(Selection chosen) {
-    if (!program_at(slot_of(chosen))) return;
+    // Bank E of Combinations would count on into their edit buffer's slot.
+    if (!valid(chosen) || !program_at(slot_of(chosen))) return;
     end_gesture();
     selection_ = chosen;
     // A stored Program is heard as soon as it is chosen; the edit buffer is the M50's already.

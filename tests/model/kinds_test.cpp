@@ -77,7 +77,9 @@ TEST_P(KindsTest, SlotsAreNamedAndSelectedByKind) {
         ASSERT_EQ(&model::kind_of(slot), &kind());
         ASSERT_EQ(selection.is_stored(), slot != end);
     }
-    // A bank the kind does not have selects nothing.
+    // A bank the kind does not have selects nothing, also with the edit buffer read.
+    programs::read_into(m, end, object(kind(), "Played", 9));
+    m.select(model::selection_of(first));
     m.select(Selection::stored(static_cast<uint8_t>(kind().banks), 0, kind().kind));
     EXPECT_EQ(m.selection(), model::selection_of(first));
 }
