@@ -19,6 +19,10 @@ namespace app {
 
 namespace {
 
+// Which list the left panel shows: "programs" or "combinations".
+constexpr char kListKey[] = "list";
+constexpr char kCombinationsList[] = "combinations";
+
 const char* const kDefaultPreload = "/Applications/KORG/M50/PRELOAD.M50all";
 
 std::optional<std::string> variable(const char* name) {
@@ -135,6 +139,8 @@ App App::create(midi::Sender<midi::Job> jobs, midi::Receiver<midi::Event> events
     if (const std::string* recent = setting(settings, kRecentKey)) app.recent = parse_recent(*recent);
     if (const std::string* audition = setting(settings, "audition"); audition && app.collection_view)
         app.collection_view->audition = *audition == "1";
+    if (const std::string* list = setting(settings, kListKey))
+        app.show_kind(*list == kCombinationsList ? sysex::kCombinationObject.kind : sysex::kProgramObject.kind);
     if (env.demo) choose_demo(app);
     app.set_status("Looking for the M50…", StatusKind::Neutral);
     app.connect();
@@ -167,6 +173,7 @@ void App::save(Settings& settings) const {
     settings[kRecentKey] = recent_text(recent);
     if (collection_view) settings["audition"] = std::string(collection_view->audition ? "1" : "0");
     if (collection_view) save_collection_order(*collection_view, settings);
+    settings[kListKey] = shown_kind == sysex::kCombinationObject.kind ? kCombinationsList : "programs";
 }
 
 }  // namespace app

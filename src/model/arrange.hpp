@@ -1,6 +1,7 @@
 #pragma once
-// Rearranging the stored slots: what each slot holds after Programs are moved, copied,
-// cut, pasted, dropped or swapped. Only the plan; the model carries it out as one step.
+// Rearranging the stored slots: what each slot holds after Programs or Combinations are
+// moved, copied, cut, pasted, dropped or swapped, always within the slots of their own
+// kind. Only the plan; the model carries it out as one step.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -43,5 +44,9 @@ Plan plan_swap(size_t from, size_t to);
 
 // "1 Program", "3 Programs".
 std::string programs_text(size_t count);
+// The same for the kind of the slot: "3 Combinations" for a Combination slot.
+std::string objects_text(size_t count, size_t slot);
+// What the slots hold, by kind: "3 Programs", "2 Combinations", "3 Programs and 2 Combinations".
+std::string slots_text(const std::vector<size_t>& slots);
 
 }  // namespace model

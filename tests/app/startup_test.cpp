@@ -179,12 +179,27 @@ TEST(Startup, SaveWritesItsKeys) {
     app::Settings settings{{"other", "kept"}};
     app.save(settings);
     EXPECT_EQ(settings, (app::Settings{
-                            {"in", "M50 In"}, {"out", ""}, {"ch", "9"}, {"live", "0"}, {"recent", ""}, {"audition", "0"}, {"other", "kept"},
+                            {"in", "M50 In"}, {"out", ""}, {"ch", "9"}, {"live", "0"}, {"recent", ""}, {"list", "programs"}, {"audition", "0"}, {"other", "kept"},
                             {"collection_order", "added"}, {"collection_descending", "0"},
                             {"collection_favourites_first", "0"}}));
     app.model.handle(model::request::SetLive{true});
     app.save(settings);
     EXPECT_EQ(settings["live"], "1");
+}
+
+// The list shown (Programs or Combinations) comes back on the next start; anything else
+// in its place shows the Programs.
+TEST(Startup, TheListShownIsKept) {
+    const struct {
+        std::string stored;
+        uint8_t shown;
+    } cases[] = {{"combinations", sysex::kCombinationObject.kind},
+                 {"programs", sysex::kProgramObject.kind},
+                 {"drum kits", sysex::kProgramObject.kind}};
+    for (const auto& c : cases) {
+        harness::Ui ui(harness::Options::with_settings({{"list", c.stored}}));
+        EXPECT_EQ(ui.app().shown_kind, c.shown) << c.stored;
+    }
 }
 
 // A port name that is not valid UTF-8 (from an ALSA driver, say) comes back from the
