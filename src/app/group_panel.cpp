@@ -10,6 +10,7 @@
 #include <imgui_internal.h>
 
 #include "app/content_scale.hpp"
+#include "app/unchecked_mark.hpp"
 #include "app/widgets.hpp"
 #include "common/ascii.hpp"
 #include "layout/titles.hpp"
@@ -270,24 +271,31 @@ bool labelled_widget(const params::Field& field, std::string_view label, std::st
     return wrote;
 }
 
-// The hover text of a parameter: its whole label, then its values as the M50 shows them.
+// The hover text of a parameter: its whole label, then its values as the M50 shows them,
+// then whether its row is yet to be checked against the M50.
 std::string hover_text(const params::Field& field, std::string_view label) {
     const std::string range = field.range_text();
-    return range.empty() ? std::string(label) : std::string(label) + "\n" + range;
+    return with_unchecked_note(field, range.empty() ? std::string(label) : std::string(label) + "\n" + range);
 }
 
 void field_row(const params::Field& field, const std::string& title, const std::string& label,
                std::span<uint8_t> data, std::vector<FieldEdit>& edits, const InstrumentNames* names) {
     const ImVec2 pos = ImGui::GetCursorScreenPos();
-    const ImVec2 end(pos.x + px(kLabelWidth), pos.y + row_height());
-    ImGui::Dummy(ImVec2(px(kLabelWidth), row_height()));
+    // An unchecked row's mark takes the end of the label column.
+    const float width = px(kLabelWidth) - (field.unchecked ? unchecked_mark_width() : 0.0f);
+    const ImVec2 end(pos.x + width, pos.y + row_height());
+    ImGui::Dummy(ImVec2(width, row_height()));
     const std::string hover = hover_text(field, label);
     const bool label_hovered = ImGui::IsItemHovered();
     ui::tooltip(hover);
+    if (field.unchecked) {
+        ImGui::SameLine(0.0f, 0.0f);
+        unchecked_mark(field, label);
+    }
     // A long label shrinks, down to four fifths of the text size; what is still too long is
     // cut at the column's edge, and its hover text gives it whole.
     const float whole = ImGui::CalcTextSize(label.c_str()).x;
-    const float shrink = whole > px(kLabelWidth) ? std::max(kSmallestLabel, px(kLabelWidth) / whole) : 1.0f;
+    const float shrink = whole > width ? std::max(kSmallestLabel, width / whole) : 1.0f;
     const float size = ImGui::GetFontSize() * shrink;
     const ImVec4 clip(pos.x, pos.y, end.x, end.y);
     ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, ImVec2(pos.x, pos.y + (row_height() - size) / 2),
