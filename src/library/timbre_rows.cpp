@@ -1,4 +1,4 @@
-#include "library/timbres.hpp"
+#include "library/timbre_rows.hpp"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // What each timbre of a Combination plays and how it is set, as the Timbres page lists it.
-#include "library/timbres.hpp"
+#include "library/timbre_rows.hpp"
 
 #include <gtest/gtest.h>
 
