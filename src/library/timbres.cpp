@@ -1,5 +1,6 @@
 #include "library/timbres.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "params/map.hpp"
@@ -88,13 +89,18 @@ Plays plays(std::span<const uint8_t> data, const RefFields& ref, const Library& 
     return {library.slots[*slot] ? Plays::What::Program : Plays::What::EmptySlot, slot};
 }
 
-// External timbres keep their bank and number: there they choose a sound of another instrument.
-bool repoint(std::span<uint8_t> data, const RefFields& ref, const Relocation& relocation) {
+// The slot a reference names that follows its Program. External timbres keep their bank
+// and number: there they choose a sound of another instrument.
+std::optional<size_t> following(std::span<const uint8_t> data, const RefFields& ref) {
     if (ref.status) {
         const int64_t status = ref.status->get(data);
-        if (status != kStatusInt && status != kStatusOff) return false;
+        if (status != kStatusInt && status != kStatusOff) return std::nullopt;
     }
-    const std::optional<size_t> slot = slot_named(data, ref);
+    return slot_named(data, ref);
+}
+
+bool repoint(std::span<uint8_t> data, const RefFields& ref, const Relocation& relocation) {
+    const std::optional<size_t> slot = following(data, ref);
     if (!slot) return false;
     const auto moved = relocation.find(*slot);
     if (moved == relocation.end() || moved->second == *slot) return false;
@@ -119,6 +125,18 @@ Plays combination_drum_track(std::span<const uint8_t> combination, const Library
 Plays program_drum_track(std::span<const uint8_t> program, const Library& library) {
     return plays(program, program_fields(), library);
 }
+
+std::vector<size_t> slots_named(std::span<const uint8_t> combination) {
+    std::vector<size_t> slots;
+    for (const RefFields& ref : combination_fields().timbres)
+        if (const auto slot = following(combination, ref)) slots.push_back(*slot);
+    if (const auto slot = following(combination, combination_fields().drum_track)) slots.push_back(*slot);
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    return slots;
+}
+
+std::optional<size_t> program_slot_named(std::span<const uint8_t> program) { return following(program, program_fields()); }
 
 size_t repoint_combination(std::span<uint8_t> combination, const Relocation& relocation) {
     size_t changed = 0;

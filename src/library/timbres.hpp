@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "library/library.hpp"
 
@@ -37,6 +38,13 @@ std::array<Plays, kTimbres> timbres_played(std::span<const uint8_t> combination,
 Plays combination_drum_track(std::span<const uint8_t> combination, const Library& library);
 // What a Program's drum track plays: a Program can play another one there.
 Plays program_drum_track(std::span<const uint8_t> program, const Library& library);
+
+// Every A-E slot the Combination names, in slot order, each once: its INT and off timbres
+// and its drum track, whether or not the library holds a Program there. What re-pointing
+// changes and what travels with the Combination.
+std::vector<size_t> slots_named(std::span<const uint8_t> combination);
+// The slot a Program's drum track names, if an A-E one.
+std::optional<size_t> program_slot_named(std::span<const uint8_t> program);
 
 // Where Programs went: the slot each moved Program's old slot now has. A slot not in the
 // map stays where it was; a Program deleted is simply left out.

@@ -29,7 +29,11 @@ void set_drum_track(Bytes& data, bool on, uint8_t bank, uint8_t number) {
     data[kDrumTrackNumber] = number;
 }
 
-library::Program program(const char* name) { return programs::program(name); }
+library::Program program(const char* name, uint8_t fill) {
+    library::Program made = programs::program(name, fill);
+    set_program_drum_track(made, false, kGm, 0);
+    return made;
+}
 
 void set_program_drum_track(library::Program& program, bool on, uint8_t bank, uint8_t number) {
     auto& data = program.data;

@@ -31,8 +31,9 @@ constexpr size_t timbre_base(size_t timbre) { return 788 + 115 * timbre; }
 Bytes silent(unsigned seed);
 void set_timbre(Bytes& data, size_t timbre, Status status, uint8_t bank, uint8_t number);
 void set_drum_track(Bytes& data, bool on, uint8_t bank, uint8_t number);
-// A Program of zeros (its drum track off) named `name`.
-library::Program program(const char* name);
+// A Program of `fill` bytes named `name`, whose drum track is off and names a GM Program:
+// it plays no other Program.
+library::Program program(const char* name, uint8_t fill = 0);
 void set_program_drum_track(library::Program& program, bool on, uint8_t bank, uint8_t number);
 
 // The Combination filed in the library's slot, as a file would file it.
