@@ -1,14 +1,17 @@
 #include "library/timbre_rows.hpp"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+
+#include "sysex/m50.hpp"
 
 namespace library {
 
 namespace {
 
-constexpr int64_t kStatusOff = 1, kStatusExternal = 2, kStatusExternal2 = 3;
+constexpr int64_t kStatusOff = 1;
 constexpr int64_t kGmBank = 5;
 
 const params::Field& timbre_field(size_t timbre, std::string_view name) {
@@ -32,21 +35,23 @@ std::array<TimbreFields, kTimbres> all_timbre_fields() {
 }
 
 std::string three_digits(int64_t number) {
-    char text[8];
+    char text[24];
     std::snprintf(text, sizeof text, "%03lld", static_cast<long long>(number));
     return text;
 }
 
-std::string plays_text(const TimbreProgram& program, const TimbreFields& fields, const Library& library) {
-    switch (program.plays) {
-        case Plays::Program: return program.slot->name() + " " + library.at(*program.slot)->name();
-        case Plays::EmptySlot: return program.slot->name() + " empty slot";
-        // General MIDI numbers its sounds from 1.
-        case Plays::GM: return "GM " + three_digits(program.number + 1);
-        case Plays::External: return "external";
-        case Plays::Unknown: break;
+// The Program a timbre names, in words; an Off timbre names one too.
+std::string program_text(const Plays& plays, int64_t bank, int64_t number, const TimbreFields& fields,
+                         const Library& library) {
+    if (plays.what == Plays::What::External) return "external";
+    if (plays.slot) {
+        const sysex::Slot slot = sysex::Slot::at(*plays.slot);
+        const Program* program = library.at(slot);
+        return slot.name() + " " + (program ? program->name() : std::string("empty slot"));
     }
-    return "bank " + fields.bank->format(program.bank) + " " + three_digits(program.number);
+    // General MIDI numbers its sounds from 1.
+    if (bank == kGmBank) return "GM " + three_digits(number + 1);
+    return "bank " + fields.bank->format(bank) + " " + three_digits(number);
 }
 
 }  // namespace
@@ -56,43 +61,27 @@ const TimbreFields& timbre_fields(size_t timbre) {
     return all.at(timbre);
 }
 
-TimbreProgram timbre_program(std::span<const uint8_t> combi, size_t timbre, const Library& library) {
-    const TimbreFields& fields = timbre_fields(timbre);
-    TimbreProgram program;
-    program.bank = fields.bank->get(combi);
-    program.number = fields.number->get(combi);
-    const int64_t status = fields.status->get(combi);
-    if (status == kStatusExternal || status == kStatusExternal2) {
-        program.plays = Plays::External;
-    } else if (program.bank == kGmBank) {
-        program.plays = Plays::GM;
-    } else if (program.bank >= 0 && size_t(program.bank) < sysex::kBanks && program.number >= 0 &&
-               size_t(program.number) < sysex::kPerBank) {
-        program.slot = sysex::Slot{uint8_t(program.bank), uint8_t(program.number)};
-        program.plays = library.at(*program.slot) ? Plays::Program : Plays::EmptySlot;
-    } else {
-        program.plays = Plays::Unknown;
+std::array<TimbreRow, kTimbres> timbre_rows(std::span<const uint8_t> combi, const Library& library) {
+    const std::array<Plays, kTimbres> played = timbres_played(combi, library);
+    std::array<TimbreRow, kTimbres> rows;
+    for (size_t t = 0; t < kTimbres; t++) {
+        const TimbreFields& fields = timbre_fields(t);
+        TimbreRow& row = rows[t];
+        const int64_t status = fields.status->get(combi);
+        row.status = fields.status->format(status);
+        row.off = status == kStatusOff;
+        row.plays = played[t];
+        row.program = program_text(row.plays, fields.bank->get(combi), fields.number->get(combi), fields, library);
+        row.channel = fields.channel->format(fields.channel->get(combi));
+        row.volume = fields.volume->get(combi);
+        row.pan = fields.pan->format(fields.pan->get(combi));
+        row.transpose = fields.transpose->get(combi);
+        row.key_bottom = fields.key_bottom->get(combi);
+        row.key_top = fields.key_top->get(combi);
+        row.velocity_bottom = fields.velocity_bottom->get(combi);
+        row.velocity_top = fields.velocity_top->get(combi);
     }
-    return program;
-}
-
-TimbreRow timbre_row(std::span<const uint8_t> combi, size_t timbre, const Library& library) {
-    const TimbreFields& fields = timbre_fields(timbre);
-    TimbreRow row;
-    const int64_t status = fields.status->get(combi);
-    row.status = fields.status->format(status);
-    row.off = status == kStatusOff;
-    row.program = timbre_program(combi, timbre, library);
-    row.plays = plays_text(row.program, fields, library);
-    row.channel = fields.channel->format(fields.channel->get(combi));
-    row.volume = fields.volume->get(combi);
-    row.pan = fields.pan->format(fields.pan->get(combi));
-    row.transpose = fields.transpose->get(combi);
-    row.key_bottom = fields.key_bottom->get(combi);
-    row.key_top = fields.key_top->get(combi);
-    row.velocity_bottom = fields.velocity_bottom->get(combi);
-    row.velocity_top = fields.velocity_top->get(combi);
-    return row;
+    return rows;
 }
 
 }  // namespace library

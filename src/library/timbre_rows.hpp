@@ -1,21 +1,18 @@
 #pragma once
-// A Combination's 16 timbres as the Timbres page shows them: what each plays and how it is
+// A Combination's 16 timbres as the Timbres page lists them: what each plays and how it is
 // set, read through the map's "combi" fields by name.
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 
 #include "library/library.hpp"
+#include "library/timbres.hpp"
 #include "params/map.hpp"
-#include "sysex/m50.hpp"
 
 namespace library {
 
-inline constexpr size_t kTimbres = 16;
-
-// The fields of one timbre in the map's "combi" object.
+// The fields of one timbre in the map's "combi" object that its row shows and edits.
 struct TimbreFields {
     const params::Field* status = nullptr;
     const params::Field* bank = nullptr;
@@ -33,34 +30,20 @@ struct TimbreFields {
 // Timbre 0 … 15's fields; ends the program when the compiled map lacks one.
 const TimbreFields& timbre_fields(size_t timbre);
 
-// What a timbre plays: one of the library's Programs, an empty Program slot, a General MIDI
-// sound, or an external instrument on the timbre's MIDI channel.
-enum class Plays { Program, EmptySlot, GM, External, Unknown };
-
-struct TimbreProgram {
-    Plays plays = Plays::Program;
-    std::optional<sysex::Slot> slot;  // Program and EmptySlot
-    int64_t bank = 0;                 // as stored: 0 … 4 = A … E, 5 = GM
-    int64_t number = 0;
-};
-
-// Status EXT and EX2 play an external instrument, whatever the bank says; an Off timbre
-// still points at its Program.
-TimbreProgram timbre_program(std::span<const uint8_t> combi, size_t timbre, const Library& library);
-
 struct TimbreRow {
-    std::string status;  // as the map shows it: "INT", "Off", "EXT", "EX2"
-    bool off = false;    // silent: its row is drawn faint
-    TimbreProgram program;
-    std::string plays;   // "A012 Grand Piano", "A012 empty slot", "GM 001", "external"
-    std::string channel; // as the map shows it
+    std::string status;   // as the map shows it: "INT", "Off", "EXT", "EX2"
+    bool off = false;     // status Off: silent, its row drawn faint
+    Plays plays;          // what it plays (timbres.hpp); an Off timbre keeps the Program it names
+    std::string program;  // "A012 Grand Piano", "A012 empty slot", "GM 001", "external"
+    std::string channel;  // as the map shows it
     int64_t volume = 0;
-    std::string pan;     // "C064", "Random"
+    std::string pan;      // "C064", "Random"
     int64_t transpose = 0;
     int64_t key_bottom = 0, key_top = 0;
     int64_t velocity_bottom = 0, velocity_top = 0;
 };
 
-TimbreRow timbre_row(std::span<const uint8_t> combi, size_t timbre, const Library& library);
+// The rows of the 16 timbres, the library naming the Programs they play.
+std::array<TimbreRow, kTimbres> timbre_rows(std::span<const uint8_t> combi, const Library& library);
 
 }  // namespace library

@@ -7,7 +7,7 @@
 
 namespace {
 
-using library::Plays;
+using What = library::Plays::What;
 
 struct Timbre {
     size_t timbre;
@@ -17,7 +17,7 @@ struct Timbre {
     // What the row says.
     const char* status_text;
     bool off;
-    Plays plays;
+    What plays;
     const char* plays_text;
     const char* channel_text = "0";
     const char* pan_text = "C064";
@@ -25,18 +25,18 @@ struct Timbre {
 
 // Status 0 INT, 1 Off, 2 EXT, 3 EX2; bank 0 … 4 = A … E, 5 = GM.
 const Timbre kTimbres[] = {
-    {0, 0, 0, 0, 0, 127, 64, 0, 0, 59, 1, 127, "INT", false, Plays::Program, "A000 Grand Piano"},
-    {1, 0, 1, 10, 1, 90, 1, -12, 60, 127, 64, 127, "INT", false, Plays::Program, "B010 Warm Strings", "1", "L001"},
-    {2, 0, 2, 5, 15, 0, 0, 60, 0, 127, 1, 63, "INT", false, Plays::EmptySlot, "C005 empty slot", "15", "Random"},
-    {3, 0, 5, 0, 16, 100, 127, 0, 0, 127, 1, 127, "INT", false, Plays::GM, "GM 001", "Gch", "R127"},
-    {4, 2, 0, 0, 3, 100, 64, 0, 0, 127, 1, 127, "EXT", false, Plays::External, "external", "3"},
-    {5, 3, 5, 7, 4, 100, 64, 0, 0, 127, 1, 127, "EX2", false, Plays::External, "external", "4"},
-    {6, 1, 0, 0, 0, 100, 64, 0, 0, 127, 1, 127, "Off", true, Plays::Program, "A000 Grand Piano"},
-    {7, 0, 4, 127, 0, 100, 64, 0, 0, 127, 1, 127, "INT", false, Plays::Program, "E127 Last One"},
-    {15, 0, 3, 127, 0, 100, 64, 0, 36, 48, 100, 127, "INT", false, Plays::EmptySlot, "D127 empty slot"},
+    {0, 0, 0, 0, 0, 127, 64, 0, 0, 59, 1, 127, "INT", false, What::Program, "A000 Grand Piano"},
+    {1, 0, 1, 10, 1, 90, 1, -12, 60, 127, 64, 127, "INT", false, What::Program, "B010 Warm Strings", "1", "L001"},
+    {2, 0, 2, 5, 15, 0, 0, 60, 0, 127, 1, 63, "INT", false, What::EmptySlot, "C005 empty slot", "15", "Random"},
+    {3, 0, 5, 0, 16, 100, 127, 0, 0, 127, 1, 127, "INT", false, What::GM, "GM 001", "Gch", "R127"},
+    {4, 2, 0, 0, 3, 100, 64, 0, 0, 127, 1, 127, "EXT", false, What::External, "external", "3"},
+    {5, 3, 5, 7, 4, 100, 64, 0, 0, 127, 1, 127, "EX2", false, What::External, "external", "4"},
+    {6, 1, 0, 0, 0, 100, 64, 0, 0, 127, 1, 127, "Off", true, What::Off, "A000 Grand Piano"},
+    {7, 0, 4, 127, 0, 100, 64, 0, 0, 127, 1, 127, "INT", false, What::Program, "E127 Last One"},
+    {15, 0, 3, 127, 0, 100, 64, 0, 36, 48, 100, 127, "INT", false, What::EmptySlot, "D127 empty slot"},
 };
 
-TEST(Timbres, EachRowSaysWhatItsTimbrePlaysAndHowItIsSet) {
+TEST(TimbreRows, EachRowSaysWhatItsTimbrePlaysAndHowItIsSet) {
     library::Library library;
     library.slots[sysex::Slot{0, 0}.index()] = programs::program("Grand Piano");
     library.slots[sysex::Slot{1, 10}.index()] = programs::program("Warm Strings");
@@ -53,13 +53,14 @@ TEST(Timbres, EachRowSaysWhatItsTimbrePlaysAndHowItIsSet) {
         };
         for (auto [field, value] : values) field->set(combi, value);
     }
+    const auto rows = library::timbre_rows(combi, library);
     for (const Timbre& t : kTimbres) {
         SCOPED_TRACE("timbre " + std::to_string(t.timbre + 1));
-        const library::TimbreRow row = library::timbre_row(combi, t.timbre, library);
+        const library::TimbreRow& row = rows[t.timbre];
         EXPECT_EQ(row.status, t.status_text);
         EXPECT_EQ(row.off, t.off);
-        EXPECT_EQ(row.program.plays, t.plays);
-        EXPECT_EQ(row.plays, t.plays_text);
+        EXPECT_EQ(row.plays.what, t.plays);
+        EXPECT_EQ(row.program, t.plays_text);
         EXPECT_EQ(row.channel, t.channel_text);
         EXPECT_EQ(row.volume, t.volume);
         EXPECT_EQ(row.pan, t.pan_text);
@@ -68,15 +69,15 @@ TEST(Timbres, EachRowSaysWhatItsTimbrePlaysAndHowItIsSet) {
         EXPECT_EQ(row.key_top, t.key_top);
         EXPECT_EQ(row.velocity_bottom, t.velocity_bottom);
         EXPECT_EQ(row.velocity_top, t.velocity_top);
-        if (t.plays == Plays::Program || t.plays == Plays::EmptySlot)
-            EXPECT_EQ(row.program.slot, (sysex::Slot{uint8_t(t.bank), uint8_t(t.number)}));
+        if (t.plays == What::External || t.plays == What::GM)
+            EXPECT_FALSE(row.plays.slot);
         else
-            EXPECT_FALSE(row.program.slot);
+            EXPECT_EQ(row.plays.slot, sysex::Slot::index_of(size_t(t.bank), size_t(t.number)));
     }
 }
 
 // Timbres sit 115 bytes apart from byte 788, the Program's bank and status sharing a byte.
-TEST(Timbres, FieldsOfEachTimbreLieInItsOwnBytes) {
+TEST(TimbreRows, FieldsOfEachTimbreLieInItsOwnBytes) {
     for (size_t t = 0; t < library::kTimbres; t++) {
         const library::TimbreFields& f = library::timbre_fields(t);
         const uint32_t base = 788 + 115 * uint32_t(t);
@@ -88,16 +89,15 @@ TEST(Timbres, FieldsOfEachTimbreLieInItsOwnBytes) {
     }
 }
 
-// A bank value the map does not name is neither a Program slot nor GM.
-TEST(Timbres, AnUnnamedBankIsShownAsStored) {
+// A bank value the map does not name is neither a Program slot nor GM: shown as stored.
+TEST(TimbreRows, AnUnnamedBankIsShownAsStored) {
     std::vector<uint8_t> combi(*params::object("combi").size, 0);
     const library::TimbreFields& f = library::timbre_fields(2);
     f.bank->set(combi, 6);
     f.number->set(combi, 12);
-    const library::TimbreRow row = library::timbre_row(combi, 2, library::Library{});
-    EXPECT_EQ(row.program.plays, Plays::Unknown);
-    EXPECT_FALSE(row.program.slot);
-    EXPECT_EQ(row.plays, "bank " + f.bank->format(6) + " 012");
+    const library::TimbreRow row = library::timbre_rows(combi, library::Library{})[2];
+    EXPECT_FALSE(row.plays.slot);
+    EXPECT_EQ(row.program, "bank " + f.bank->format(6) + " 012");
 }
 
 }  // namespace
