@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/widgets.hpp"
+#include "headless_context.hpp"
 #include "library/timbre_rows.hpp"
 #include "support/programs.hpp"
 
@@ -24,14 +25,6 @@ const Zones kZones[] = {
 class TimbresPage : public ::testing::Test {
 protected:
     void SetUp() override {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1200, 800);
-        io.DeltaTime = 1.0f / 60;
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
         ui::attach_log(&log);
         library.slots[0] = programs::program("Grand Piano");
         combi.assign(*params::object("combi").size, 0);
@@ -53,10 +46,7 @@ protected:
         library::timbre_fields(1).bank->set(combi, 2);
         library::timbre_fields(1).number->set(combi, 5);
     }
-    void TearDown() override {
-        ui::attach_log(nullptr);
-        ImGui::DestroyContext(context);
-    }
+    void TearDown() override { ui::attach_log(nullptr); }
 
     void frame() {
         log.items.clear();
@@ -74,7 +64,7 @@ protected:
         return nullptr;
     }
 
-    ImGuiContext* context = nullptr;
+    HeadlessContext context{ImVec2(1200, 800)};
     ui::ItemLog log;
     library::Library library;
     std::vector<uint8_t> combi;
