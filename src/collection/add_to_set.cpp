@@ -88,15 +88,11 @@ void add_to(library::Library& set, const library::Library& file, const AddPlan& 
         library::repoint_program(copy->data, plan.programs);
     }
     for (const auto& [from, to] : plan.combinations) {
-        std::optional<sysex::Bytes> data = file.combination_data(from);
-        if (!data) continue;
-        library::repoint_combination(*data, plan.programs);
-        const auto head = sysex::parse_head(file.combinations[from]->message);
-        const sysex::Bytes message =
-            sysex::Dump::stored_at({sysex::kCombinationObject.kind, static_cast<uint8_t>(to / sysex::kPerBank), to % sysex::kPerBank},
-                                   std::move(*data), head ? head->extra : 0)
-                .to_message(0);
-        set.combinations[to] = library::KeptDump{message, file.combinations[from]->origin};
+        const std::optional<library::Program>& source = file.combinations[from];
+        if (!source) continue;
+        library::Program copy = *source;
+        library::repoint_combination(copy.data, plan.programs);
+        set.combinations[to] = std::move(copy);
     }
 }
 
