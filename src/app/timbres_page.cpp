@@ -1,5 +1,7 @@
 #include "app/timbres_page.hpp"
 
+#include "app/app.hpp"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -136,7 +138,7 @@ void timbre_row(size_t timbre, const TimbreRow& row, std::span<uint8_t> combi, s
 
 }  // namespace
 
-void timbres_page(std::span<uint8_t> combi, const library::Library& library, std::vector<FieldEdit>& edits) {
+void timbres_table(std::span<uint8_t> combi, const library::Library& library, std::vector<FieldEdit>& edits) {
     const std::array<TimbreRow, library::kTimbres> rows = library::timbre_rows(combi, library);
     constexpr ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV |
                                       ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_PadOuterX;
@@ -147,6 +149,10 @@ void timbres_page(std::span<uint8_t> combi, const library::Library& library, std
     header_row();
     for (size_t t = 0; t < library::kTimbres; t++) timbre_row(t, rows[t], combi, edits);
     ImGui::EndTable();
+}
+
+void App::timbres_page(std::vector<uint8_t>& data, std::vector<FieldEdit>& edits) {
+    timbres_table(data, model.library(), edits);
 }
 
 }  // namespace app

@@ -13,6 +13,6 @@ namespace app {
 
 // Draws the table at the cursor across the width there is. Each value a widget writes into
 // `combi` (the page's working copy of the Combination's bytes) is added to `edits`.
-void timbres_page(std::span<uint8_t> combi, const library::Library& library, std::vector<FieldEdit>& edits);
+void timbres_table(std::span<uint8_t> combi, const library::Library& library, std::vector<FieldEdit>& edits);
 
 }  // namespace app

@@ -54,7 +54,7 @@ protected:
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
         ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-        timbres_page(combi, library, edits);
+        timbres_table(combi, library, edits);
         ImGui::End();
         ImGui::Render();
     }
