@@ -35,9 +35,8 @@ common::Expected<AddPlan> plan_add(const library::Library& set, const library::L
 
     AddPlan plan;
     for (size_t c : chosen)
-        if (const auto data = file.combination_data(c))
-            for (size_t slot : library::slots_named(*data))
-                if (!file.slots[slot]) plan.missing.push_back(slot);
+        for (size_t slot : library::slots_named(file.combinations[c]->data))
+            if (!file.slots[slot]) plan.missing.push_back(slot);
     std::sort(plan.missing.begin(), plan.missing.end());
     plan.missing.erase(std::unique(plan.missing.begin(), plan.missing.end()), plan.missing.end());
 
@@ -88,11 +87,9 @@ void add_to(library::Library& set, const library::Library& file, const AddPlan& 
         library::repoint_program(copy->data, plan.programs);
     }
     for (const auto& [from, to] : plan.combinations) {
-        const std::optional<library::Program>& source = file.combinations[from];
-        if (!source) continue;
-        library::Program copy = *source;
-        library::repoint_combination(copy.data, plan.programs);
-        set.combinations[to] = std::move(copy);
+        std::optional<library::Program>& combination = set.combinations[to];
+        combination = file.combinations[from];
+        if (combination) library::repoint_combination(combination->data, plan.programs);
     }
 }
 
