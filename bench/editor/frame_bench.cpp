@@ -1,4 +1,5 @@
-// One frame of the whole window at its first size, with a Program on each editor page.
+// One frame of the whole window at its first size, with a Program on each editor page, and
+// with a Combination of the demo instrument on its Timbres page.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -6,6 +7,8 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "instrument/demo.hpp"
+#include "layout/editor_layout.hpp"
 
 namespace {
 
@@ -54,6 +57,25 @@ private:
     midi::Sender<midi::Event> event_sender_;
 };
 
+// Bank A of the demo's Programs and its Combination A000, which plays some of them, selected
+// on its Timbres page.
+void show_demo_timbres(Window& window) {
+    const virtual_m50::Memory demo = virtual_m50::demo_memory();
+    const auto read = [&](const sysex::Bytes& data, uint8_t kind, size_t number) {
+        sysex::Dump dump;
+        dump.data = data;
+        dump.stored = true;
+        dump.kind = kind;
+        dump.number = static_cast<uint8_t>(number);
+        window.app->handle_event(midi::event::DumpReceived{std::move(dump)});
+    };
+    for (size_t number = 0; number < sysex::kPerBank; number++) read(demo.slots[number].data, sysex::kProgramKind, number);
+    const uint8_t combination = sysex::kCombinationObject.kind;
+    read(demo.objects.at(sysex::ObjectAddress{combination, 0, 0}).data, combination, 0);
+    window.app->run(model::request::Select{app::Selection::stored(0, 0, combination)});
+    window.app->run(model::request::ShowPage{layout::kTimbresPage});
+}
+
 void run(benchmark::State& state, unsigned page, const std::string& search) {
     Window window;
     window.app->run(model::request::ShowPage{page});
@@ -70,5 +92,27 @@ BENCHMARK(page_frame)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 void search_frame(benchmark::State& state) { run(state, 0, "e"); }
 BENCHMARK(search_frame)->Unit(benchmark::kMicrosecond);
+
+void timbres_frame(benchmark::State& state) {
+    Window window;
+    show_demo_timbres(window);
+    window.frame();
+    window.frame();
+    for (auto _ : state) window.frame();
+}
+BENCHMARK(timbres_frame)->Unit(benchmark::kMicrosecond);
+
+// The first frame of the page in a process, what a user waits for once: the timbres'
+// fields are found in the map then.
+void timbres_first_frame(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Window window;
+        show_demo_timbres(window);
+        state.ResumeTiming();
+        window.frame();
+    }
+}
+BENCHMARK(timbres_first_frame)->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

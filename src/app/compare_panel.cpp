@@ -10,6 +10,7 @@
 #include "app/app.hpp"
 #include "app/content_scale.hpp"
 #include "app/theme.hpp"
+#include "app/unchecked_mark.hpp"
 #include "app/widgets.hpp"
 #include "layout/editor_layout.hpp"
 #include "library/compare.hpp"
@@ -213,8 +214,13 @@ void App::differences(size_t a_slot, const library::Comparison& comparison,
     if (comparison.empty()) ui::label("No differences", colour::text_muted, fonts.heading);
     const bool all_pages = !compare_view.page;
     const float start = ImGui::GetCursorPosX();
-    const auto row = [&](const std::string& label, const std::string& a_text, const std::string& b_text) {
+    const auto row = [&](const std::string& label, const std::string& a_text, const std::string& b_text,
+                         const params::Field* field = nullptr) {
         ui::label(label, colour::text_muted);
+        if (field && field->unchecked) {
+            ImGui::SameLine(0.0f, px(4));
+            unchecked_mark(*field, label);
+        }
         ImGui::SameLine(start + px(kValueA));
         ui::label(a_text, colour::text_bright);
         ImGui::SameLine(start + px(kValueB));
@@ -264,7 +270,7 @@ void App::differences(size_t a_slot, const library::Comparison& comparison,
         }
         for (const library::ValueDifference* difference : group.rows) {
             ImGui::AlignTextToFramePadding();
-            row(difference->label, difference->a_shown, difference->b_shown);
+            row(difference->label, difference->a_shown, difference->b_shown, difference->field);
             if (ui::button(("Copy to A##" + id + "/" + difference->label).c_str(), true, copy_hover)) {
                 const library::ValueDifference* one[] = {difference};
                 ask(model::request::SetValues{

@@ -10,6 +10,7 @@
 #include <imgui_internal.h>
 
 #include "app/content_scale.hpp"
+#include "app/unchecked_mark.hpp"
 #include "app/widgets.hpp"
 #include "common/ascii.hpp"
 #include "layout/titles.hpp"
@@ -90,13 +91,13 @@ int wheel_steps(bool hovered) {
 // ImGui's own text mode of a drag field cannot take "+12 dB" (it filters letters and reads
 // a leading "+" as "add"), so this is DragScalar with our reading of typed text.
 bool drag_field(const params::Field& field, std::string_view label, std::string_view hover, int64_t& value,
-                const params::DragRange& range) {
+                const params::DragRange& range, float width) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window->SkipItems) return false;
     ImGuiContext& g = *GImGui;
     const ImGuiID id = window->GetID("##drag");
     const ImVec2 pos = window->DC.CursorPos;
-    const ImRect frame(pos.x, pos.y, pos.x + px(kWidgetWidth), pos.y + ImGui::GetFrameHeight());
+    const ImRect frame(pos.x, pos.y, pos.x + width, pos.y + ImGui::GetFrameHeight());
     ImGui::ItemSize(frame, g.Style.FramePadding.y);
     if (!ImGui::ItemAdd(frame, id, &frame, ImGuiItemFlags_Inputable)) return false;
     const bool hovered = ImGui::ItemHoverable(frame, id);
@@ -163,7 +164,7 @@ bool drag_field(const params::Field& field, std::string_view label, std::string_
 }
 
 bool choice_widget(const params::Field& field, std::string_view label, std::string_view hover,
-                   std::span<uint8_t> data, int64_t current, int64_t& written) {
+                   std::span<uint8_t> data, int64_t current, int64_t& written, float width) {
     const std::vector<int64_t> options = field.choice_order();
     std::vector<std::string> entries;
     entries.reserve(options.size());
@@ -171,7 +172,7 @@ bool choice_widget(const params::Field& field, std::string_view label, std::stri
     const auto selected = std::find(options.begin(), options.end(), current);
     const int at = selected == options.end() ? -1 : static_cast<int>(selected - options.begin());
     int picked =
-        ui::combo(("##" + std::string(label)).c_str(), field.format(current), px(kWidgetWidth), entries, at, hover);
+        ui::combo(("##" + std::string(label)).c_str(), field.format(current), width, entries, at, hover);
     if (const int steps = wheel_steps(ImGui::IsItemHovered()); steps != 0 && !options.empty())
         picked = std::clamp(at < 0 ? 0 : at + steps, 0, static_cast<int>(options.size()) - 1);
     if (picked < 0 || options[static_cast<size_t>(picked)] == current) return false;
@@ -186,10 +187,10 @@ std::string effect_search;
 // The effect type: a list of the effects by name with a search field, which has the keys
 // as the list opens; Enter takes the first effect found.
 bool effect_picker(const params::Field& field, std::string_view label, std::string_view hover,
-                   std::span<uint8_t> data, int64_t current, int64_t& written) {
+                   std::span<uint8_t> data, int64_t current, int64_t& written, float width) {
     const std::string id = "##" + std::string(label);
     const std::string shown = field.format(current);
-    ImGui::SetNextItemWidth(px(kWidgetWidth));
+    ImGui::SetNextItemWidth(width);
     const bool open = ImGui::BeginCombo(id.c_str(), shown.c_str(), ImGuiComboFlags_HeightLarge);
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
     const bool hovered = ImGui::IsItemHovered();
@@ -231,11 +232,12 @@ bool effect_picker(const params::Field& field, std::string_view label, std::stri
 
 // A number the instrument names: a list of its names.
 bool named_widget(const params::Field& field, std::string_view label, std::string_view hover,
-                  const std::vector<std::string>& names, std::span<uint8_t> data, int64_t current, int64_t& written) {
+                  const std::vector<std::string>& names, std::span<uint8_t> data, int64_t current, int64_t& written,
+                  float width) {
     const int64_t count = static_cast<int64_t>(names.size());
     const int at = current >= field.min && current - field.min < count ? static_cast<int>(current - field.min) : -1;
     const std::string shown = at >= 0 ? names[static_cast<size_t>(at)] : field.format(current);
-    int picked = ui::combo(("##" + std::string(label)).c_str(), shown, px(kWidgetWidth), names, at, hover);
+    int picked = ui::combo(("##" + std::string(label)).c_str(), shown, width, names, at, hover);
     if (const int steps = wheel_steps(ImGui::IsItemHovered()); steps != 0 && count > 0)
         picked = std::clamp(at < 0 ? 0 : at + steps, 0, static_cast<int>(count) - 1);
     if (picked < 0 || field.min + picked == current) return false;
@@ -245,56 +247,65 @@ bool named_widget(const params::Field& field, std::string_view label, std::strin
 }
 
 bool number_widget(const params::Field& field, std::string_view label, std::string_view hover,
-                   std::span<uint8_t> data, int64_t current, int64_t& written) {
+                   std::span<uint8_t> data, int64_t current, int64_t& written, float width) {
     int64_t value = current;
-    if (!drag_field(field, label, hover, value, field.drag_range(current)) || value == current) return false;
+    if (!drag_field(field, label, hover, value, field.drag_range(current), width) || value == current) return false;
     written = field.writable(value);
     field.set(data, written);
     return true;
 }
 
 bool labelled_widget(const params::Field& field, std::string_view label, std::string_view hover,
-                     std::span<uint8_t> data, int64_t& written, const InstrumentNames* names = nullptr) {
+                     std::span<uint8_t> data, int64_t& written, float width, const InstrumentNames* names = nullptr) {
     const int64_t current = field.get(data);
     const std::vector<std::string> named =
         names && field.kind == params::Kind::Number ? (*names)(field, data) : std::vector<std::string>{};
     // Fields sharing a byte differ in their lowest bit.
     ImGui::PushID(static_cast<int>(field.off));
     ImGui::PushID(static_cast<int>(field.lo));
-    const bool wrote = !named.empty() ? named_widget(field, label, hover, named, data, current, written)
-                       : field.kind == params::Kind::Choice ? choice_widget(field, label, hover, data, current, written)
-                       : field.show == params::Show::Effect ? effect_picker(field, label, hover, data, current, written)
-                                                            : number_widget(field, label, hover, data, current, written);
+    const bool wrote =
+        !named.empty()                       ? named_widget(field, label, hover, named, data, current, written, width)
+        : field.kind == params::Kind::Choice ? choice_widget(field, label, hover, data, current, written, width)
+        : field.show == params::Show::Effect ? effect_picker(field, label, hover, data, current, written, width)
+                                             : number_widget(field, label, hover, data, current, written, width);
     ImGui::PopID();
     ImGui::PopID();
     return wrote;
 }
 
-// The hover text of a parameter: its whole label, then its values as the M50 shows them.
+// The hover text of a parameter: its whole label, then its values as the M50 shows them,
+// then whether its row is yet to be checked against the M50.
 std::string hover_text(const params::Field& field, std::string_view label) {
     const std::string range = field.range_text();
-    return range.empty() ? std::string(label) : std::string(label) + "\n" + range;
+    return with_unchecked_note(field, range.empty() ? std::string(label) : std::string(label) + "\n" + range);
 }
 
 void field_row(const params::Field& field, const std::string& title, const std::string& label,
                std::span<uint8_t> data, std::vector<FieldEdit>& edits, const InstrumentNames* names) {
     const ImVec2 pos = ImGui::GetCursorScreenPos();
-    const ImVec2 end(pos.x + px(kLabelWidth), pos.y + row_height());
-    ImGui::Dummy(ImVec2(px(kLabelWidth), row_height()));
+    // An unchecked row's mark takes the end of the label column.
+    const float width = px(kLabelWidth) - (field.unchecked ? unchecked_mark_width() : 0.0f);
+    const ImVec2 end(pos.x + width, pos.y + row_height());
+    ImGui::Dummy(ImVec2(width, row_height()));
     const std::string hover = hover_text(field, label);
     const bool label_hovered = ImGui::IsItemHovered();
     ui::tooltip(hover);
+    if (field.unchecked) {
+        ImGui::SameLine(0.0f, 0.0f);
+        unchecked_mark(field, label);
+    }
     // A long label shrinks, down to four fifths of the text size; what is still too long is
     // cut at the column's edge, and its hover text gives it whole.
     const float whole = ImGui::CalcTextSize(label.c_str()).x;
-    const float shrink = whole > px(kLabelWidth) ? std::max(kSmallestLabel, px(kLabelWidth) / whole) : 1.0f;
+    const float shrink = whole > width ? std::max(kSmallestLabel, width / whole) : 1.0f;
     const float size = ImGui::GetFontSize() * shrink;
     const ImVec4 clip(pos.x, pos.y, end.x, end.y);
     ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, ImVec2(pos.x, pos.y + (row_height() - size) / 2),
                                         colour_u32(kLabelText), label.c_str(), nullptr, 0.0f, &clip);
     ImGui::SameLine(0.0f, px(kGridSpacingX));
     int64_t written = 0;
-    if (labelled_widget(field, label, hover, data, written, names)) edits.push_back({&field, written, title + " " + label});
+    if (labelled_widget(field, label, hover, data, written, px(kWidgetWidth), names))
+        edits.push_back({&field, written, title + " " + label});
     // Recorded after the value, so that the label finds the value's widget first.
     ui::record_rect(ui::Kind::Label, "##label " + label, label, pos, end, label_hovered);
     if (ui::ItemLog* log = ui::attached_log()) log->items.back().hover_text = hover;
@@ -429,7 +440,15 @@ void envelope_graph(float width, std::span<const params::Field* const> fields,
 bool parameter_widget(const params::Field& field, std::span<uint8_t> data) {
     int64_t written = 0;
     const std::string label = layout::field_label(field);
-    return labelled_widget(field, label, hover_text(field, label), data, written);
+    return labelled_widget(field, label, hover_text(field, label), data, written, px(kWidgetWidth));
+}
+
+void cell_widget(const params::Field& field, const std::string& title, const std::string& label, float width,
+                 std::span<uint8_t> data, std::vector<FieldEdit>& edits) {
+    const std::string whole = title + " " + label;
+    int64_t written = 0;
+    if (labelled_widget(field, whole, hover_text(field, whole), data, written, width))
+        edits.push_back({&field, written, whole});
 }
 
 }  // namespace app

@@ -66,4 +66,9 @@ void envelope_graph(float width, std::span<const params::Field* const> fields,
 // The field's drop-down list or drag field; true when it wrote a new value into `data`.
 bool parameter_widget(const params::Field& field, std::span<uint8_t> data);
 
+// The same, `width` pixels wide, for a cell of a table: the value written is added to `edits`,
+// named "<title> <label>" as the widget's label and the step's name ("Timbre 3 Volume").
+void cell_widget(const params::Field& field, const std::string& title, const std::string& label, float width,
+                 std::span<uint8_t> data, std::vector<FieldEdit>& edits);
+
 }  // namespace app

@@ -104,6 +104,19 @@ Plan plan_swap(size_t from, size_t to) {
     return plan;
 }
 
+library::Relocation relocation_of(const Plan& plan, const std::function<bool(size_t)>& holds,
+                                  std::span<const std::optional<size_t>> cut_from) {
+    library::Relocation relocation;
+    for (const Placement& placement : plan.placements) {
+        std::optional<size_t> from;
+        if (placement.from == Placement::From::Slot && holds(placement.index)) from = placement.index;
+        if (placement.from == Placement::From::Clipboard && placement.index < cut_from.size())
+            from = cut_from[placement.index];
+        if (from) relocation[*from] = placement.slot;
+    }
+    return relocation;
+}
+
 // Choosing.
 
 void Model::show(size_t slot) {

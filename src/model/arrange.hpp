@@ -3,9 +3,13 @@
 // moved, copied, cut, pasted, dropped or swapped, always within the slots of their own
 // kind. Only the plan; the model carries it out as one step.
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "library/timbres.hpp"
 
 namespace model {
 
@@ -41,6 +45,13 @@ std::optional<Plan> plan_paste(size_t start, size_t count);
 std::optional<Plan> plan_drop(const std::vector<size_t>& sources, size_t target, bool copy);
 // The Programs of two slots change places.
 Plan plan_swap(size_t from, size_t to);
+
+// Where the plan takes each Program it moves, for the Combinations that play them to
+// follow: from its slot, or for a paste from the slot it was cut from (`cut_from`, by
+// clipboard entry), to the slot it lands in. Copies leave their source where it was, and
+// a slot that held no Program (`holds` says) takes nobody's place.
+library::Relocation relocation_of(const Plan& plan, const std::function<bool(size_t)>& holds,
+                                  std::span<const std::optional<size_t>> cut_from = {});
 
 // "1 Program", "3 Programs".
 std::string programs_text(size_t count);

@@ -80,6 +80,8 @@ struct Field {
     std::optional<std::string_view> min_text;  // shown for min ("zero")
     std::string_view text;
     std::optional<uint32_t> copy;
+    // The row was transcribed as uncertain ("?") and has not been checked against the M50.
+    bool unchecked = false;
 
     // Number or Choice: the only fields read and written through the codec.
     bool is_value() const { return kind == Kind::Number || kind == Kind::Choice; }

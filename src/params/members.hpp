@@ -10,7 +10,7 @@ namespace params {
 
 enum class Member : uint8_t {
     Off, Bytes, Lo, Hi, Name, Section, Sub, Kind, Min, Max, Signed, Choices, Extra, Show,
-    Ends, Shown, Decimals, Unit, Zero, Text, Copy, Para, Outer, Start,
+    Ends, Shown, Decimals, Unit, Zero, Text, Copy, Para, Outer, Start, Unchecked,
 };
 
 struct MemberWord {
@@ -19,12 +19,13 @@ struct MemberWord {
 };
 
 // "para" and "outer" only help a person reading the document; the reader skips them.
-inline constexpr std::array<MemberWord, 24> kFieldMembers = {{
+// "unchecked" is true on a row transcribed with a "?": not yet checked against the M50.
+inline constexpr std::array<MemberWord, 25> kFieldMembers = {{
     {"off", true},      {"bytes", true},  {"lo", true},     {"hi", true},     {"name", true},
     {"section", false}, {"sub", false},   {"kind", false},  {"min", false},   {"max", false},
     {"signed", false},  {"choices", false}, {"extra", false}, {"show", false}, {"ends", false},
     {"shown", false},   {"decimals", false}, {"unit", false}, {"zero", false}, {"text", false},
-    {"copy", false},    {"para", false},  {"outer", false}, {"start", false},
+    {"copy", false},    {"para", false},  {"outer", false}, {"start", false}, {"unchecked", false},
 }};
 
 constexpr std::string_view member_word(Member member) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/unchecked_mark.hpp"
 #include "harness.hpp"
 #include "layout/editor_layout.hpp"
 #include "library/compare.hpp"
@@ -224,6 +225,31 @@ TEST(Compare, CountsFiltersByPageAndJumpsToAGroup) {
     EXPECT_GT(after, 0.0f);
     w.ui.frame(2);
     EXPECT_EQ(top_of(), after) << "scrolled once, then left to the user";
+}
+
+// A difference in a row not yet checked against the M50 carries the mark; a checked one does not.
+TEST(Compare, UncheckedRowsAreMarked) {
+    Window w;
+    // The first Chain Level on the effects page, and its label there.
+    const auto label_of = [](std::string_view name) {
+        for (const layout::ParamGroup& g :
+             layout::gather_groups(params::object("program").fields, *layout::page_of("INSERT EFFECT 1"), ""))
+            for (size_t i = 0; i < g.fields.size(); i++)
+                if (g.fields[i]->name == name) return std::pair{g.fields[i], g.labels[i]};
+        throw std::runtime_error("no field " + std::string(name));
+    };
+    const auto [chain_level, chain_level_label] = label_of("Chain Level");
+    ASSERT_TRUE(chain_level->unchecked);
+    ASSERT_FALSE(level().unchecked);
+    library::Program b = *w.app().model.library().slots[17];
+    chain_level->set(b.data, 99);
+    programs::read_into(w.app().model, 17, b);
+    w.app().model.handle(model::request::Select{Selection::stored(0, 0)});
+    w.compare_with_17();
+    ASSERT_TRUE(w.shows(chain_level_label));
+    EXPECT_EQ(w.ui.hover("##unchecked " + chain_level_label), app::kUncheckedNote);
+    ASSERT_TRUE(w.shows("Level"));
+    EXPECT_FALSE(w.ui.item_exists("##unchecked Level"));
 }
 
 TEST(Compare, NotForASlotWithoutAProgram) {

@@ -9,6 +9,7 @@
 #include "support/programs.hpp"
 #include "support/read_into.hpp"
 #include "app/theme.hpp"
+#include "app/unchecked_mark.hpp"
 #include "layout/editor_layout.hpp"
 #include "common/ascii.hpp"
 #include "params/display.hpp"
@@ -486,4 +487,36 @@ TEST(EditorPageScroll, AnotherPageStartsAtItsTop) {
         ui.key('1' + static_cast<int>(page), true);
         EXPECT_EQ(title_top(ui, page), top) << page;
     }
+}
+
+// Every row drawn on the effects page carries the mark exactly when its field is unchecked;
+// the mark and the row's label say why.
+TEST(UncheckedMark, MarksTheRowsNotYetCheckedAndSaysSo) {
+    harness::Ui ui(harness::Options::with_display(ImVec2(1440, 1400)));
+    programs::read_into(ui.app().model, 0, programs::program("First"));
+    ui.app().model.handle(model::request::Select{app::Selection::stored(0, 0)});
+    const unsigned page = *layout::page_of("INSERT EFFECT 1");
+    ui.app().model.handle(model::request::ShowPage{page});
+    ui.frame(3);
+    // A label's rows are all unchecked or all checked on this page.
+    std::map<std::string, bool> unchecked;
+    for (const layout::ParamGroup& group : layout::gather_groups(params::object("program").fields, page, ""))
+        for (size_t i = 0; i < group.fields.size(); i++) {
+            const auto [at, added] = unchecked.emplace(group.labels[i], group.fields[i]->unchecked);
+            ASSERT_TRUE(added || at->second == group.fields[i]->unchecked) << group.labels[i];
+        }
+    size_t marked = 0, plain = 0;
+    for (const auto& [label, expected] : unchecked) {
+        if (!ui.item_exists("##label " + label)) continue;  // not drawn
+        EXPECT_EQ(ui.item_exists("##unchecked " + label), expected) << label;
+        (expected ? marked : plain)++;
+    }
+    EXPECT_GT(marked, 0u);
+    EXPECT_GT(plain, 0u);
+    ASSERT_TRUE(unchecked.at("Chain Level"));
+    EXPECT_EQ(ui.hover("##unchecked Chain Level"), app::kUncheckedNote);
+    const std::string label_hover = ui.hover("##label Chain Level");
+    EXPECT_TRUE(label_hover.starts_with("Chain Level\n")) << label_hover;
+    EXPECT_TRUE(label_hover.ends_with(app::kUncheckedNote)) << label_hover;
+    EXPECT_EQ(ui.hover("##label Chain").find(app::kUncheckedNote), std::string::npos);
 }

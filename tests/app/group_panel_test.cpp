@@ -2,6 +2,7 @@
 #include "app/group_panel.hpp"
 
 #include "app/widgets.hpp"
+#include "headless_context.hpp"
 #include "library/category_names.hpp"
 
 #include <gmock/gmock.h>
@@ -34,18 +35,9 @@ const params::Field& field_of(std::string_view name) {
 class Panel : public ::testing::Test {
 protected:
     void SetUp() override {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(800, 2000);
-        io.DeltaTime = 1.0f / 60;
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
         ImGui::GetStyle().ItemSpacing = ImVec2(12, 12);
         data.assign(1788, 0);
     }
-    void TearDown() override { ImGui::DestroyContext(context); }
 
     // One frame; returns whether the panel reported a change.
     bool frame(const layout::ParamGroup& group) {
@@ -103,7 +95,7 @@ protected:
         return changed;
     }
 
-    ImGuiContext* context = nullptr;
+    HeadlessContext context{ImVec2(800, 2000)};
     std::vector<uint8_t> data;
     ImVec2 top_left;
 };

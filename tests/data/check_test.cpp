@@ -17,7 +17,7 @@ constexpr const char* kComplete = R"({
          "sub": "CHORD TRIGGER SWITCH 1", "kind": "number", "min": -1, "max": 127, "signed": true,
          "choices": {}, "extra": {"128": "Key", "12": "Twelve"}, "show": "note", "ends": ["a", "b"],
          "shown": [-18, 18.5], "decimals": 2, "unit": "db", "zero": "Off", "text": "-1:Off",
-         "copy": 3, "para": "2,0D,00", "outer": 1},
+         "copy": 3, "para": "2,0D,00", "outer": 1, "unchecked": true},
         {"off": 89, "bytes": 1, "lo": 6, "hi": 6, "name": "On/Off", "kind": null, "show": null,
          "zero": null, "copy": null}
       ],
@@ -47,7 +47,7 @@ TEST(Tables, NamesByValueOnceEachAndTextsEscaped) {
     auto checked = params_gen::check_map(R"({"objects": {"program": {"size": 8, "effects": [], "fields": [
         {"off": 0, "bytes": 1, "lo": 0, "hi": 7, "name": "A\"\u00b7\\", "kind": "choice", "choices": {"12": "OFF", "2": "IFX2"}},
         {"off": 1, "bytes": 1, "lo": 0, "hi": 7, "name": "B", "kind": "number", "min": -9223372036854775808,
-         "extra": {"2": "IFX2", "12": "OFF"}, "shown": [-18, 18.5], "decimals": 1, "unit": "db", "start": 1}]}},
+         "extra": {"2": "IFX2", "12": "OFF"}, "shown": [-18, 18.5], "decimals": 1, "unit": "db", "start": 1, "unchecked": true}]}},
         "effect_names": {"10": "Ten", "9": "Nine"}})");
     ASSERT_TRUE(checked) << checked.error();
     const std::string source = params_gen::tables_source(*checked);
@@ -58,6 +58,8 @@ TEST(Tables, NamesByValueOnceEachAndTextsEscaped) {
     EXPECT_NE(source.find(".extra = {kNames + 0, 2}"), std::string::npos) << source;
     EXPECT_NE(source.find(".min = (-9223372036854775807LL - 1)"), std::string::npos) << source;
     EXPECT_NE(source.find(".scale = Scale{-18.0, 18.5, 1u, \"db\"sv, 1LL}"), std::string::npos) << source;
+    EXPECT_NE(source.find(".copy = std::nullopt, .unchecked = false}"), std::string::npos) << source;
+    EXPECT_NE(source.find(".copy = std::nullopt, .unchecked = true}"), std::string::npos) << source;
     EXPECT_NE(source.find("kCompiledMap{kObjects, {kNames + 2, 2}}"), std::string::npos) << source;
 }
 
@@ -97,6 +99,7 @@ TEST(CheckMap, RejectsFaultsWithTheirPlace) {
         {with_field(kField + R"(, "unit": null)"), "but is null at /objects/program/fields/0/unit"},
         {with_field(kField + R"(, "max": 9223372036854775808)"), "/fields/0/max"},
         {with_field(kField + R"(, "signed": 1)"), "/fields/0/signed"},
+        {with_field(kField + R"(, "unchecked": "yes")"), "type must be a boolean, but is a text at /objects/program/fields/0/unchecked"},
         {with_field(kField + R"(, "kind": 3)"), "/fields/0/kind"},
         {with_field(kField + R"(, "choices": ["a"])"), "/fields/0/choices"},
         {with_field(kField + R"(, "choices": {"1": 2})"), "/fields/0/choices/1"},

@@ -62,6 +62,7 @@ void expect_field(const json& want, const params::Field& got, const std::string&
                                 ? std::optional<std::string_view>(want["zero"].get_ref<const std::string&>())
                                 : std::nullopt);
     EXPECT_EQ(got.text, member<std::string>(want, "text", ""));
+    EXPECT_EQ(got.unchecked, member<bool>(want, "unchecked", false));
     EXPECT_EQ(got.copy, want.contains("copy") && !want["copy"].is_null() ? std::optional(want["copy"].get<uint32_t>())
                                                                           : std::nullopt);
 }

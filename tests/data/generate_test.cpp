@@ -53,6 +53,35 @@ TEST(ParamsGenGenerate, RowsBecomeFieldsInDeclaredMemberOrder) {
     EXPECT_EQ(names, (std::vector<std::string>{"10=Ten", "2=Two"}));
 }
 
+// A row marked "?", alone or with "!", or inside a block marked "?", is written "unchecked";
+// a certain row carries no such member.
+TEST(ParamsGenGenerate, UncertainRowsAreMarkedUnchecked) {
+    json map = generate(
+        "section COMMON\n"
+        "0 | | Certain | 00~~7F : 0~~127\n"
+        "1 | | Marked | 00~~7F : 0~~127 ?\n"
+        "2~3 | | Hex Ends | F9F~~7530 : 3999:MIDI, 4000:40.00~~24000:300.00 ! ?\n"
+        "repeat 2 1 ? / TIMBRE 2\n"
+        "4 | | In Marked Block | 0:Off, 1:On\n"
+        "end\n"
+        "repeat 2 1 / SLIDER 2\n"
+        "6 | | In Certain Block | 0:Off, 1:On\n"
+        "7 | | Marked In Block | 0:Off, 1:On ?\n"
+        "end\n");
+    const std::pair<const char*, bool> cases[] = {
+        {"Certain", false}, {"Marked", true},           {"Hex Ends", true},         {"In Marked Block", true},
+        {"In Marked Block", true}, {"In Certain Block", false}, {"Marked In Block", true}, {"In Certain Block", false},
+        {"Marked In Block", true},
+    };
+    const json& f = fields(map);
+    ASSERT_EQ(f.size(), std::size(cases));
+    for (size_t i = 0; i < f.size(); i++) {
+        EXPECT_EQ(f[i]["name"], cases[i].first);
+        EXPECT_EQ(f[i].value("unchecked", false), cases[i].second) << i << " " << cases[i].first;
+        EXPECT_EQ(f[i].contains("unchecked"), cases[i].second) << i;
+    }
+}
+
 TEST(ParamsGenGenerate, RepeatedBlocksCarryCopiesAndTheRangeHeading) {
     json map = generate(
         "section PROGRAM COMMON\nsub TONE ADJUST SLIDER 1\n"

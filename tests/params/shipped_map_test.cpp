@@ -1,6 +1,8 @@
 // The map compiled into the executable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "params/display.hpp"
 #include "params/map.hpp"
 #include "../data/object_counts.hpp"
@@ -33,6 +35,36 @@ TEST(ShippedMap, ObjectsAndTheirCounts) {
         EXPECT_EQ(kinds[params::Kind::Fixed], c.fixed) << c.object;
         EXPECT_EQ(kinds[params::Kind::Array], c.array) << c.object;
         EXPECT_EQ(values, c.number + c.choice) << c.object;
+    }
+}
+
+// The rows transcribed with a "?" reach the compiled fields, and only they.
+TEST(ShippedMap, UncertainRowsAreUnchecked) {
+    struct Case {
+        const char* object;
+        const char* name;
+        uint32_t off;
+        bool unchecked;
+    };
+    const Case cases[] = {
+        {"program", "Chain Level", 91, true},   {"program", "Effect Type", 88, false},
+        {"combi", "Cutoff", 822, true},         {"combi", "Cutoff", 822 + 15 * 115, true},
+        {"combi", "Program No.", 789, false},   {"combi", "Key Zone Top", 801 + 15 * 115, false},
+        {"global", "Beep Enable", 4, true},
+    };
+    for (const Case& c : cases) {
+        const params::Field* found = nullptr;
+        for (const auto& field : params::object(c.object).fields)
+            if (field.name == c.name && field.off == c.off) found = &field;
+        ASSERT_NE(found, nullptr) << c.object << " " << c.name << " at " << c.off;
+        EXPECT_EQ(found->unchecked, c.unchecked) << c.object << " " << c.name << " at " << c.off;
+    }
+    // As many as data/README.md lists.
+    const std::pair<const char*, size_t> counts[] = {{"program", 258}, {"combi", 668}, {"drumkit", 6}, {"global", 23}};
+    for (auto [object, count] : counts) {
+        const auto& fields = params::object(object).fields;
+        EXPECT_EQ(size_t(std::count_if(fields.begin(), fields.end(), [](const auto& f) { return f.unchecked; })), count)
+            << object;
     }
 }
 

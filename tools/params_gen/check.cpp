@@ -200,7 +200,8 @@ void check_field(const json& value, const std::string& place) {
         case Member::Min:
         case Member::Max:
         case Member::Start: check_i64(member, at); break;
-        case Member::Signed: expect(member.is_boolean(), member, at, "a boolean"); break;
+        case Member::Signed:
+        case Member::Unchecked: expect(member.is_boolean(), member, at, "a boolean"); break;
         case Member::Choices:
         case Member::Extra: check_names(member, at); break;
         case Member::Ends:

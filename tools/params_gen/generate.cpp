@@ -338,6 +338,7 @@ common::Expected<ordered_json> field_json(const Row& row, std::optional<uint32_t
     if (row.copy) put(Member::Copy, *row.copy);
     put(Member::Para, row.para);
     if (row.outer) put(Member::Outer, *row.outer);
+    if (row.uncertain) put(Member::Unchecked, true);
     return f;
 }
 

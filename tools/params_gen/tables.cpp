@@ -167,6 +167,7 @@ private:
         put("min_text", has(Member::Zero) ? text(Member::Zero) : "std::nullopt");
         put("text", text(Member::Text));
         put("copy", has(Member::Copy) ? unsigned_of(Member::Copy) : "std::nullopt");
+        put("unchecked", has(Member::Unchecked) && at(Member::Unchecked).get<bool>() ? "true" : "false");
         return out + "}";
     }
 };
