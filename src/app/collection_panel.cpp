@@ -132,6 +132,11 @@ void App::collection_replies() {
                            view.shown = library::Program{std::move(r.data), "Collection", 0};
                            view.places = std::move(r.places);
                        },
+                       [&](collection::reply::Similar& r) {
+                           if (r.sound != view.similar_to) return;  // an answer for another sound
+                           if (!r.error.empty()) return set_status(r.error, StatusKind::Error);
+                           view.similar = std::move(r.list);
+                       },
                    },
                    reply);
     }
@@ -176,7 +181,7 @@ void App::collection_panel() {
     if (ui::checkbox("Duplicates", view.duplicates, "Sounds seen under more than one name or in more than one file"))
         asked_anew();
 
-    const float details = view.selected ? px(170.0f) : 0.0f;
+    const float details = view.selected ? px(view.similar_to ? 330.0f : 170.0f) : 0.0f;
     const float footer = ImGui::GetFrameHeightWithSpacing();
     ImGui::BeginChild("collection_rows",
                       ImVec2(0, std::max(ImGui::GetContentRegionAvail().y - details - footer, px(60.0f))));
@@ -238,6 +243,7 @@ void App::collection_panel() {
         view.importer->push(collection::request::Tag{view.selected, view.new_tag, true});
         view.new_tag.clear();
     }
+    similar_sounds();
     ImGui::EndChild();
 }
 
