@@ -164,17 +164,22 @@ void BM_CheckLarge(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The whole "patchwell --find" in the 100,000 sounds, as a process: what a user waits for.
-void BM_FindProcess(benchmark::State& state) {
-    large_collection();
+// A whole patchwell command on the large collection, as a process: what a user waits for.
+void run_process(benchmark::State& state, const std::vector<std::string>& args) {
     setenv("XDG_DATA_HOME", large_folder().path.c_str(), 1);
     fixtures::Folder folder;
     for (auto _ : state) {
-        if (fixtures::run_patchwell({"--find", "warm pad 4"}, folder.path).status != 0) {
-            state.SkipWithError("patchwell --find failed");
+        if (fixtures::run_patchwell(args, folder.path).status != 0) {
+            state.SkipWithError("the command failed");
             break;
         }
     }
+}
+
+// The whole "patchwell --find" in the 100,000 sounds.
+void BM_FindProcess(benchmark::State& state) {
+    large_collection();
+    run_process(state, {"--find", "warm pad 4"});
 }
 BENCHMARK(BM_FindProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -215,17 +220,10 @@ void BM_Similar(benchmark::State& state) {
 }
 BENCHMARK(BM_Similar)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
-// The whole "patchwell --similar" for the lone sound, as a process: what a user waits for.
+// The whole "patchwell --similar" for the lone sound.
 void BM_SimilarProcess(benchmark::State& state) {
     lone_sound();
-    setenv("XDG_DATA_HOME", large_folder().path.c_str(), 1);
-    fixtures::Folder folder;
-    for (auto _ : state) {
-        if (fixtures::run_patchwell({"--similar", "lone sound"}, folder.path).status != 0) {
-            state.SkipWithError("patchwell --similar failed");
-            break;
-        }
-    }
+    run_process(state, {"--similar", "lone sound"});
 }
 BENCHMARK(BM_SimilarProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -105,7 +105,8 @@ struct Collection::State {
         source_insert = Statement(d,
             "INSERT INTO sources(kind, path, name) VALUES (?1, ?2, ?3) ON CONFLICT(kind, path) DO NOTHING");
         source_id = Statement(d, "SELECT id FROM sources WHERE kind = ?1 AND path = ?2");
-        sound_by_hash = Statement(d, "SELECT id, body FROM sounds WHERE hash = ?1 AND kind = ?2");
+        // "+kind": the kind is checked, not looked up, so that the hash's own index is used.
+        sound_by_hash = Statement(d, "SELECT id, body FROM sounds WHERE hash = ?1 AND +kind = ?2");
         sound_insert =
             Statement(d, "INSERT INTO sounds(hash, body, category, added, kind) VALUES (?1, ?2, ?3, ?4, ?5)");
         likeness_insert = Statement(d, "INSERT INTO likeness(sound, kind, voice, signature) VALUES (?1, ?2, ?3, ?4)");
