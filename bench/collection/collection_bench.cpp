@@ -1,5 +1,5 @@
 // The collection's speed: importing a factory-size .M50all file, and searching as typed
-// in a collection of 100,000 sounds.
+// and finding similar sounds in a collection of 100,000 sounds.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -206,18 +206,67 @@ void BM_CheckLarge(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The whole "patchwell --find" in the 100,000 sounds, as a process: what a user waits for.
-void BM_FindProcess(benchmark::State& state) {
-    large_collection();
+// A whole patchwell command on the large collection, as a process: what a user waits for.
+void run_process(benchmark::State& state, const std::vector<std::string>& args) {
     setenv("XDG_DATA_HOME", large_folder().path.c_str(), 1);
     fixtures::Folder folder;
     for (auto _ : state) {
-        if (fixtures::run_patchwell({"--find", "warm pad 4"}, folder.path).status != 0) {
-            state.SkipWithError("patchwell --find failed");
+        if (fixtures::run_patchwell(args, folder.path).status != 0) {
+            state.SkipWithError("the command failed");
             break;
         }
     }
 }
+
+// The whole "patchwell --find" in the 100,000 sounds.
+void BM_FindProcess(benchmark::State& state) {
+    large_collection();
+    run_process(state, {"--find", "warm pad 4"});
+}
 BENCHMARK(BM_FindProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A Program near no other sound of the large collection, added to it once: every sound is
+// about as far, the most that is compared byte for byte. Named "Lone Sound".
+int64_t lone_sound() {
+    static const int64_t id = [] {
+        collection::Collection& store = large_collection();
+        std::mt19937 random(1);
+        fixtures::Bytes data = sound(0, random);
+        for (size_t at = sysex::kNameLength; at < data.size(); at++) data[at] = static_cast<uint8_t>(random() & 0x7F);
+        std::string name = "Lone Sound";
+        name.resize(sysex::kNameLength, ' ');
+        std::memcpy(data.data(), name.data(), sysex::kNameLength);
+        const collection::Seen seen{"A000", data};
+        if (!store.add({collection::Source::Kind::File, "/music/lone.syx", 0}, std::span(&seen, 1)))
+            throw std::runtime_error("the lone sound was not added");
+        return store.search({.text = "Lone Sound"})->front().id;
+    }();
+    return id;
+}
+
+// "Similar sounds", the nearest 20: /0 for a sound with about 390 near ones (the generated
+// data repeats every 256 sounds, apart from each sound's number), /1 for the lone sound.
+void BM_Similar(benchmark::State& state) {
+    collection::Collection& store = large_collection();
+    const int64_t sound = state.range(0) == 0 ? 5000 : lone_sound();
+    size_t shown = 0;
+    bool exact = false;
+    for (auto _ : state) {
+        auto similar = store.similar(sound);
+        if (!similar) return state.SkipWithError(similar.error().c_str());
+        shown = similar->sounds.size();
+        exact = similar->exact;
+    }
+    state.counters["shown"] = static_cast<double>(shown);
+    state.counters["exact"] = exact ? 1 : 0;
+}
+BENCHMARK(BM_Similar)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// The whole "patchwell --similar" for the lone sound.
+void BM_SimilarProcess(benchmark::State& state) {
+    lone_sound();
+    run_process(state, {"--similar", "lone sound"});
+}
+BENCHMARK(BM_SimilarProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

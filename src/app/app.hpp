@@ -226,6 +226,8 @@ struct App {
     void collection_header();
     // The tag field (collection_tags.cpp): Enter adds, the tags in use are suggested.
     void collection_tag_field(float width);
+    // "Similar sounds" for the sound shown from the collection (similar_sounds.cpp).
+    void similar_sounds();
     // The sound chosen in the Collection tab while it is open, shown read-only in the editor.
     const library::Program* collection_program() const;
     // Every file opened or saved, every backup kept and every Program read from the M50 goes to the collection.

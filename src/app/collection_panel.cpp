@@ -129,6 +129,11 @@ void App::collection_replies() {
                            view.shown = library::Program{std::move(r.data), "Collection", 0};
                            view.places = std::move(r.places);
                        },
+                       [&](collection::reply::Similar& r) {
+                           if (r.sound != view.similar_to) return;  // an answer for another sound
+                           if (!r.error.empty()) return set_status(r.error, StatusKind::Error);
+                           view.similar = std::move(r.list);
+                       },
                    },
                    reply);
     }
@@ -176,7 +181,7 @@ void App::collection_panel() {
         asked_anew();
     keep_controls();
 
-    const float details = view.selected ? px(170.0f) : 0.0f;
+    const float details = view.selected ? px(view.similar_to ? 330.0f : 170.0f) : 0.0f;
     const float footer = ImGui::GetFrameHeightWithSpacing();
     collection_rows(std::max(ImGui::GetContentRegionAvail().y - details - footer, px(60.0f)));
 
@@ -214,6 +219,7 @@ void App::collection_panel() {
         ImGui::NewLine();
     }
     collection_tag_field(ImGui::GetContentRegionAvail().x);
+    similar_sounds();
     ImGui::EndChild();
 }
 

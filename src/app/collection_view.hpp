@@ -60,6 +60,11 @@ struct CollectionView {
     CopyTo copy_to;
     std::string dragged;  // the names of the sound being dragged
 
+    // "Similar sounds" of the sound `similar_to` (0: none asked), once the answer came.
+    int64_t similar_to = 0;
+    std::string similar_name;
+    std::optional<collection::SimilarList> similar;
+
     // Programs read from the M50 during a bank read, added as one bank when it ends.
     std::vector<std::pair<std::string, std::vector<uint8_t>>> from_m50;
 };

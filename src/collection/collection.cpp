@@ -10,7 +10,9 @@
 
 #include "collection/errors.hpp"
 #include "collection/identity.hpp"
+#include "collection/nearest.hpp"
 #include "collection/schema.hpp"
+#include "collection/similarity.hpp"
 #include "collection/sqlite.hpp"
 #include "common/ascii.hpp"
 #include "common/path_text.hpp"
@@ -110,7 +112,7 @@ struct Collection::State {
 
     Statement begin, commit, rollback;
     Statement source_insert, source_id;
-    Statement sound_by_hash, sound_insert, name_insert, place_insert;
+    Statement sound_by_hash, sound_insert, likeness_insert, name_insert, place_insert;
     Statement sounds_batch, names_batch, tags_batch;
     Statement all_sounds, count_sounds, favourites, sounds_of_category;
     Statement text_matching, pieces_matching, text_matching_kind, pieces_matching_kind;
@@ -142,6 +144,7 @@ struct Collection::State {
         sound_by_hash = Statement(d, "SELECT id, body FROM sounds WHERE hash = ?1 AND +kind = ?2");
         sound_insert =
             Statement(d, "INSERT INTO sounds(hash, body, category, added, kind) VALUES (?1, ?2, ?3, ?4, ?5)");
+        likeness_insert = Statement(d, "INSERT INTO likeness(sound, kind, voice, signature) VALUES (?1, ?2, ?3, ?4)");
         name_insert = Statement(d, "INSERT INTO names(sound, name) VALUES (?1, ?2) ON CONFLICT(sound, name) DO NOTHING");
         place_insert = Statement(d,
             "INSERT INTO places(sound, source, slot, name, modified, added) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
@@ -192,7 +195,7 @@ struct Collection::State {
 
     bool all_prepared() const {
         for (const Statement* s : {&begin, &commit, &rollback, &source_insert, &source_id, &sound_by_hash, &sound_insert,
-                                   &name_insert, &place_insert, &sounds_batch, &names_batch, &tags_batch, &all_sounds,
+                                   &likeness_insert, &name_insert, &place_insert, &sounds_batch, &names_batch, &tags_batch, &all_sounds,
                                    &count_sounds, &favourites, &sounds_of_category, &text_matching, &text_matching_kind,
                                    &pieces_matching_kind,
                                    &pieces_matching, &places_of, &duplicates, &favourite_set,
@@ -330,6 +333,8 @@ struct Collection::State {
                 sound_insert.bind(5, int64_t{seen.kind});
                 if ((code = run(sound_insert))) return code;
                 sound = sqlite3_last_insert_rowid(db.get());
+                likeness_insert.bind(1, sound).bind(2, int64_t{seen.kind}).bind(3, voice(seen.kind, data_body));
+                if ((code = run(likeness_insert.bind(4, signature(data_body))))) return code;
                 added.new_sounds++;
             }
             const std::string name = program_name(seen.data);
@@ -572,6 +577,7 @@ std::string Collection::start(State& state) {
         if (auto whole = state.check(); !whole) return whole.error();
         code = state.db.exec("BEGIN IMMEDIATE");
     }
+    if (code == SQLITE_OK) code = add_likeness_functions(state.db);
     if (code == SQLITE_OK) code = migrate(state.db, static_cast<int>(version));
     if (code == SQLITE_OK) code = refresh_search(state.db);
     if (code == SQLITE_OK) code = state.db.exec("COMMIT");
@@ -739,6 +745,23 @@ common::Expected<std::vector<std::string>> Collection::tags() {
     s.all_tags.reset();
     if (code != SQLITE_DONE) return s.error(code);
     return tags;
+}
+
+common::Expected<SimilarList> Collection::similar(int64_t sound, size_t limit) {
+    State& s = *state_;
+    const State::WaitOver over{s};
+    Nearest nearest_sounds;
+    const int code = nearest(s.db, sound, limit, nearest_sounds);
+    if (code == SQLITE_NOTFOUND) return common::Error{"The collection has no such sound."};
+    if (code != SQLITE_OK) return s.error(code);
+    std::vector<int64_t> ids;
+    for (const Near& near : nearest_sounds.sounds) ids.push_back(near.sound);
+    std::vector<Sound> sounds;
+    if (int read = s.sounds(ids, sounds)) return s.error(read);
+    SimilarList list{{}, nearest_sounds.exact};
+    for (size_t i = 0; i < sounds.size() && i < nearest_sounds.sounds.size(); i++)
+        list.sounds.push_back({std::move(sounds[i]), nearest_sounds.sounds[i].distance, nearest_sounds.sounds[i].same_voice});
+    return list;
 }
 
 common::Expected<std::vector<uint8_t>> Collection::program(int64_t sound) {

@@ -90,6 +90,18 @@ struct Found {
     Place place;
 };
 
+// A sound near another: how many bytes of their data differ, the names left out.
+struct Similar {
+    Sound sound;
+    size_t distance = 0;
+    bool same_voice = false;  // the same oscillator mode and multisamples
+};
+
+struct SimilarList {
+    std::vector<Similar> sounds;  // same oscillator mode and multisamples first, then nearest first, then by name
+    bool exact = true;            // false: past the first ones the order is by signature (collection/nearest.hpp)
+};
+
 // A wait for another program that holds the collection's write lock.
 enum class Wait { Began, Released, GaveUp };
 
@@ -141,6 +153,9 @@ public:
     common::Expected<bool> remove_tag(int64_t sound, std::string_view tag);
     // Every tag given to any sound, once each, in alphabetical order (any case).
     common::Expected<std::vector<std::string>> tags();
+
+    // Up to `limit` sounds of the same kind nearest to the sound.
+    common::Expected<SimilarList> similar(int64_t sound, size_t limit = 20);
 
     // The sound's data under its first name (1,788 bytes for a Program).
     common::Expected<std::vector<uint8_t>> program(int64_t sound);

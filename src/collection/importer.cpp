@@ -18,7 +18,8 @@ std::string error_of(const common::Expected<bool>& result) { return result ? std
 
 // Lists and sounds to show are answered before the files and Programs queued ahead of them.
 bool reads(const Request& request) {
-    return std::holds_alternative<request::List>(request) || std::holds_alternative<request::Show>(request);
+    return std::holds_alternative<request::List>(request) || std::holds_alternative<request::Show>(request) ||
+           std::holds_alternative<request::Similar>(request);
 }
 
 // Takes the next request to handle from what is queued; a read first.
@@ -145,6 +146,11 @@ void Importer::handle(Collection& store, Request& request, midi::Sender<Reply>& 
                 if (!data) return void(replies.push(reply::Shown{r.sound, {}, {}, data.error()}));
                 if (!places) return void(replies.push(reply::Shown{r.sound, {}, {}, places.error()}));
                 replies.push(reply::Shown{r.sound, std::move(*data), std::move(*places), {}});
+            },
+            [&](request::Similar& r) {
+                auto similar = store.similar(r.sound, r.limit);
+                replies.push(similar ? reply::Similar{r.sound, std::move(*similar), {}}
+                                     : reply::Similar{r.sound, {}, similar.error()});
             },
         },
         request);

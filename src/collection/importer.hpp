@@ -47,9 +47,14 @@ struct Tag {
 struct Show {
     int64_t sound = 0;
 };
+// The sounds nearest to a sound ("Similar sounds").
+struct Similar {
+    int64_t sound = 0;
+    size_t limit = 20;
+};
 }  // namespace request
 using Request = std::variant<request::AddFile, request::AddPrograms, request::List, request::SetFavourite,
-                             request::Tag, request::Show>;
+                             request::Tag, request::Show, request::Similar>;
 
 namespace reply {
 // The collection opened, or why it is switched off.
@@ -82,8 +87,14 @@ struct Shown {
     std::vector<Place> places;
     std::string error;
 };
+struct Similar {
+    int64_t sound = 0;  // the sound they are near
+    SimilarList list;
+    std::string error;
+};
 }  // namespace reply
-using Reply = std::variant<reply::Opened, reply::Added, reply::Listed, reply::Changed, reply::Shown, reply::Damaged>;
+using Reply = std::variant<reply::Opened, reply::Added, reply::Listed, reply::Changed, reply::Shown, reply::Damaged,
+                           reply::Similar>;
 
 class Importer {
 public:

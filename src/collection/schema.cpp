@@ -165,7 +165,21 @@ CREATE INDEX sounds_by_added ON sounds(kind, added);
 PRAGMA user_version = 5;
 )";
 
-constexpr const char* kSteps[] = {kVersion1, kVersion2, kVersion3, kVersion4, kVersion5};
+// Version 6: what the nearest sounds are found by, one row per sound (collection/similarity.hpp):
+// its voice and its signature, apart from its data so that all of them are read in one short
+// pass. The sounds kept before get theirs from the functions nearest.cpp adds to the connection.
+constexpr char kVersion6[] = R"(
+CREATE TABLE likeness(
+    sound INTEGER PRIMARY KEY REFERENCES sounds(id),
+    kind INTEGER NOT NULL,
+    voice INTEGER NOT NULL,
+    signature BLOB NOT NULL);
+INSERT INTO likeness(sound, kind, voice, signature)
+    SELECT id, kind, sound_voice(kind, body), sound_signature(body) FROM sounds ORDER BY id;
+PRAGMA user_version = 6;
+)";
+
+constexpr const char* kSteps[] = {kVersion1, kVersion2, kVersion3, kVersion4, kVersion5, kVersion6};
 static_assert(std::size(kSteps) == kSchemaVersion);
 
 }  // namespace

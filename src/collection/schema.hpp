@@ -5,10 +5,11 @@
 namespace collection {
 
 // PRAGMA user_version of a file this build writes. 0 is a new, empty file.
-inline constexpr int kSchemaVersion = 5;
+inline constexpr int kSchemaVersion = 6;
 
 // Runs each step from `from` to kSchemaVersion inside the caller's transaction and sets
-// user_version; SQLITE_OK or the code of the step that failed.
+// user_version; SQLITE_OK or the code of the step that failed. The connection has the
+// functions of add_likeness_functions (collection/nearest.hpp).
 int migrate(Connection& db, int from);
 
 // Brings the search tables up to date with the sounds changed since the last call; run in

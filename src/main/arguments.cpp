@@ -10,8 +10,8 @@ namespace {
 
 constexpr std::string_view kEndOfOptions = "--";
 
-constexpr std::string_view kCommands[] = {"--check",  "--print", "--diff", "--ports", "--backup", "--restore",
-                                          "--import", "--find",  "--help", "-h",      "--version"};
+constexpr std::string_view kCommands[] = {"--check", "--print",   "--diff", "--ports", "--backup", "--restore", "--import",
+                                          "--find",  "--similar", "--help", "-h",      "--version"};
 // Every option that takes a value, whichever command it belongs to, so that a value is never
 // taken for a command.
 constexpr std::string_view kValued[] = {"--bank", "--to", "--in", "--out", "--channel"};

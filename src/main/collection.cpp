@@ -1,10 +1,14 @@
-// patchwell --import FILE... and --find TEXT: the collection from the command line.
+// patchwell --import FILE..., --find TEXT and --similar NAME: the collection from the command line.
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <iostream>
 #include <ostream>
 
 #include "collection/collection.hpp"
 #include "collection/programs.hpp"
+#include "collection/similarity.hpp"
+#include "common/ascii.hpp"
 #include "library/library.hpp"
 #include "main/arguments.hpp"
 #include "main/commands.hpp"
@@ -91,28 +95,66 @@ int import_all(const Args& args, std::ostream& out, std::ostream& err) {
     return status;
 }
 
-int find_all(const Args& args, std::ostream& out, std::ostream& err) {
-    constexpr char kUsage[] = "usage: patchwell --find TEXT\n";
-    const auto arguments = read_arguments(args, {"--find"}, kUsage, err);
+// Says why a command fails; its exit status.
+int failed(const std::string& error, std::ostream& err) {
+    err << "Error: " << error << "\n";
+    return 1;
+}
+
+// Runs `work` with the one operand of a collection command and the collection; 2 for a usage
+// error, 1 when the collection cannot be opened.
+int on_collection(const Args& args, const char* command, const std::string& usage, std::ostream& err,
+                  const std::function<int(collection::Collection&, const std::string&)>& work) {
+    const auto arguments = read_arguments(args, {command}, usage, err);
     if (!arguments) return 2;
-    const std::vector<std::string>& texts = arguments->operands;
-    if (texts.size() != 1) {
-        err << kUsage;
+    if (arguments->operands.size() != 1) {
+        err << usage;
         return 2;
     }
     auto store = open_collection(err);
-    if (!store) {
-        err << "Error: " << store.error() << "\n";
-        return 1;
-    }
-    const auto found = store->find(texts.front());
-    if (!found) {
-        err << "Error: " << found.error() << "\n";
-        return 1;
-    }
+    if (!store) return failed(store.error(), err);
+    return work(*store, arguments->operands.front());
+}
+
+int find_all(collection::Collection& store, const std::string& text, std::ostream& out, std::ostream& err) {
+    const auto found = store.find(text);
+    if (!found) return failed(found.error(), err);
     for (const auto& item : *found)
         out << field(item.place.name) << '\t' << field(item.place.slot) << '\t' << field(item.place.path) << '\n';
     return found->empty() ? 1 : 0;
+}
+
+// The Program named `name` (any case): the first one added when several have the name.
+common::Expected<collection::Sound> program_named(collection::Collection& store, const std::string& name,
+                                                  std::ostream& err) {
+    const auto found = store.search({.text = name, .in_tags = false, .in_files = false, .limit = SIZE_MAX});
+    if (!found) return common::Error{found.error()};
+    std::vector<collection::Sound> named;
+    for (const auto& sound : *found)
+        if (std::any_of(sound.names.begin(), sound.names.end(),
+                        [&](const std::string& n) { return common::ascii::lower(n) == common::ascii::lower(name); }))
+            named.push_back(sound);
+    if (named.empty()) return common::Error{"The collection has no Program named \"" + name + "\"."};
+    if (named.size() > 1)
+        err << named.size() << " Programs are named \"" << name << "\"; the first one added is compared.\n";
+    return named.front();
+}
+
+int similar_to(collection::Collection& store, const std::string& name, std::ostream& out, std::ostream& err) {
+    const auto chosen = program_named(store, name, err);
+    if (!chosen) return failed(chosen.error(), err);
+    const auto similar = store.similar(chosen->id);
+    if (!similar) return failed(similar.error(), err);
+    for (const auto& near : similar->sounds) {
+        const auto places = store.places(near.sound.id);
+        if (!places) return failed(places.error(), err);
+        const collection::Place first = places->empty() ? collection::Place{} : places->front();
+        out << field(near.sound.names.front()) << '\t' << collection::distance_words(near.distance) << '\t'
+            << (near.same_voice ? "same multisamples" : "other multisamples") << '\t' << field(first.slot) << '\t'
+            << field(first.path) << '\n';
+    }
+    if (!similar->exact) err << "Past the first sounds listed the order is approximate.\n";
+    return similar->sounds.empty() ? 1 : 0;
 }
 
 }  // namespace
@@ -122,7 +164,21 @@ int import_files(const Args& args, std::ostream& out, std::ostream& err) {
 }
 
 int find(const Args& args, std::ostream& out, std::ostream& err) {
-    return run_printing(out, err, [&] { return find_all(args, out, err); });
+    return run_printing(out, err, [&] {
+        return on_collection(args, "--find", "usage: patchwell --find TEXT\n", err,
+                             [&](collection::Collection& store, const std::string& text) {
+                                 return find_all(store, text, out, err);
+                             });
+    });
+}
+
+int similar(const Args& args, std::ostream& out, std::ostream& err) {
+    return run_printing(out, err, [&] {
+        return on_collection(args, "--similar", "usage: patchwell --similar NAME\n", err,
+                             [&](collection::Collection& store, const std::string& name) {
+                                 return similar_to(store, name, out, err);
+                             });
+    });
 }
 
 void collect_backup(const std::string& file, std::ostream& err) {

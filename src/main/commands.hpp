@@ -24,6 +24,7 @@ int backup(const Args& args, std::ostream& out, std::ostream& err, const midi::W
 int restore(const Args& args, std::ostream& out, std::ostream& err, const midi::WorkerTimings& timings);
 int import_files(const Args& args, std::ostream& out, std::ostream& err);  // --import FILE...
 int find(const Args& args, std::ostream& out, std::ostream& err);          // --find TEXT
+int similar(const Args& args, std::ostream& out, std::ostream& err);       // --similar NAME
 
 // A backup just written joins the collection. Whatever happens there is only reported:
 // the backup itself stands.

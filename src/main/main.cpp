@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     if (command == "--restore") return cli::restore(args, std::cout, std::cerr);
     if (command == "--import") return cli::import_files(args, std::cout, std::cerr);
     if (command == "--find") return cli::find(args, std::cout, std::cerr);
+    if (command == "--similar") return cli::similar(args, std::cout, std::cerr);
     if (command == "--help" || command == "-h") {
         cli::print_help(std::cout);
         return 0;

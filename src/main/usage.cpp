@@ -12,7 +12,7 @@ namespace {
 
 constexpr char kUsageLine[] =
     "usage: patchwell [--demo] [FILE...] | --check FILE | --print FILE [SLOT] | --diff FILE1 FILE2 [SLOT] | --ports | "
-    "--backup FILE [...] | --restore FILE [...] | --import FILE... | --find TEXT | --help | --version\n";
+    "--backup FILE [...] | --restore FILE [...] | --import FILE... | --find TEXT | --similar NAME | --help | --version\n";
 
 constexpr char kHelp[] =
     "Patchwell: an editor and librarian for the Programs of the Korg M50.\n"
@@ -54,6 +54,11 @@ constexpr char kHelp[] =
     "  patchwell --find TEXT\n"
     "      List every place the collection saw a sound whose names contain TEXT (any\n"
     "      case), one line each: name, slot, file, separated by tabs.\n"
+    "  patchwell --similar NAME\n"
+    "      List the 20 Programs of the collection whose data differ least from the\n"
+    "      Program named NAME (any case), those with its oscillator mode and multisamples\n"
+    "      first, one line each: name, bytes that differ, same or other multisamples,\n"
+    "      and a slot and file it was seen in, separated by tabs.\n"
     "  patchwell --help\n"
     "      Print this text.\n"
     "  patchwell --version\n"

@@ -417,7 +417,7 @@ TEST_F(CollectionTest, AFileOfTheFirstVersionIsMigrated) {
                            "DROP TRIGGER search_file_added; DROP VIEW search_sources; DROP TABLE search_text; "
                            "DROP TABLE search_pieces; DROP TABLE search_positions; DROP TABLE search_stale; "
                            "ALTER TABLE sources DROP COLUMN name; DROP INDEX sounds_by_kind; "
-                           "ALTER TABLE sounds DROP COLUMN kind; PRAGMA user_version = 1;",
+                           "ALTER TABLE sounds DROP COLUMN kind; DROP TABLE likeness; PRAGMA user_version = 1;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK)
         << sqlite3_errmsg(handle);

@@ -213,4 +213,38 @@ TEST_F(CollectionTab, ADamagedCollectionIsSwitchedOffAndLeftAlone) {
     EXPECT_EQ(fixtures::read_text(db), junk);
 }
 
+// "Similar sounds" lists the nearest sounds with their distance in words, those with the same
+// multisamples first, and choosing one shows it as a row of the list does. Sounds 129 and
+// 257 are sound 1 with one byte of its number changed; sound 2 differs almost everywhere.
+TEST_F(CollectionTab, SimilarSoundsAreListedNearestFirstAndChosenLikeResults) {
+    harness::Ui ui(options(folder.path / "collection.db"));
+    ui.app().open_file(bank("one.syx", {{1, "Warm Pad"}, {2, "Bass"}}));
+    ui.app().open_file(bank("two.syx", {{257, "Pad C"}, {129, "Pad B"}}));
+    ui.frame();
+    ui.click("Collection");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("sound:Pad B"); }, 5s));
+    EXPECT_FALSE(ui.item_exists("Similar sounds"));  // nothing chosen yet
+
+    ui.click("sound:Warm Pad");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.app().collection_program() != nullptr; }, 5s));
+    ui.click("Similar sounds");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("similar:Bass"); }, 5s));
+    EXPECT_TRUE(ui.item_exists("Similar to Warm Pad:"));
+    std::vector<std::string> rows;
+    for (const auto* item : ui.items(ui::Kind::Row))
+        if (item->label.starts_with("similar:")) rows.push_back(item->text);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Pad B  \xE2\x80\x94  1 byte differs", "Pad C  \xE2\x80\x94  1 byte differs",
+                                              "Bass  \xE2\x80\x94  1761 bytes differ"}));
+    EXPECT_TRUE(ui.item_exists("Other oscillator mode or multisamples:"));
+
+    ui.click("similar:Pad C");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.app().collection_program() != nullptr; }, 5s));
+    EXPECT_EQ(ui.app().model.selected_program()->name(), "Pad C");
+    // The list stays, for the next variant to be tried.
+    EXPECT_TRUE(ui.item_exists("similar:Pad B"));
+    ui.click("Hide##similar");
+    ui.frame();
+    EXPECT_FALSE(ui.item_exists("similar:Pad B"));
+}
+
 }  // namespace

@@ -215,6 +215,27 @@ TEST_F(CollectionCommand, UsageAndACollectionThatCannotBeUsed) {
     EXPECT_EQ(fixtures::read_text(db), std::string(4096, 'x'));
 }
 
+// Sounds 129 and 257 are sound 1 with one byte of its number changed; sound 2 differs in
+// every byte but the three zero bytes of its number, its multisamples too.
+TEST_F(CollectionCommand, SimilarListsTheNearestProgramsWithTheirDistance) {
+    bank("one.syx", {{1, "Warm Pad"}, {2, "Bass"}, {257, "Pad C"}});
+    bank("two.syx", {{129, "Pad B"}, {1, "Also Warm"}});
+    ASSERT_EQ(fixtures::run_patchwell({"--import", "one.syx", "two.syx"}, folder.path).status, 0);
+    const std::string one = (folder.path / "one.syx").string(), two = (folder.path / "two.syx").string();
+    const auto run = fixtures::run_patchwell({"--similar", "WARM PAD"}, folder.path);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "Pad B\t1 byte differs\tsame multisamples\tB000\t" + two + "\n" +
+                           "Pad C\t1 byte differs\tsame multisamples\tB002\t" + one + "\n" +
+                           "Bass\t1761 bytes differ\tother multisamples\tB001\t" + one + "\n");
+
+    const auto missing = fixtures::run_patchwell({"--similar", "Warm"}, folder.path);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "Error: The collection has no Program named \"Warm\".\n");
+    EXPECT_EQ(fixtures::run_patchwell({"--similar"}, folder.path).status, 2);
+}
+
 TEST_F(CollectionCommand, HelpNamesBothCommands) {
     const auto run = fixtures::run_patchwell({"--help"}, folder.path);
     EXPECT_NE(run.out.find("patchwell --import FILE..."), std::string::npos);
