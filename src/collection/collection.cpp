@@ -166,14 +166,16 @@ struct Collection::State {
         favourites = Statement(d, "SELECT id FROM sounds WHERE favourite <> 0 AND +kind = ?1 ORDER BY id");
         sounds_of_category = Statement(d, "SELECT id FROM sounds WHERE category = ?1 AND +kind = ?2 ORDER BY id");
         // Both give each sound once, in order: the index's rowid and the table's key are the sound.
+        // The kind is read from the small likeness rows, not from the sounds' own, which hold
+        // their data: a search finding thousands would otherwise read every one of them.
         text_matching = Statement(d, "SELECT rowid FROM search_text WHERE search_text MATCH ?1 ORDER BY rowid");
         pieces_matching = Statement(d, "SELECT rowid FROM search_pieces WHERE search_pieces MATCH ?1 ORDER BY rowid");
         text_matching_kind = Statement(d,
-            "SELECT search_text.rowid FROM search_text JOIN sounds ON sounds.id = search_text.rowid "
-            "WHERE search_text MATCH ?1 AND sounds.kind = ?2 ORDER BY search_text.rowid");
+            "SELECT search_text.rowid FROM search_text JOIN likeness ON likeness.sound = search_text.rowid "
+            "WHERE search_text MATCH ?1 AND likeness.kind = ?2 ORDER BY search_text.rowid");
         pieces_matching_kind = Statement(d,
-            "SELECT search_pieces.rowid FROM search_pieces JOIN sounds ON sounds.id = search_pieces.rowid "
-            "WHERE search_pieces MATCH ?1 AND sounds.kind = ?2 ORDER BY search_pieces.rowid");
+            "SELECT search_pieces.rowid FROM search_pieces JOIN likeness ON likeness.sound = search_pieces.rowid "
+            "WHERE search_pieces MATCH ?1 AND likeness.kind = ?2 ORDER BY search_pieces.rowid");
         places_of = Statement(d,
             "SELECT places.name, places.slot, sources.path, sources.kind, places.modified, places.added "
             "FROM places JOIN sources ON sources.id = places.source WHERE places.sound = ?1 "
