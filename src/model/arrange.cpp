@@ -233,6 +233,7 @@ void Model::copy_chosen() {
         if (const library::Program* program = program_at(slot)) copied.push_back(*program);
     if (copied.empty()) return;
     clipboard_ = std::move(copied);
+    cut_from_.assign(clipboard_.size(), std::nullopt);
     set_status("Copied " + programs_text(clipboard_.size()) + ".", StatusKind::Success);
 }
 
@@ -243,6 +244,8 @@ void Model::cut_chosen() {
         if (program_at(slot)) plan.placements.push_back({slot, Placement::From::Nothing, 0});
     if (plan.placements.empty()) return;
     copy_chosen();
+    cut_from_.clear();
+    for (const Placement& emptied : plan.placements) cut_from_.push_back(emptied.slot);
     plan.chosen = chosen;
     plan.selected = slot_of(selection_);
     const std::string cut = "Cut " + programs_text(plan.placements.size());

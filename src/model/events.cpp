@@ -187,6 +187,7 @@ Effects Model::handle(const Request& request) {
                        live_ = r.live;
                        if (!live_) live_due_.reset();
                    },
+                   [&](const request::SetFollow& r) { follow_ = r.follow; },
                    [&](const request::WriteRange& r) {
                        write_range(r.sources, sysex::Slot{r.bank, r.number}.index(), r.keep_gaps);
                    },
@@ -222,6 +223,7 @@ Effects Model::handle(const Request& request) {
                    [&](const request::Move& r) { move_chosen(r.by); },
                    [&](const request::CopyProgram& r) {
                        clipboard_ = {r.program};
+                       cut_from_ = {std::nullopt};
                        set_status("Copied \u201C" + r.program.name() + "\u201D: paste it into a slot in Banks.",
                                   StatusKind::Success);
                    },

@@ -108,6 +108,10 @@ struct SetChannel {
 struct SetLive {
     bool live = true;
 };
+// Whether the Combinations that play moved Programs follow them (on by default).
+struct SetFollow {
+    bool follow = true;
+};
 // Several values of one Program set at once (copied from another, or pasted): one step.
 struct SetValues {
     size_t slot = 0;
@@ -191,7 +195,7 @@ struct CopyProgram {
 
 using Request = std::variant<request::Select, request::SetValue, request::Rename, request::EndStep, request::Revert,
                              request::Undo, request::Redo, request::ShowPage, request::Write, request::SetChannel,
-                             request::SetLive, request::SetValues,
+                             request::SetLive, request::SetFollow, request::SetValues,
                              request::WriteRange, request::WriteChoice, request::Choose, request::Drop,
                              request::View, request::SetStatus, request::StartupEnded, request::GetEditBuffer,
                              request::GetSlot, request::GetBank, request::Send, request::Hear, request::HoldNotes, request::OpenFile,
@@ -256,6 +260,9 @@ public:
     // A start-up file's error stays in the status line over the first connection text.
     bool keep_startup_error() const { return keep_startup_error_; }
     bool live() const { return live_; }
+    // Moving, swapping, cutting and pasting or dropping Programs re-points the Combinations
+    // that play them, in the same step.
+    bool follow() const { return follow_; }
     // When the live change made last is sent, if one waits.
     const std::optional<Clock::time_point>& live_due() const { return live_due_; }
     uint8_t channel() const { return channel_; }
@@ -365,6 +372,7 @@ private:
     std::optional<std::pair<std::string, std::string>> connection_;
     bool keep_startup_error_ = false;
     bool live_ = true;
+    bool follow_ = true;
     std::optional<Clock::time_point> live_due_;
     uint8_t channel_ = 0;
     std::optional<std::pair<size_t, size_t>> bank_progress_;
@@ -373,6 +381,8 @@ private:
     History history_;
     std::optional<RangeWrite> range_write_;
     std::vector<library::Program> clipboard_;
+    // The slot each clipboard entry was cut from, for the Combinations to follow it to the paste.
+    std::vector<std::optional<size_t>> cut_from_;
     std::set<uint8_t> sounding_;
 
     void send_job(midi::Job job);
