@@ -254,6 +254,8 @@ struct App {
     // The editor page of the selected Program.
     void editor_page();
     void editor_header();
+    // The Combinations and Programs that play the selected Program (used_by.cpp).
+    void used_by_line();
     void name_field(const library::Program& program);
     void page_tabs();
     // "Play" and "Play with keys" (test_note.cpp).

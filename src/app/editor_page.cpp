@@ -130,6 +130,7 @@ void App::editor_header() {
     ImGui::SameLine();
     if (ImGui::GetContentRegionAvail().x < test_note_controls_width()) ImGui::NewLine();
     test_note_controls();
+    used_by_line();
 }
 
 void App::name_field(const library::Program& program) {

@@ -35,9 +35,8 @@ common::Expected<AddPlan> plan_add(const library::Library& set, const library::L
 
     AddPlan plan;
     for (size_t c : chosen)
-        if (const auto data = file.combination_data(c))
-            for (size_t slot : library::slots_named(*data))
-                if (!file.slots[slot]) plan.missing.push_back(slot);
+        for (size_t slot : library::slots_named(file.combinations[c]->data))
+            if (!file.slots[slot]) plan.missing.push_back(slot);
     std::sort(plan.missing.begin(), plan.missing.end());
     plan.missing.erase(std::unique(plan.missing.begin(), plan.missing.end()), plan.missing.end());
 
@@ -88,15 +87,9 @@ void add_to(library::Library& set, const library::Library& file, const AddPlan& 
         library::repoint_program(copy->data, plan.programs);
     }
     for (const auto& [from, to] : plan.combinations) {
-        std::optional<sysex::Bytes> data = file.combination_data(from);
-        if (!data) continue;
-        library::repoint_combination(*data, plan.programs);
-        const auto head = sysex::parse_head(file.combinations[from]->message);
-        const sysex::Bytes message =
-            sysex::Dump::stored_at({sysex::kCombinationObject.kind, static_cast<uint8_t>(to / sysex::kPerBank), to % sysex::kPerBank},
-                                   std::move(*data), head ? head->extra : 0)
-                .to_message(0);
-        set.combinations[to] = library::KeptDump{message, file.combinations[from]->origin};
+        std::optional<library::Program>& combination = set.combinations[to];
+        combination = file.combinations[from];
+        if (combination) library::repoint_combination(combination->data, plan.programs);
     }
 }
 

@@ -32,11 +32,9 @@ CheckCounts count_values(const Library& library, std::span<const params::Field* 
 }
 
 CheckCounts count_combination_values(const Library& library) {
-    // A Combination slot holds only dumps of the Combination's size, so every one unpacks whole.
-    std::vector<sysex::Bytes> data;
+    std::vector<std::span<const uint8_t>> combinations;
     for (const auto& slot : library.combinations)
-        if (slot) data.push_back(sysex::parse(slot->message)->data);
-    const std::vector<std::span<const uint8_t>> combinations(data.begin(), data.end());
+        if (slot) combinations.emplace_back(slot->data);
     return count(value_fields(params::object("combi")), combinations);
 }
 

@@ -81,8 +81,13 @@ std::vector<sysex::Bytes> Library::messages(uint8_t channel, std::optional<uint8
         message[2] = static_cast<uint8_t>(0x30 | (channel & 0x0F));
         return message;
     };
-    for (const auto& combination : combinations)
-        if (combination) messages.push_back(on_channel(combination->message));
+    for (size_t slot = 0; slot < combinations.size(); ++slot) {
+        const std::optional<Program>& combination = combinations[slot];
+        if (!combination) continue;
+        const sysex::ObjectAddress address{sysex::kCombinationObject.kind, static_cast<uint8_t>(slot / sysex::kPerBank),
+                                           slot % sysex::kPerBank};
+        messages.push_back(sysex::Dump::stored_at(address, combination->data, combination->extra).to_message(channel));
+    }
     for (const auto& [key, kept] : objects) messages.push_back(on_channel(kept.message));
     return messages;
 }

@@ -29,6 +29,11 @@ size_t Library::occupied() const {
 }
 
 bool Library::file_in_slot(sysex::Dump& dump, const std::string& origin, ImportSummary& summary) {
+    if (dump.stored && sysex::fills_slot(dump, sysex::kCombinationObject)) {
+        summary.kept++;
+        combinations[sysex::Slot::index_of(dump.bank, dump.index())] = Program{std::move(dump.data), origin, dump.extra};
+        return true;
+    }
     if (!sysex::is_whole_program(dump)) return false;
     Program program{std::move(dump.data), origin, dump.extra};
     if (!dump.stored) {
@@ -42,19 +47,12 @@ bool Library::file_in_slot(sysex::Dump& dump, const std::string& origin, ImportS
 
 std::optional<sysex::Bytes> Library::combination_data(size_t slot) const {
     if (slot >= combinations.size() || !combinations[slot]) return std::nullopt;
-    auto dump = sysex::parse(combinations[slot]->message);
-    if (!dump) return std::nullopt;
-    return std::move(dump->data);
+    return combinations[slot]->data;
 }
 
 void Library::keep(const sysex::Dump& head, sysex::Bytes message, const std::string& origin,
                    ImportSummary& summary) {
     summary.kept++;
-    if (head.stored && sysex::fills_slot(head, sysex::kCombinationObject)) {
-        combinations[sysex::Slot::index_of(head.bank, head.index())] =
-            KeptDump{std::move(message), origin};
-        return;
-    }
     const ObjectKey first{head.kind, head.stored, head.bank, head.index(), 0};
     size_t& seen = summary.parts[first];
     // A new import of an address replaces what an earlier one left there, every part of it.

@@ -20,8 +20,10 @@ namespace library {
 inline constexpr size_t kM50allSize = 3902758;
 inline constexpr size_t kM50allPrograms = 0x19AC20;
 
+// An object the editor holds in a slot and edits: a Program, or a Combination (same shape,
+// 2628 bytes). Both kinds have their name at bytes 0-23.
 struct Program {
-    std::vector<uint8_t> data;  // 1788 unpacked bytes; 0-23 are the name
+    std::vector<uint8_t> data;  // unpacked: 1788 bytes for a Program, 2628 for a Combination
     std::string origin;         // file name, or "M50"
     uint8_t extra = 0;          // header byte of the dump it came in
 
@@ -29,8 +31,7 @@ struct Program {
     void set_name(std::string_view text);
 };
 
-// A dump kept as it came, to be written back byte for byte: a Combination, a Global, a
-// Drum Kit, a pattern, a kind no one knows yet. Only its channel follows the save's.
+// A dump kept as it came, to be written back byte for byte: a Global, a Drum Kit, a pattern, a kind no one knows yet. Only its channel follows the save's.
 struct KeptDump {
     sysex::Bytes message;
     std::string origin;
@@ -59,9 +60,10 @@ struct ImportSummary {
 
 struct Library {
     std::vector<std::optional<Program>> slots = std::vector<std::optional<Program>>(sysex::kSlots);
-    // Combinations A000 … D127, by bank and number.
-    std::vector<std::optional<KeptDump>> combinations =
-        std::vector<std::optional<KeptDump>>(sysex::kCombinationSlots);
+    // Combinations A000 … D127, by bank and number, unpacked to be edited like Programs; a
+    // Combination saved unchanged packs back to the bytes it came in.
+    std::vector<std::optional<Program>> combinations =
+        std::vector<std::optional<Program>>(sysex::kCombinationSlots);
     // Every other dump, in the order of its key.
     std::map<ObjectKey, KeptDump> objects;
 
@@ -71,7 +73,7 @@ struct Library {
     size_t occupied() const;
 
     // Files a dump the M50 sent: a whole Program in its slot (or as the edit buffer), a
-    // whole Combination in its slot, anything else kept as it came.
+    // whole stored Combination in its slot, anything else kept as it came.
     void absorb_dump(sysex::Dump dump, const std::string& origin, ImportSummary& summary);
     ImportSummary absorb_sysex(std::span<const uint8_t> bytes, const std::string& origin);
     common::Expected<ImportSummary> absorb_m50all(std::span<const uint8_t> bytes,

@@ -19,19 +19,27 @@ std::optional<Bytes> entry(const std::map<size_t, Bytes>& points, size_t slot) {
 
 // "Not pasted: 3 Programs from E126 on would run past E127, the last slot."
 std::string past_the_end(const char* what, size_t count, size_t start) {
-    return std::string("Not ") + what + ": " + programs_text(count) + " from " + place_name(start) +
-           " on would run past " + place_name(kEditBufferSlot - 1) + ", the last slot.";
+    return std::string("Not ") + what + ": " + objects_text(count, start) + " from " + place_name(start) +
+           " on would run past " + place_name(edit_buffer_slot(kind_of(start)) - 1) + ", the last slot.";
+}
+
+// One past the last stored slot of the slot's kind; zero for no stored slot.
+size_t stored_end(size_t slot) {
+    return is_edit_buffer(slot) || slot >= kSlotCount ? 0 : edit_buffer_slot(kind_of(slot));
 }
 
 }  // namespace
 
-std::string programs_text(size_t count) {
-    return std::to_string(count) + (count == 1 ? " Program" : " Programs");
-}
+std::string programs_text(size_t count) { return sysex::count_of(count, sysex::kProgramObject); }
+
+std::string objects_text(size_t count, size_t slot) { return sysex::count_of(count, kind_of(slot)); }
 
 std::optional<Plan> plan_shift(const std::vector<size_t>& chosen, size_t selected, int by) {
     if (chosen.empty() || (by != -1 && by != 1)) return std::nullopt;
-    if (by < 0 ? chosen.front() == 0 : chosen.back() + 1 >= kEditBufferSlot) return std::nullopt;
+    if (stored_end(chosen.front()) == 0 || kind_of(chosen.front()).kind != kind_of(chosen.back()).kind)
+        return std::nullopt;
+    if (by < 0 ? chosen.front() == first_slot(kind_of(chosen.front())) : chosen.back() + 1 >= stored_end(chosen.back()))
+        return std::nullopt;
     const size_t low = by < 0 ? chosen.front() - 1 : chosen.front();
     const size_t high = by < 0 ? chosen.back() : chosen.back() + 1;
     // holder[i]: the slot whose Program ends up in slot low + i. Each chosen slot changes
@@ -52,7 +60,7 @@ std::optional<Plan> plan_shift(const std::vector<size_t>& chosen, size_t selecte
 }
 
 std::optional<Plan> plan_paste(size_t start, size_t count) {
-    if (count == 0 || start >= kEditBufferSlot || count > kEditBufferSlot - start) return std::nullopt;
+    if (count == 0 || count > stored_end(start) - std::min(start, stored_end(start))) return std::nullopt;
     Plan plan;
     for (size_t i = 0; i < count; ++i) {
         plan.placements.push_back({start + i, Placement::From::Clipboard, i});
@@ -64,7 +72,7 @@ std::optional<Plan> plan_paste(size_t start, size_t count) {
 
 std::optional<Plan> plan_drop(const std::vector<size_t>& sources, size_t target, bool copy) {
     const size_t count = sources.size();
-    if (count == 0 || target >= kEditBufferSlot || count > kEditBufferSlot - target) return std::nullopt;
+    if (count == 0 || count > stored_end(target) - std::min(target, stored_end(target))) return std::nullopt;
     Plan plan;
     for (size_t i = 0; i < count; ++i) {
         const size_t slot = target + i;
@@ -115,8 +123,13 @@ void Model::choose(const Chosen& chosen) {
 }
 
 void Model::pick(size_t slot, PickHow how, const std::vector<size_t>& shown) {
-    if (slot >= kEditBufferSlot) return;
-    const std::vector<size_t> current = selected_slots();
+    if (stored_end(slot) == 0) return;
+    std::vector<size_t> current = selected_slots();
+    // Rows of two kinds are never chosen together: a click on the other kind starts afresh.
+    if (!current.empty() && kind_of(current.front()).kind != kind_of(slot).kind) {
+        current.clear();
+        how = PickHow::Only;
+    }
     switch (how) {
         case PickHow::Only:
             chosen_ = {slot};
@@ -142,8 +155,8 @@ void Model::pick(size_t slot, PickHow how, const std::vector<size_t>& shown) {
             const size_t from = anchored ? anchor_ : current.empty() ? slot : slot_of(selection_);
             std::vector<size_t> rows = shown;
             if (rows.empty()) {
-                rows.resize(kEditBufferSlot);
-                std::iota(rows.begin(), rows.end(), size_t{0});
+                rows.resize(stored_end(slot) - first_slot(kind_of(slot)));
+                std::iota(rows.begin(), rows.end(), first_slot(kind_of(slot)));
             }
             const auto a = std::find(rows.begin(), rows.end(), from);
             const auto b = std::find(rows.begin(), rows.end(), slot);
@@ -162,7 +175,9 @@ void Model::pick(size_t slot, PickHow how, const std::vector<size_t>& shown) {
 
 void Model::pick_all(const std::vector<size_t>& shown) {
     std::vector<size_t> rows;
-    std::copy_if(shown.begin(), shown.end(), std::back_inserter(rows), [](size_t s) { return s < kEditBufferSlot; });
+    std::copy_if(shown.begin(), shown.end(), std::back_inserter(rows), [&](size_t s) {
+        return stored_end(s) != 0 && kind_of(s).kind == kind_of(shown.front()).kind;
+    });
     if (rows.empty()) return;
     const bool listed = selection_.is_stored() && std::find(rows.begin(), rows.end(), slot_of(selection_)) != rows.end();
     if (!listed) {
@@ -215,7 +230,27 @@ void Model::carry_out(const Plan& plan, std::string label) {
         step.changes.push_back(Change{slot, {}, std::move(replacement)});
     }
     step.chosen_after = Chosen{plan.selected, plan.chosen};
+    if (follow_ && kind_of(plan.placements.front().slot).kind == sysex::kProgramKind) {
+        const auto holds = [&](size_t slot) { return program_at(slot) != nullptr; };
+        if (const size_t following = follow(step, relocation_of(plan, holds, cut_from_)))
+            step.label += "; " + std::to_string(following) +
+                          (following == 1 ? " Combination follows" : " Combinations follow");
+    }
     apply_step(history_.add(std::move(step)), true);
+}
+
+size_t Model::follow(Step& step, const library::Relocation& relocation) {
+    if (relocation.empty()) return 0;
+    size_t following = 0;
+    for (size_t slot = kFirstCombinationSlot; slot < kCombinationEditBufferSlot; ++slot) {
+        const library::Program* combination = program_at(slot);
+        if (!combination) continue;
+        Bytes repointed = combination->data;
+        if (library::repoint_combination(repointed, relocation) == 0) continue;
+        step.changes.push_back(Change{slot, diff(combination->data, repointed), nullptr});
+        ++following;
+    }
+    return following;
 }
 
 void Model::move_chosen(int by) {
@@ -224,17 +259,20 @@ void Model::move_chosen(int by) {
     if (programs == 0) return;
     const std::optional<Plan> plan = plan_shift(chosen, slot_of(selection_), by);
     if (!plan) return;  // at the first or the last slot
-    carry_out(*plan, "Move " + programs_text(static_cast<size_t>(programs)) + " to " + place_name(plan->chosen.front()));
+    carry_out(*plan, "Move " + objects_text(static_cast<size_t>(programs), chosen.front()) + " to " +
+                         place_name(plan->chosen.front()));
 }
 
 void Model::copy_chosen() {
+    const std::vector<size_t> chosen = selected_slots();
     std::vector<library::Program> copied;
-    for (size_t slot : selected_slots())
+    for (size_t slot : chosen)
         if (const library::Program* program = program_at(slot)) copied.push_back(*program);
     if (copied.empty()) return;
     clipboard_ = std::move(copied);
     cut_from_.assign(clipboard_.size(), std::nullopt);
-    set_status("Copied " + programs_text(clipboard_.size()) + ".", StatusKind::Success);
+    clipboard_kind_ = kind_of(chosen.front()).kind;
+    set_status("Copied " + objects_text(clipboard_.size(), chosen.front()) + ".", StatusKind::Success);
 }
 
 void Model::cut_chosen() {
@@ -248,7 +286,7 @@ void Model::cut_chosen() {
     for (const Placement& emptied : plan.placements) cut_from_.push_back(emptied.slot);
     plan.chosen = chosen;
     plan.selected = slot_of(selection_);
-    const std::string cut = "Cut " + programs_text(plan.placements.size());
+    const std::string cut = "Cut " + objects_text(plan.placements.size(), chosen.front());
     carry_out(plan, cut + " from " + place_name(plan.placements.front().slot));
     set_status(cut + ".", StatusKind::Success);
 }
@@ -256,24 +294,31 @@ void Model::cut_chosen() {
 void Model::paste() {
     if (clipboard_.empty()) return set_status("Nothing to paste: copy Programs first.", StatusKind::Error);
     if (!selection_.is_stored()) return set_status("Choose a slot to paste into.", StatusKind::Error);
+    const sysex::ObjectKind& kind = clipboard_kind();
+    if (selection_.object != kind.kind)
+        return set_status("The clipboard holds " + std::string(kind.plural) + ": choose a " + std::string(kind.name) +
+                              " slot to paste into.",
+                          StatusKind::Error);
     const size_t start = slot_of(selection_);
     const std::optional<Plan> plan = plan_paste(start, clipboard_.size());
     if (!plan) return set_status(past_the_end("pasted", clipboard_.size(), start), StatusKind::Error);
-    carry_out(*plan, "Paste " + programs_text(clipboard_.size()) + " at " + place_name(start));
-    set_status("Pasted " + programs_text(clipboard_.size()) + " at " + place_name(start) + ".", StatusKind::Success);
+    const std::string pasted = objects_text(clipboard_.size(), start);
+    carry_out(*plan, "Paste " + pasted + " at " + place_name(start));
+    set_status("Pasted " + pasted + " at " + place_name(start) + ".", StatusKind::Success);
 }
 
 void Model::drop(const std::vector<size_t>& from, size_t to, bool copy) {
     std::vector<size_t> sources;
+    if (stored_end(to) == 0) return;
     for (size_t slot : std::set<size_t>(from.begin(), from.end()))
-        if (slot < kEditBufferSlot && program_at(slot)) sources.push_back(slot);
-    if (sources.empty() || to >= kEditBufferSlot) return;
+        if (stored_end(slot) == stored_end(to) && program_at(slot)) sources.push_back(slot);
+    if (sources.empty()) return;
     if (!copy && sources.size() == 1 && sources.front() != to && program_at(to))
         return carry_out(plan_swap(sources.front(), to),
                          "Swap " + place_name(sources.front()) + " and " + place_name(to));
     const std::optional<Plan> plan = plan_drop(sources, to, copy);
     if (!plan) return set_status(past_the_end(copy ? "copied" : "moved", sources.size(), to), StatusKind::Error);
-    carry_out(*plan, (copy ? "Copy " : "Move ") + programs_text(sources.size()) + " to " + place_name(to));
+    carry_out(*plan, (copy ? "Copy " : "Move ") + objects_text(sources.size(), to) + " to " + place_name(to));
 }
 
 }  // namespace model

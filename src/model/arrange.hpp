@@ -1,6 +1,7 @@
 #pragma once
-// Rearranging the stored slots: what each slot holds after Programs are moved, copied,
-// cut, pasted, dropped or swapped. Only the plan; the model carries it out as one step.
+// Rearranging the stored slots: what each slot holds after Programs or Combinations are
+// moved, copied, cut, pasted, dropped or swapped, always within the slots of their own
+// kind. Only the plan; the model carries it out as one step.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -53,5 +54,7 @@ library::Relocation relocation_of(const Plan& plan, const std::function<bool(siz
 
 // "1 Program", "3 Programs".
 std::string programs_text(size_t count);
+// The same for the kind of the slot: "3 Combinations" for a Combination slot.
+std::string objects_text(size_t count, size_t slot);
 
 }  // namespace model

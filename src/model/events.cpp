@@ -44,9 +44,10 @@ Effects Model::apply(midi::Event event, std::string_view source) {
                 end_step();
                 // The bank read is shown from its first Program, chosen as a click chooses it.
                 if (const std::optional<size_t> first = std::exchange(first_read_, std::nullopt)) pick(*first, PickHow::Only);
-                std::string text = "Read " + std::to_string(e.read) + " of " + programs_text(e.total) + ".";
+                const sysex::ObjectKind& kind = edited_kind(reading_kind_);
+                std::string text = "Read " + std::to_string(e.read) + " of " + sysex::count_of(e.total, kind) + ".";
                 for (const std::string& slot : e.refused)
-                    text += " The M50's answer for " + slot + " was not a whole Program.";
+                    text += " The M50's answer for " + slot + " was not a whole " + std::string(kind.name) + ".";
                 if (!e.stopped.empty()) text += " " + e.stopped;
                 set_status(std::move(text),
                            e.read == e.total && e.refused.empty() ? StatusKind::Success : StatusKind::Error);
@@ -62,7 +63,9 @@ Effects Model::apply(midi::Event event, std::string_view source) {
                 set_status("Backup kept: " + e.path, StatusKind::Neutral);
             },
             [&](midi::event::RangeWritten& e) {
-                std::string text = "Wrote " + std::to_string(e.written) + " of " + programs_text(e.total) + ".";
+                const size_t written_from = range_write_ && !range_write_->sources.empty() ? range_write_->sources.front() : 0;
+                std::string text =
+                    "Wrote " + std::to_string(e.written) + " of " + objects_text(e.total, written_from) + ".";
                 if (!e.stopped.empty()) text += " " + e.stopped;
                 set_status(std::move(text), e.written == e.total ? StatusKind::Success : StatusKind::Error);
                 range_written(e);
@@ -73,8 +76,10 @@ Effects Model::apply(midi::Event event, std::string_view source) {
 }
 
 void Model::absorb_dump(sysex::Dump dump, std::string_view source) {
-    if (!sysex::is_whole_program(dump)) return;
-    const size_t slot = dump.stored ? dump.slot().index() : kEditBufferSlot;
+    const bool combination = sysex::fills_slot(dump, sysex::kCombinationObject);
+    if (!combination && !sysex::is_whole_program(dump)) return;
+    const sysex::ObjectKind& kind = combination ? sysex::kCombinationObject : sysex::kProgramObject;
+    const size_t slot = dump.stored ? slot_at(kind, dump.bank, dump.number) : edit_buffer_slot(kind);
     library::Program program{std::move(dump.data), std::string(source), dump.extra};
     const std::string name = program.name();
 
@@ -86,8 +91,7 @@ void Model::absorb_dump(sysex::Dump dump, std::string_view source) {
     Step fresh;
     fresh.kind = StepKind::Read;
     fresh.page = page_;
-    fresh.label = reading ? "Read from the M50" : "Read " + (dump.stored ? place_name(slot) : "the edit buffer") +
-                                                      " from the M50";
+    fresh.label = reading ? "Read from the M50" : "Read " + source_name(slot) + " from the M50";
     Step& step = joins ? history_.steps.back() : fresh;
     replace(step, slot, std::move(program));
     if (!joins && !fresh.changes.empty()) {
@@ -96,15 +100,16 @@ void Model::absorb_dump(sysex::Dump dump, std::string_view source) {
     }
 
     if (reading && dump.stored && program_at(slot) && !first_read_) first_read_ = slot;
-    if (const library::Program* filed = program_at(slot))
+    // The collection keeps the Programs read; Combinations are kept by the library only.
+    if (const library::Program* filed = program_at(slot); filed && !combination)
         effects_.emplace_back(
             effect::Collect{dump.stored ? sysex::slot_name(dump.bank, dump.number) : std::string("EDIT"), *filed});
     if (slot == slot_of(selection_)) end_name_edit();
     if (dump.stored) {
         set_status("Read " + place_name(slot), StatusKind::Success);
     } else {
-        set_status("Read the edit buffer: " + name, StatusKind::Success);
-        selection_ = Selection::edit_buffer();
+        set_status("Read " + source_name(slot) + ": " + name, StatusKind::Success);
+        selection_ = Selection::edit_buffer(kind.kind);
         end_name_edit();
     }
 }
@@ -141,16 +146,16 @@ bool Model::open_file(const std::filesystem::path& path) {
     step.kind = StepKind::Open;
     step.label = "Open " + library::display_name(path);
     step.page = page_;
+    const std::vector<std::string> others = loaded.other_counts();
     for (size_t slot = 0; slot < sysex::kSlots; ++slot)
         if (loaded.slots[slot]) replace(step, slot, std::move(loaded.slots[slot]));
     if (summary->edit_buffer) replace(step, kEditBufferSlot, std::move(summary->edit_buffer));
+    for (size_t slot = 0; slot < loaded.combinations.size(); ++slot)
+        if (loaded.combinations[slot]) replace(step, kFirstCombinationSlot + slot, std::move(loaded.combinations[slot]));
     if (!step.changes.empty()) history_.add(std::move(step));
     if (program_at(slot_of(selection_))) end_name_edit();
-    const std::vector<std::string> others = loaded.other_counts();
     // The file's other kinds are kept as they came, so that saving everything writes them
     // back; they are not edited here, so they stay outside the history.
-    for (size_t slot = 0; slot < loaded.combinations.size(); ++slot)
-        if (loaded.combinations[slot]) library_.combinations[slot] = std::move(loaded.combinations[slot]);
     for (auto& [key, kept] : loaded.objects) library_.objects.insert_or_assign(key, std::move(kept));
     std::string text = library::display_name(path) + ": " + programs_text(summary->stored);
     for (size_t i = 0; i < others.size(); ++i) text += (i ? ", " : "; also ") + others[i];
@@ -189,7 +194,12 @@ Effects Model::handle(const Request& request) {
                    },
                    [&](const request::SetFollow& r) { follow_ = r.follow; },
                    [&](const request::WriteRange& r) {
-                       write_range(r.sources, sysex::Slot{r.bank, r.number}.index(), r.keep_gaps);
+                       const sysex::ObjectKind& kind = r.sources.empty() ? sysex::kProgramObject : kind_of(r.sources.front());
+                       if (!sysex::Slot{r.bank, r.number}.valid(kind))
+                           return set_status("There is no slot " + sysex::slot_name(r.bank, r.number) + " of " +
+                                                 std::string(kind.plural) + ".",
+                                             StatusKind::Error);
+                       write_range(r.sources, slot_at(kind, r.bank, r.number), r.keep_gaps);
                    },
                    [&](const request::WriteChoice& r) {
                        switch (r.choice) {
@@ -205,11 +215,11 @@ Effects Model::handle(const Request& request) {
                    [&](const request::View& r) { viewed_ = r.program; },
                    [&](const request::SetStatus& r) { set_status(r.text, r.kind); },
                    [&](const request::StartupEnded&) { keep_startup_error_ = status_kind_ == StatusKind::Error; },
-                   [&](const request::GetEditBuffer&) { request_edit_buffer(); },
-                   [&](const request::GetSlot& r) { request_slot(r.bank, r.number); },
-                   [&](const request::GetBank& r) { request_bank(r.bank); },
+                   [&](const request::GetEditBuffer& r) { request_edit_buffer(edited_kind(r.object)); },
+                   [&](const request::GetSlot& r) { request_slot(r.bank, r.number, edited_kind(r.object)); },
+                   [&](const request::GetBank& r) { request_bank(r.bank, edited_kind(r.object)); },
                    [&](const request::Send&) { send(); },
-                   [&](const request::Hear& r) { send_data(r.data, r.extra); },
+                   [&](const request::Hear& r) { send_data(r.data, r.extra, edited_kind(r.object)); },
                    [&](const request::HoldNotes& r) { hold_notes(r.notes, r.velocity); },
                    [&](const request::OpenFile& r) {
                        if (open_file(r.path)) effects_.emplace_back(effect::Opened{r.path});
@@ -224,6 +234,7 @@ Effects Model::handle(const Request& request) {
                    [&](const request::CopyProgram& r) {
                        clipboard_ = {r.program};
                        cut_from_ = {std::nullopt};
+                       clipboard_kind_ = sysex::kProgramObject.kind;
                        set_status("Copied \u201C" + r.program.name() + "\u201D: paste it into a slot in Banks.",
                                   StatusKind::Success);
                    },

@@ -12,22 +12,55 @@ constexpr auto kLiveDelay = std::chrono::milliseconds(140);
 
 }  // namespace
 
+const sysex::ObjectKind& kind_of(size_t slot) {
+    return slot < kFirstCombinationSlot ? sysex::kProgramObject : sysex::kCombinationObject;
+}
+
+const sysex::ObjectKind& edited_kind(uint8_t kind) {
+    return kind == sysex::kCombinationObject.kind ? sysex::kCombinationObject : sysex::kProgramObject;
+}
+
+bool is_edit_buffer(size_t slot) { return slot == kEditBufferSlot || slot == kCombinationEditBufferSlot; }
+
+size_t first_slot(const sysex::ObjectKind& kind) {
+    return kind.kind == sysex::kCombinationObject.kind ? kFirstCombinationSlot : 0;
+}
+
+size_t edit_buffer_slot(const sysex::ObjectKind& kind) {
+    return kind.kind == sysex::kCombinationObject.kind ? kCombinationEditBufferSlot : kEditBufferSlot;
+}
+
+sysex::Slot place_of(size_t slot) { return sysex::Slot::at(slot - first_slot(kind_of(slot))); }
+
+size_t slot_at(const sysex::ObjectKind& kind, size_t bank, size_t number) {
+    return first_slot(kind) + sysex::Slot::index_of(bank, number);
+}
+
+bool valid(Selection selection) {
+    return !selection.is_stored() ||
+           sysex::Slot{selection.bank, selection.number}.valid(edited_kind(selection.object));
+}
+
 size_t slot_of(Selection selection) {
-    return selection.is_stored() ? sysex::Slot{selection.bank, selection.number}.index() : kEditBufferSlot;
+    const sysex::ObjectKind& kind = edited_kind(selection.object);
+    return selection.is_stored() ? slot_at(kind, selection.bank, selection.number) : edit_buffer_slot(kind);
 }
 
 Selection selection_of(size_t slot) {
-    if (slot >= kEditBufferSlot) return Selection::edit_buffer();
-    return Selection::stored(sysex::Slot::at(slot).bank, sysex::Slot::at(slot).number);
+    const uint8_t object = kind_of(slot).kind;
+    if (is_edit_buffer(slot) || slot >= kSlotCount) return Selection::edit_buffer(object);
+    const sysex::Slot place = place_of(slot);
+    return Selection::stored(place.bank, place.number, object);
 }
 
 std::string place_name(size_t slot) {
-    if (slot >= kEditBufferSlot) return "edit buffer";
-    return sysex::Slot::at(slot).name();
+    const std::string kind = kind_of(slot).kind == sysex::kProgramKind ? "" : std::string(kind_of(slot).name) + " ";
+    if (is_edit_buffer(slot) || slot >= kSlotCount) return kind + "edit buffer";
+    return kind + place_of(slot).name();
 }
 
 std::string source_name(size_t slot) {
-    return slot >= kEditBufferSlot ? "the edit buffer" : place_name(slot);
+    return is_edit_buffer(slot) ? "the " + place_name(slot) : place_name(slot);
 }
 
 std::string preset_file_name(std::string_view name, std::string_view extension) {
@@ -47,22 +80,32 @@ std::string preset_file_name(std::string_view name, std::string_view extension) 
 // Reading.
 
 const library::Program* Model::program_at(size_t slot) const {
-    if (slot == kEditBufferSlot) return edit_buffer_ ? &*edit_buffer_ : nullptr;
-    if (slot > kEditBufferSlot) return nullptr;
-    return library_.at(sysex::Slot::at(slot));
+    if (slot >= kSlotCount) return nullptr;
+    const std::optional<library::Program>& held = const_cast<Model*>(this)->slot_ref(slot);
+    return held ? &*held : nullptr;
 }
 
 const library::Program* Model::selected_program() const {
     if (const library::Program* shown = viewed()) return shown;
-    if (selection_.is_stored() && !sysex::Slot{selection_.bank, selection_.number}.valid())
-        return nullptr;
+    if (!valid(selection_)) return nullptr;
     return program_at(slot_of(selection_));
 }
 
-library::Program* Model::program_mut(size_t slot) { return const_cast<library::Program*>(program_at(slot)); }
+library::Program* Model::program_mut(size_t slot) {
+    ++changes_;
+    return const_cast<library::Program*>(program_at(slot));
+}
+
+const library::UsersIndex& Model::users() const {
+    if (!users_ || users_->first != changes_) users_.emplace(changes_, library::UsersIndex(library_));
+    return users_->second;
+}
 
 std::optional<library::Program>& Model::slot_ref(size_t slot) {
-    return slot == kEditBufferSlot ? edit_buffer_ : library_.slots[slot];
+    if (slot == kEditBufferSlot) return edit_buffer_;
+    if (slot == kCombinationEditBufferSlot) return combination_edit_buffer_;
+    if (slot < kEditBufferSlot) return library_.slots[slot];
+    return library_.combinations.at(slot - kFirstCombinationSlot);
 }
 
 std::vector<size_t> Model::selected_slots() const {
@@ -256,29 +299,38 @@ void Model::redo() {
     ++history_.done;
 }
 
-void Model::request_edit_buffer() {
-    send_job(midi::job::Request{sysex::request_current(channel_, sysex::kProgramKind), sysex::kProgramKind,
-                                "the edit buffer"});
+void Model::request_edit_buffer(const sysex::ObjectKind& kind) {
+    send_job(midi::job::Request{sysex::request_current(channel_, kind.kind), kind.kind,
+                                source_name(edit_buffer_slot(kind))});
 }
 
-void Model::request_slot(uint8_t bank, uint8_t number) {
-    send_job(midi::job::Request{sysex::request_stored(channel_, sysex::kProgramKind, bank, number),
-                                sysex::kProgramKind, sysex::slot_name(bank, number)});
+void Model::request_slot(uint8_t bank, uint8_t number, const sysex::ObjectKind& kind) {
+    if (!sysex::Slot{bank, number}.valid(kind)) return;
+    send_job(midi::job::Request{sysex::request_stored(channel_, kind.kind, bank, number), kind.kind,
+                                place_name(slot_at(kind, bank, number))});
 }
 
-void Model::request_bank(uint8_t bank) {
-    send_job(midi::job::RequestMany{sysex::bank_requests(channel_, bank), sysex::kProgramKind,
-                                    std::string("bank ") + sysex::bank_letter(bank), {}});
+void Model::request_bank(uint8_t bank, const sysex::ObjectKind& kind) {
+    if (bank >= kind.banks) return;
+    std::vector<Bytes> requests;
+    for (size_t number = 0; number < kind.per_bank; ++number)
+        requests.push_back(sysex::request_stored(channel_, kind.kind, bank, number));
+    reading_kind_ = kind.kind;
+    const std::string of = kind.kind == sysex::kProgramKind ? "" : " of " + std::string(kind.plural);
+    send_job(midi::job::RequestMany{std::move(requests), kind.kind,
+                                    std::string("bank ") + sysex::bank_letter(bank) + of, {}});
 }
 
 void Model::send() {
     const library::Program* program = selected_program();
     if (!program) return;
-    send_data(program->data, program->extra);
+    // A Program shown in place of the selection is a Program, whatever is selected.
+    send_data(program->data, program->extra, viewed() ? sysex::kProgramObject : edited_kind(selection_.object));
 }
 
-void Model::send_data(std::span<const uint8_t> data, uint8_t extra) {
-    midi::job::Send job{30, {sysex::mode_change(channel_, sysex::kProgramMode), sysex::edit_buffer_dump(channel_, data, extra)}};
+void Model::send_data(std::span<const uint8_t> data, uint8_t extra, const sysex::ObjectKind& kind) {
+    sysex::Dump dump{Bytes(data.begin(), data.end()), false, 0, 0, kind.kind, extra};
+    midi::job::Send job{30, {sysex::mode_change(channel_, *kind.write_mode), dump.to_message(channel_)}};
     send_job(midi::Job(std::in_place_type<midi::job::Send>, std::move(job)));
 }
 
@@ -303,7 +355,11 @@ bool Model::set_values(size_t slot, std::span<const FieldValue> values, std::str
 
 void Model::write(uint8_t bank, uint8_t number) {
     if (viewed() || !selected_program()) return;
-    write_range({slot_of(selection_)}, sysex::Slot::index_of(bank, number));
+    const sysex::ObjectKind& kind = edited_kind(selection_.object);
+    if (!sysex::Slot{bank, number}.valid(kind))
+        return set_status("There is no " + std::string(kind.name) + " slot " + sysex::slot_name(bank, number) + ".",
+                          StatusKind::Error);
+    write_range({slot_of(selection_)}, slot_at(kind, bank, number));
 }
 
 void Model::schedule_live_send() {
@@ -322,6 +378,7 @@ void Model::mark_saved(const std::vector<size_t>& slots) {
 }
 
 void Model::replace(Step& step, size_t slot, std::optional<library::Program> program) {
+    ++changes_;
     std::optional<library::Program>& target = slot_ref(slot);
     // Filling an empty slot loses nothing, so it is no step of its own.
     if (target) {

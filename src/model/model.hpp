@@ -4,6 +4,7 @@
 // which keep the undo history; panels only read the model and hand back requests.
 // What a change needs done outside (a message sent, a Program collected) comes back
 // from handle() and apply() as effects, for the window to carry out.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -18,38 +19,72 @@
 #include <vector>
 
 #include "library/library.hpp"
+#include "library/timbres.hpp"
+#include "library/users.hpp"
 #include "midi/job.hpp"
 #include "model/copy_values.hpp"
 #include "model/history.hpp"
 #include "model/range_write.hpp"
 #include "model/regular_file.hpp"
 #include "params/map.hpp"
+#include "sysex/kinds.hpp"
+#include "sysex/m50.hpp"
 
 namespace model {
 
 using Clock = std::chrono::steady_clock;
 
+// What the editor shows: a stored object by bank and number, or an edit buffer, of a
+// Program or a Combination (`object`: the kind number, sysex::kProgramObject.kind or
+// sysex::kCombinationObject.kind).
 struct Selection {
     enum class Kind { EditBuffer, Stored };
     Kind kind = Kind::EditBuffer;
     uint8_t bank = 0;
     uint8_t number = 0;
+    uint8_t object = sysex::kProgramObject.kind;
 
-    static Selection edit_buffer() { return {}; }
-    static Selection stored(uint8_t bank, uint8_t number) { return {Kind::Stored, bank, number}; }
+    static Selection edit_buffer(uint8_t object = sysex::kProgramObject.kind) {
+        return {Kind::EditBuffer, 0, 0, object};
+    }
+    static Selection stored(uint8_t bank, uint8_t number, uint8_t object = sysex::kProgramObject.kind) {
+        return {Kind::Stored, bank, number, object};
+    }
     bool is_stored() const { return kind == Kind::Stored; }
+    bool is_combination() const { return object == sysex::kCombinationObject.kind; }
     bool operator==(const Selection&) const = default;
 };
 
 enum class StatusKind { Neutral = 0, Success = 1, Error = 2 };
 
-// Slots are numbered bank by bank; the edit buffer comes after the last one.
+// The model's slots, one numbering for every kind it edits: Programs A000-E127 (0-639),
+// the Program edit buffer, Combinations A000-D127, then the Combination edit buffer. Each
+// kind's edit buffer comes right after its last stored slot. History steps, revert
+// points, saved marks and the chosen rows all speak of these slots.
 inline constexpr size_t kEditBufferSlot = sysex::kSlots;
+inline constexpr size_t kFirstCombinationSlot = kEditBufferSlot + 1;
+inline constexpr size_t kCombinationEditBufferSlot = kFirstCombinationSlot + sysex::kCombinationSlots;
+inline constexpr size_t kSlotCount = kCombinationEditBufferSlot + 1;
+
+// The kind the slot holds: Program or Combination (Combination past the last slot too).
+const sysex::ObjectKind& kind_of(size_t slot);
+// The kind of a kind number the model edits; Program for any other.
+const sysex::ObjectKind& edited_kind(uint8_t kind);
+bool is_edit_buffer(size_t slot);
+// Stored slots of the kind are first_slot(kind) … edit_buffer_slot(kind) - 1.
+size_t first_slot(const sysex::ObjectKind& kind);
+size_t edit_buffer_slot(const sysex::ObjectKind& kind);
+// A stored slot's bank and number within its kind: Combination B010 is {1, 10}.
+sysex::Slot place_of(size_t slot);
+// The slot of a stored object of the kind; bank and number must be among the kind's.
+size_t slot_at(const sysex::ObjectKind& kind, size_t bank, size_t number);
+// The selection is of a kind's edit buffer or of one of its stored slots.
+bool valid(Selection selection);
 size_t slot_of(Selection selection);
 Selection selection_of(size_t slot);
-// "A000", or "edit buffer".
+// "A000", "edit buffer", "Combination A000" or "Combination edit buffer".
 std::string place_name(size_t slot);
-// "A000", or "the edit buffer": where values came from, as a step's name says it.
+// The same, as a step's name says where values came from: "the edit buffer".
 std::string source_name(size_t slot);
 
 // A file name made from a Program's name: characters a file name cannot hold
@@ -143,14 +178,19 @@ struct SetStatus {
 // Start-up is over: an error its files left in the status line stays over the first
 // connection text.
 struct StartupEnded {};
-// Reading from the M50: its edit buffer, one slot, or a whole bank.
-struct GetEditBuffer {};
+// Reading from the M50: its edit buffer, one slot, or a whole bank, of Programs or of
+// Combinations (`object`, a kind number).
+struct GetEditBuffer {
+    uint8_t object = sysex::kProgramObject.kind;
+};
 struct GetSlot {
     uint8_t bank = 0;
     uint8_t number = 0;
+    uint8_t object = sysex::kProgramObject.kind;
 };
 struct GetBank {
     uint8_t bank = 0;
+    uint8_t object = sysex::kProgramObject.kind;
 };
 // The selected Program to the M50's edit buffer.
 struct Send {};
@@ -158,6 +198,7 @@ struct Send {};
 struct Hear {
     std::vector<uint8_t> data;
     uint8_t extra = 0;
+    uint8_t object = sysex::kProgramObject.kind;
 };
 // The notes to sound now on the M50's channel (the test note, the computer keys): those
 // sounding and not listed stop, those listed and not sounding start. Nothing is sent of the
@@ -251,6 +292,7 @@ public:
     // Reading the state; it changes only through the operations below, handle() and apply().
     const library::Library& library() const { return library_; }
     const std::optional<library::Program>& edit_buffer() const { return edit_buffer_; }
+    const std::optional<library::Program>& combination_edit_buffer() const { return combination_edit_buffer_; }
     const Selection& selection() const { return selection_; }
     unsigned page() const { return page_; }
     const std::string& status() const { return status_; }
@@ -263,6 +305,8 @@ public:
     // Moving, swapping, cutting and pasting or dropping Programs re-points the Combinations
     // that play them, in the same step.
     bool follow() const { return follow_; }
+    // Who plays each Program: built again only after the library's objects changed.
+    const library::UsersIndex& users() const;
     // When the live change made last is sent, if one waits.
     const std::optional<Clock::time_point>& live_due() const { return live_due_; }
     uint8_t channel() const { return channel_; }
@@ -271,8 +315,9 @@ public:
     const History& history() const { return history_; }
     // The range write the Write dialog shows, from its start until the dialog closes.
     const std::optional<RangeWrite>& range_write() const { return range_write_; }
-    // The Programs copied or cut, in slot order, for a paste.
+    // The Programs or Combinations copied or cut, in slot order, for a paste; all of one kind.
     const std::vector<library::Program>& clipboard() const { return clipboard_; }
+    const sysex::ObjectKind& clipboard_kind() const { return edited_kind(clipboard_kind_); }
     // Where backups of the M50's slots go.
     common::Expected<std::filesystem::path> backup_folder() const;
     // The model's clock.
@@ -316,13 +361,15 @@ public:
     void revert();
     void undo();
     void redo();
-    void request_edit_buffer();
-    void request_slot(uint8_t bank, uint8_t number);
-    void request_bank(uint8_t bank);
-    // The selected Program to the M50's edit buffer.
+    // Reads from the M50, of the kind (Program unless told).
+    void request_edit_buffer(const sysex::ObjectKind& kind = sysex::kProgramObject);
+    void request_slot(uint8_t bank, uint8_t number, const sysex::ObjectKind& kind = sysex::kProgramObject);
+    void request_bank(uint8_t bank, const sysex::ObjectKind& kind = sysex::kProgramObject);
+    // The selected Program or Combination to the M50's edit buffer of its kind, in its mode.
     void send();
-    // These data to the M50's edit buffer, to hear them; nothing in the library changes.
-    void send_data(std::span<const uint8_t> data, uint8_t extra);
+    // These data to the M50's edit buffer of the kind, to hear them; nothing in the library changes.
+    void send_data(std::span<const uint8_t> data, uint8_t extra,
+                   const sysex::ObjectKind& kind = sysex::kProgramObject);
     // Note on and note off on the M50's channel until these notes sound (request::HoldNotes).
     void hold_notes(const std::vector<uint8_t>& notes, uint8_t velocity);
     // The notes sounding on the M50, started by hold_notes and not yet stopped.
@@ -365,6 +412,7 @@ private:
     Options options_;
     library::Library library_;
     std::optional<library::Program> edit_buffer_;
+    std::optional<library::Program> combination_edit_buffer_;
     Selection selection_;
     unsigned page_ = 0;
     std::string status_ = "Looking for the M50…";
@@ -373,6 +421,9 @@ private:
     bool keep_startup_error_ = false;
     bool live_ = true;
     bool follow_ = true;
+    // Counts changes to the objects of the library, so that the users index knows when it is stale.
+    uint64_t changes_ = 0;
+    mutable std::optional<std::pair<uint64_t, library::UsersIndex>> users_;
     std::optional<Clock::time_point> live_due_;
     uint8_t channel_ = 0;
     std::optional<std::pair<size_t, size_t>> bank_progress_;
@@ -383,6 +434,9 @@ private:
     std::vector<library::Program> clipboard_;
     // The slot each clipboard entry was cut from, for the Combinations to follow it to the paste.
     std::vector<std::optional<size_t>> cut_from_;
+    uint8_t clipboard_kind_ = sysex::kProgramObject.kind;
+    // The kind of the bank read under way, for its closing words.
+    uint8_t reading_kind_ = sysex::kProgramObject.kind;
     std::set<uint8_t> sounding_;
 
     void send_job(midi::Job job);
@@ -428,6 +482,8 @@ public:
 
 private:
     void carry_out(const Plan& plan, std::string label);
+    // Adds to the step the Combinations that name a relocated Program, re-pointed; how many.
+    size_t follow(Step& step, const library::Relocation& relocation);
     void choose(const Chosen& chosen);
     // Makes `slot` the selection, heard as a click on it would be.
     void show(size_t slot);

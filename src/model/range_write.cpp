@@ -12,10 +12,11 @@
 namespace model {
 
 std::optional<std::string> range_refusal(size_t count, size_t start) {
-    if (start < sysex::kSlots && count <= sysex::kSlots - start) return std::nullopt;
-    const std::string last = place_name(sysex::kSlots - 1);
-    if (start >= sysex::kSlots) return "There is no slot after " + last + ".";
-    return programs_text(count) + " from " + place_name(start) + " would run past " + last +
+    const size_t end = edit_buffer_slot(kind_of(start));
+    if (start < end && count <= end - start) return std::nullopt;
+    const std::string last = place_name(end - 1);
+    if (start >= end) return "There is no slot after " + last + ".";
+    return objects_text(count, start) + " from " + place_name(start) + " would run past " + last +
            ", the M50's last slot. Choose an earlier start.";
 }
 
@@ -29,14 +30,16 @@ void Model::write_range(const std::vector<size_t>& sources, size_t start, bool k
         return;
     }
     RangeWrite run;
+    // One run writes one kind, the kind of the slots it writes to.
+    const sysex::ObjectKind& kind = kind_of(start);
     for (size_t source : sources) {
         const library::Program* program = program_at(source);
-        if (!program) continue;
+        if (!program || kind_of(source).kind != kind.kind) continue;
         run.sources.push_back(source);
         run.targets.push_back(midi::job::Placement{0, 0, program->data, program->extra});
     }
     if (run.sources.empty()) {
-        set_status("There is no Program to write.", StatusKind::Error);
+        set_status("There is no " + std::string(kind.name) + " to write.", StatusKind::Error);
         return;
     }
     const size_t span = keep_gaps ? run.sources.back() - run.sources.front() + 1 : run.sources.size();
@@ -46,8 +49,8 @@ void Model::write_range(const std::vector<size_t>& sources, size_t start, bool k
     }
     for (size_t j = 0; j < run.targets.size(); ++j) {
         const size_t slot = start + (keep_gaps ? run.sources[j] - run.sources.front() : j);
-        run.targets[j].bank = sysex::Slot::at(slot).bank;
-        run.targets[j].number = sysex::Slot::at(slot).number;
+        run.targets[j].bank = place_of(slot).bank;
+        run.targets[j].number = place_of(slot).number;
     }
     range_write_ = std::move(run);
     start_run(0, true);
@@ -66,6 +69,12 @@ void Model::start_run(size_t from, bool keep_backup) {
     job.programs.assign(run.targets.begin() + static_cast<std::ptrdiff_t>(from), run.targets.end());
     job.channel = channel_;
     job.cancel = run.cancel;
+    const sysex::ObjectKind& kind = kind_of(run.sources.front());
+    job.kind = kind.kind;
+    job.mode = *kind.write_mode;
+    const auto target_name = [&](const midi::job::Placement& placed) {
+        return place_name(slot_at(kind, placed.bank, placed.number));
+    };
     if (keep_backup) {
         auto folder = backup_folder();
         if (!folder) {
@@ -82,7 +91,10 @@ void Model::start_run(size_t from, bool keep_backup) {
         const auto& first = job.programs.front();
         const auto& last = job.programs.back();
         const std::string name =
-            library::backup_name_now(first.slot(), last.slot());
+            kind.kind == sysex::kProgramKind
+                ? library::backup_name_now(first.slot(), last.slot())
+                : library::backup_name_now(std::string(job.programs.size() == 1 ? kind.name : kind.plural) + " " +
+                                           library::slot_range(first.slot(), last.slot()));
         job.keep_backup = [folder = *folder, name](const midi::Bytes& dumps) -> common::Expected<std::string> {
             auto saved = library::save_backup(folder, name, dumps);
             if (!saved) return common::Error{saved.error()};
@@ -91,7 +103,7 @@ void Model::start_run(size_t from, bool keep_backup) {
     }
     const auto& first = job.programs.front();
     const auto& last = job.programs.back();
-    std::string slots = sysex::slot_name(first.bank, first.number);
+    std::string slots = target_name(first);
     if (job.programs.size() > 1) slots += "\u2013" + sysex::slot_name(last.bank, last.number);
     set_status("Writing to " + slots + "\u2026", StatusKind::Neutral);
     send_job(midi::Job(std::in_place_type<midi::job::WriteRange>, std::move(job)));
@@ -128,7 +140,7 @@ void Model::range_written(const midi::event::RangeWritten& result) {
     for (size_t j = run.run_from; j < run.run_from + result.written && j < run.targets.size(); ++j) {
         const size_t source = run.sources[j];
         const midi::job::Placement& placed = run.targets[j];
-        const size_t target = sysex::Slot{placed.bank, static_cast<uint8_t>(placed.number)}.index();
+        const size_t target = slot_at(kind_of(source), placed.bank, placed.number);
         if (target != source) {
             const library::Program* from = program_at(source);
             replace(step, target, library::Program{placed.data, from ? from->origin : "M50", placed.extra});
@@ -145,21 +157,24 @@ void Model::range_written(const midi::event::RangeWritten& result) {
     }
     run.written += result.written;
     const size_t total = run.targets.size();
+    const size_t first_source = run.sources.front();
+    const auto target_name = [&](const midi::job::Placement& placed) {
+        return place_name(slot_at(kind_of(first_source), placed.bank, placed.number));
+    };
     // The M50's own edit buffer is put back after every run; said only when it was not.
     const std::string edit_buffer_note = result.edit_buffer.empty() ? std::string() : " " + result.edit_buffer;
     if (!result.stopped_at) {
         run.stage = RangeWrite::Stage::Written;
-        run.result = total == 1 ? "Wrote " + place_name(run.sources.front()) + " to " +
-                                      sysex::slot_name(run.targets.front().bank, run.targets.front().number) + "."
-                                : "Wrote all " + programs_text(total) + ".";
+        run.result = total == 1 ? "Wrote " + place_name(first_source) + " to " + target_name(run.targets.front()) + "."
+                                : "Wrote all " + objects_text(total, first_source) + ".";
         run.result += edit_buffer_note;
         set_status(run.result, result.edit_buffer.empty() ? StatusKind::Success : StatusKind::Error);
         return;
     }
     run.stopped_at = run.run_from + *result.stopped_at;
     const auto& at = run.targets[std::min(*run.stopped_at, total - 1)];
-    const std::string slot = sysex::slot_name(at.bank, at.number);
-    const std::string count = "Wrote " + std::to_string(run.written) + " of " + programs_text(total) + ".";
+    const std::string slot = target_name(at);
+    const std::string count = "Wrote " + std::to_string(run.written) + " of " + objects_text(total, first_source) + ".";
     if (result.backup_failed) {
         run.stage = RangeWrite::Stage::BackupFailed;
         run.result = result.stopped;

@@ -1,9 +1,13 @@
 // Combinations following the Programs they play when the Programs are rearranged.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "model/arrange.hpp"
+#include "model/model.hpp"
+#include "support/combinations.hpp"
+#include "support/read_into.hpp"
 
 namespace {
 
@@ -31,5 +35,103 @@ TEST(Follow, EachPlanTakesMovedProgramsToWhereTheyLand) {
         EXPECT_EQ(model::relocation_of(*c.plan, holds, c.cut_from), c.relocation) << c.what;
     }
 }
+
+}  // namespace
+
+namespace {
+
+using namespace combinations;
+using model::Model;
+using model::PickHow;
+
+constexpr size_t kC0 = model::kFirstCombinationSlot, kC1 = kC0 + 1, kC2 = kC0 + 2;
+
+// What a Combination names, read at the byte offsets of the MIDI Implementation: timbres 1
+// and 2, then the drum track, each as a Program slot (A000 is 0).
+std::vector<size_t> named(const Model& m, size_t combination) {
+    const Bytes& data = m.program_at(combination)->data;
+    const auto timbre = [&](size_t t) { return size_t(data[timbre_base(t)] & 0x07) * 128 + data[timbre_base(t) + 1]; };
+    return {timbre(0), timbre(1), size_t(data[kDrumTrackBank]) * 128 + data[kDrumTrackNumber]};
+}
+
+// Programs at A000, A001, A005 and B000. Combination A000 plays A000 and A001; Combination
+// A001 plays A001 and, on its drum track, A005; Combination A002 sends A000 and A005 to an
+// external instrument, and its drum track plays GM.
+class FollowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m = Model();
+        for (auto [slot, name] : std::vector<std::pair<size_t, const char*>>{{0, "A"}, {1, "B"}, {5, "F"}, {128, "Next"}})
+            programs::read_into(m, slot, program(name, static_cast<uint8_t>(0x40 + slot % 64)));
+        Bytes c0 = silent(1), c1 = silent(2), c2 = silent(3);
+        set_timbre(c0, 0, Int, 0, 0);
+        set_timbre(c0, 1, Int, 0, 1);
+        set_drum_track(c0, false, kGm, 0);
+        set_timbre(c1, 0, Int, 0, 1);
+        set_timbre(c1, 1, Off, kGm, 1);
+        set_drum_track(c1, true, 0, 5);
+        set_timbre(c2, 0, Ext, 0, 0);
+        set_timbre(c2, 1, Ex2, 0, 5);
+        set_drum_track(c2, true, kGm, 5);
+        for (auto [slot, data] : {std::pair{kC0, c0}, std::pair{kC1, c1}, std::pair{kC2, c2}})
+            programs::read_into(m, slot, library::Program{data, "M50", 0});
+        m.handle(model::request::Select{model::selection_of(0)});
+    }
+    std::string last_step() const { return m.history().steps.at(m.history().done - 1).label; }
+    Bytes data(size_t slot) const { return m.program_at(slot)->data; }
+
+    Model m;
+};
+
+TEST_F(FollowTest, RearrangedProgramsTakeTheirCombinationsAlongInOneStep) {
+    constexpr size_t kGmSlot = kGm * 128;
+    struct Case {
+        const char* what;
+        std::function<void(Model&)> gesture;
+        std::string label;  // with following on; off, it ends before ";"
+        std::vector<size_t> c0, c1;
+    };
+    const Case cases[] = {
+        {"moved down past its neighbour", [](Model& m) { m.move_chosen(1); },
+         "Move 1 Program to A001; 2 Combinations follow", {1, 0, kGmSlot}, {0, kGmSlot + 1, 5}},
+        {"dropped into an empty slot in another bank", [](Model& m) { m.drop({5}, 138, false); },
+         "Move 1 Program to B010; 1 Combination follows", {0, 1, kGmSlot}, {1, kGmSlot + 1, 138}},
+        {"swapped", [](Model& m) { m.drop({0}, 5, false); },
+         "Swap A000 and A005; 2 Combinations follow", {5, 1, kGmSlot}, {1, kGmSlot + 1, 0}},
+        {"cut and pasted", [](Model& m) {
+             m.pick(1, PickHow::Only);
+             m.cut_chosen();
+             m.pick(256, PickHow::Only);
+             m.paste();
+         },
+         "Paste 1 Program at C000; 2 Combinations follow", {0, 256, kGmSlot}, {256, kGmSlot + 1, 5}},
+        {"copied, which moves nothing", [](Model& m) { m.drop({0, 1}, 300, true); },
+         "Copy 2 Programs to C044", {0, 1, kGmSlot}, {1, kGmSlot + 1, 5}},
+    };
+    const std::vector<size_t> c0_as_read = {0, 1, kGmSlot}, c1_as_read = {1, kGmSlot + 1, 5};
+    for (const bool follow : {true, false}) {
+        for (const Case& c : cases) {
+            SetUp();
+            m.handle(model::request::SetFollow{follow});
+            const Bytes c0 = data(kC0), c1 = data(kC1), c2 = data(kC2);
+            c.gesture(m);
+            const std::string where = std::string(c.what) + (follow ? ", following" : ", not following");
+            EXPECT_EQ(last_step(), follow ? c.label : c.label.substr(0, c.label.find(';'))) << where;
+            EXPECT_EQ(named(m, kC0), follow ? c.c0 : c0_as_read) << where;
+            EXPECT_EQ(named(m, kC1), follow ? c.c1 : c1_as_read) << where;
+            EXPECT_EQ(data(kC2), c2) << where;  // external and GM: left alone
+            EXPECT_EQ(m.edited(kC0), follow && named(m, kC0) != c0_as_read) << where;
+
+            m.undo();
+            EXPECT_EQ(data(kC0), c0) << where << ", undone";
+            EXPECT_EQ(data(kC1), c1) << where << ", undone";
+            EXPECT_FALSE(m.edited(kC0)) << where << ", undone";
+            m.redo();
+            EXPECT_EQ(named(m, kC0), follow ? c.c0 : c0_as_read) << where << ", redone";
+        }
+    }
+}
+
+TEST_F(FollowTest, TheSettingIsOnByDefault) { EXPECT_TRUE(Model().follow()); }
 
 }  // namespace
