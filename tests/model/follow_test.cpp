@@ -1,11 +1,13 @@
 // Combinations following the Programs they play when the Programs are rearranged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
 #include "model/arrange.hpp"
 #include "model/model.hpp"
+#include "params/map.hpp"
 #include "support/combinations.hpp"
 #include "support/read_into.hpp"
 
@@ -130,6 +132,27 @@ TEST_F(FollowTest, RearrangedProgramsTakeTheirCombinationsAlongInOneStep) {
             EXPECT_EQ(named(m, kC0), follow ? c.c0 : c0_as_read) << where << ", redone";
         }
     }
+}
+
+TEST_F(FollowTest, UsersAreReadAgainAfterEveryChange) {
+    const std::vector<size_t> both = {0, 1};
+    EXPECT_EQ(m.users().of(1).combinations, both);
+    m.drop({1}, 138, false);
+    EXPECT_TRUE(m.users().of(1).empty());
+    EXPECT_EQ(m.users().of(138).combinations, both);
+    m.undo();
+    EXPECT_EQ(m.users().of(1).combinations, both);
+
+    // Timbre 2 of Combination A000 set to A007 by hand, while the drag goes on.
+    const auto& fields = params::object("combi").fields;
+    const auto number = std::find_if(fields.begin(), fields.end(), [](const params::Field& f) {
+        return f.sub == "TIMBRE 2 - 16" && f.copy == 1u && f.name == "Program No.";
+    });
+    ASSERT_NE(number, fields.end());
+    m.handle(model::request::Select{model::selection_of(kC0)});
+    m.set_value(*number, 7, "Program No.");
+    EXPECT_EQ(m.users().of(7).combinations, std::vector<size_t>{0});
+    EXPECT_EQ(m.users().of(1).combinations, std::vector<size_t>{1});
 }
 
 TEST_F(FollowTest, TheSettingIsOnByDefault) { EXPECT_TRUE(Model().follow()); }
