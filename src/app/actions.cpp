@@ -52,7 +52,7 @@ bool App::can(Action action) const {
         case Action::Redo:
             return model.history().can_redo();
         case Action::NextBank:
-            return shown_bank + 1u < sysex::kBanks;
+            return shown_bank + 1u < shown_object().banks;
         case Action::Compare:
             return program && !collection_program();
         default:  // the editor's pages: chosen also before a Program is shown
@@ -79,10 +79,12 @@ void App::perform(Action action) {
         case Action::SaveAll: save_everything(); return;
         case Action::FindParameter: ui::focus_next("##find"); return;
         case Action::FindProgram: ui::focus_next("##program_search"); return;
-        case Action::GetEditBuffer: run(model::request::GetEditBuffer{}); return;
-        case Action::GetSlot: run(model::request::GetSlot{model.selection().bank, model.selection().number}); return;
+        case Action::GetEditBuffer: run(model::request::GetEditBuffer{shown_kind}); return;
+        case Action::GetSlot:
+            run(model::request::GetSlot{model.selection().bank, model.selection().number, model.selection().object});
+            return;
         case Action::GetSelected: perform(model.selection().is_stored() ? Action::GetSlot : Action::GetEditBuffer); return;
-        case Action::GetBank: run(model::request::GetBank{shown_bank}); return;
+        case Action::GetBank: run(model::request::GetBank{shown_bank, shown_kind}); return;
         case Action::BackUp:
             whole_backup = {};
             whole_backup.open = true;
@@ -105,7 +107,7 @@ void App::perform(Action action) {
             // A name being typed ends first, so its step is the one undone.
             if (ImGui::GetCurrentContext()) ImGui::ClearActiveID();
             action == Action::Undo ? run(model::request::Undo{}) : run(model::request::Redo{});
-            if (model.selection().is_stored()) shown_bank = model.selection().bank;
+            list_selection();
             parameter_search.clear();
             return;
         default:  // the editor's pages, as a click on the page's tab

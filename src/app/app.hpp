@@ -32,6 +32,9 @@ struct ItemLog;
 
 namespace app {
 
+struct FieldEdit;
+struct ValuesMenu;
+
 struct CollectionView;
 
 using Clock = model::Clock;
@@ -95,6 +98,8 @@ struct App {
     WriteView write_view;
     WholeBackupView whole_backup;
     uint8_t shown_bank = 0;
+    // What the left panel lists: Programs or Combinations (a kind number); kept in the settings.
+    uint8_t shown_kind = sysex::kProgramObject.kind;
     // What the panels asked for in this frame; applied once they are all drawn.
     std::vector<model::Request> asked;
     // The window's close button was pressed with changes that would be lost.
@@ -216,7 +221,26 @@ struct App {
     void collect_file(const std::filesystem::path& path);
     void collect_from_m50(std::string slot, const std::vector<uint8_t>& data);
     void collect_bank_done();
-    void program_row(uint8_t bank, uint8_t number);
+    void program_row(size_t slot);
+    // The two-way switch between the Programs and the Combinations of the list.
+    void kind_switch();
+    // Whether the editor shows a Combination (the selection's kind; a sound of the collection
+    // is a Program), and the parameter map's object for what it shows: "combi" or "program".
+    bool shown_is_combination() const;
+    const char* map_object() const { return shown_is_combination() ? "combi" : "program"; }
+    // The kind the list shows, and its banks.
+    const sysex::ObjectKind& shown_object() const { return model::edited_kind(shown_kind); }
+    // Shows the kind's list, its bank kept when the kind has it.
+    void show_kind(uint8_t kind);
+    // The list shows the selected slot's kind and bank (after an undo, a move, a read).
+    void list_selection();
+    // The Combination's Timbres page (timbres_page.cpp), drawn in place of the generated
+    // groups of its page: it reads and writes the page's working copy `data` of the
+    // Combination and adds each value it sets to `edits`, as group panels do.
+    void timbres_page(std::vector<uint8_t>& data, std::vector<FieldEdit>& edits);
+    // The groups in columns as wide as the page, each a panel (editor_page.cpp).
+    void group_columns(const std::vector<layout::ParamGroup>& groups, std::vector<uint8_t>& data,
+                       std::vector<FieldEdit>& edits, ValuesMenu* menu);
     void drag_rows(size_t slot, const library::Program* program);
     void central_panel();
     void placeholder();

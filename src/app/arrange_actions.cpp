@@ -46,7 +46,7 @@ void App::arrange(Action action) {
         default: return;
     }
     // The list follows the Programs it moved or pasted into another bank.
-    if (model.selection().is_stored() && program_search.empty()) shown_bank = model.selection().bank;
+    if (program_search.empty()) list_selection();
 }
 
 }  // namespace app

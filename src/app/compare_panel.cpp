@@ -31,10 +31,10 @@ struct Side {
 };
 
 
-std::string slot_entry(const library::Library& library, size_t bank, size_t number) {
+std::string slot_entry(const model::Model& model, size_t slot) {
     char digits[4];
-    std::snprintf(digits, sizeof digits, "%03zu", number);
-    const library::Program* program = library.at(bank, number);
+    std::snprintf(digits, sizeof digits, "%03zu", static_cast<size_t>(model::place_of(slot).number));
+    const library::Program* program = model.program_at(slot);
     return std::string(digits) + " " + (program ? program->name() : std::string("(empty)"));
 }
 
@@ -46,16 +46,19 @@ void App::open_compare() {
     CompareWith with;
     // The stored Program offered first is the next one after A (the first one when A is the
     // edit buffer); it is compared with at once when A has no edits and no edit buffer is read.
-    with.slot = model.selection().is_stored() ? a : 0;
-    for (size_t step = model.selection().is_stored() ? 1 : 0; step < sysex::kSlots; step++) {
-        const size_t slot = (a + step) % sysex::kSlots;
+    // B is of A's kind: a Combination is compared with Combinations.
+    const sysex::ObjectKind& kind = model::kind_of(a);
+    const size_t first = model::first_slot(kind), count = model::edit_buffer_slot(kind) - first;
+    with.slot = model.selection().is_stored() ? a : first;
+    for (size_t step = model.selection().is_stored() ? 1 : 0; step < count; step++) {
+        const size_t slot = first + (a - std::min(a, first) + step) % count;
         if (model.program_at(slot)) {
             with.slot = slot;
             break;
         }
     }
     with.kind = model.edited(a)                              ? CompareWith::Kind::AsRead
-                : model.selection().is_stored() && model.edit_buffer() ? CompareWith::Kind::EditBuffer
+                : model.selection().is_stored() && model.program_at(model::edit_buffer_slot(kind)) ? CompareWith::Kind::EditBuffer
                                                        : CompareWith::Kind::Slot;
     compare_view.with = with;
 }
@@ -65,6 +68,9 @@ void App::compare_panel() {
     if (!a_program || !compare_view.with) return;
     const size_t a_slot = model::slot_of(model.selection());
     const std::string a_name = model::source_name(a_slot);
+    const sysex::ObjectKind& a_kind = model::kind_of(a_slot);
+    const size_t edit_buffer = model::edit_buffer_slot(a_kind);
+    const library::Program* edit_buffer_program = model.program_at(edit_buffer);
 
     Side b;
     switch (compare_view.with->kind) {
@@ -74,8 +80,8 @@ void App::compare_panel() {
             b.name = model::place_name(compare_view.with->slot);
             break;
         case CompareWith::Kind::EditBuffer:
-            if (model.edit_buffer()) b = {&model.edit_buffer()->data, model.edit_buffer()->extra, {}};
-            b.name = "the edit buffer";
+            if (edit_buffer_program) b = {&edit_buffer_program->data, edit_buffer_program->extra, {}};
+            b.name = model::source_name(edit_buffer);
             break;
         case CompareWith::Kind::AsRead:
             b = {model.as_read(a_slot), a_program->extra, a_name + " as read"};
@@ -87,31 +93,35 @@ void App::compare_panel() {
     ui::label("Compare", colour::text_bright, fonts.heading);
     ImGui::SameLine(0, px(16));
     ImGui::AlignTextToFramePadding();
-    ui::label("A: " + (a_slot >= model::kEditBufferSlot ? std::string("EDIT BUFFER") : a_name) + " \u201C" +
+    ui::label("A: " + (model::is_edit_buffer(a_slot) ? std::string("EDIT BUFFER") : a_name) + " \u201C" +
                   a_program->name() + "\u201D",
               colour::accent);
     ImGui::SameLine(0, px(16));
     ImGui::AlignTextToFramePadding();
     ui::label("B:", colour::accent);
     ImGui::SameLine();
-    const std::vector<std::string> kinds{"Stored Program", "Edit buffer", a_name + " as read"};
+    const std::vector<std::string> kinds{"Stored " + std::string(a_kind.name), "Edit buffer", a_name + " as read"};
     const int kind = ui::combo("##compare_with", kinds[static_cast<size_t>(compare_view.with->kind)], px(170), kinds,
                                static_cast<int>(compare_view.with->kind), "What A is compared with.");
     if (kind >= 0) compare_view.with->kind = static_cast<CompareWith::Kind>(kind);
     if (compare_view.with->kind == CompareWith::Kind::Slot) {
-        const size_t bank = sysex::Slot::at(compare_view.with->slot).bank, number = sysex::Slot::at(compare_view.with->slot).number;
+        // A B of the other kind (left from an earlier comparison) becomes the first of A's.
+        if (&model::kind_of(compare_view.with->slot) != &a_kind || model::is_edit_buffer(compare_view.with->slot))
+            compare_view.with->slot = model::first_slot(a_kind);
+        const size_t bank = model::place_of(compare_view.with->slot).bank;
+        const size_t number = model::place_of(compare_view.with->slot).number;
         std::vector<std::string> banks;
-        for (size_t i = 0; i < sysex::kBanks; i++) banks.emplace_back(1, sysex::bank_letter(i));
+        for (size_t i = 0; i < a_kind.banks; i++) banks.emplace_back(1, sysex::bank_letter(i));
         ImGui::SameLine();
         const int picked_bank =
             ui::combo("##compare_bank", banks[bank], px(44), banks, static_cast<int>(bank), {}, ImGuiComboFlags_NoArrowButton);
-        if (picked_bank >= 0) compare_view.with->slot = sysex::Slot::index_of(static_cast<size_t>(picked_bank), number);
+        if (picked_bank >= 0) compare_view.with->slot = model::slot_at(a_kind, static_cast<size_t>(picked_bank), number);
         std::vector<std::string> numbers;
-        for (size_t i = 0; i < sysex::kPerBank; i++) numbers.push_back(slot_entry(model.library(), bank, i));
+        for (size_t i = 0; i < a_kind.per_bank; i++) numbers.push_back(slot_entry(model, model::slot_at(a_kind, bank, i)));
         ImGui::SameLine();
         const int picked_number =
             ui::combo("##compare_number", numbers[number], px(220), numbers, static_cast<int>(number));
-        if (picked_number >= 0) compare_view.with->slot = sysex::Slot::index_of(bank, static_cast<size_t>(picked_number));
+        if (picked_number >= 0) compare_view.with->slot = model::slot_at(a_kind, bank, static_cast<size_t>(picked_number));
     }
 
     // With Live on a side is sent to the edit buffer and then heard; with Live off the test
@@ -140,7 +150,8 @@ void App::compare_panel() {
                       : b.name + " is empty.",
                   colour::text_muted);
     } else {
-        const library::Comparison comparison = library::compare(a_program->data, *b.data);
+        const library::Comparison comparison =
+            library::compare(a_program->data, *b.data, params::object(map_object()));
         const std::vector<library::GroupDifferences> groups = library::by_page_and_group(comparison);
         difference_index(groups, comparison.values.size() + (comparison.name ? 1 : 0) + comparison.bytes.size());
         if (ImGui::BeginChild("##differences", ImVec2(0, 0))) differences(a_slot, comparison, groups, b.name);
@@ -155,7 +166,9 @@ void App::hear_button(const char* label, const std::vector<uint8_t>* data, uint8
                       const std::string& hover_text) {
     ui::button(label, can_hear, hover_text);
     if (!can_hear) return;
-    if (ImGui::IsItemActivated() && model.live() && data) ask(model::request::Hear{*data, extra});
+    if (ImGui::IsItemActivated() && model.live() && data)
+        ask(model::request::Hear{*data, extra, shown_is_combination() ? sysex::kCombinationObject.kind
+                                                                         : sysex::kProgramObject.kind});
     hold_test_note_while_active();
 }
 
@@ -171,7 +184,7 @@ void App::difference_index(const std::vector<library::GroupDifferences>& groups,
         const unsigned page = group.page.value_or(CompareView::kNoPage);
         if (pages.back() == page) continue;
         pages.push_back(page);
-        entries.emplace_back(group.page ? std::string(layout::editor_pages[*group.page].name) : "ON NO PAGE");
+        entries.emplace_back(group.page ? std::string(layout::pages_of(map_object())[*group.page].name) : "ON NO PAGE");
     }
     const auto chosen = std::find(pages.begin(), pages.end(), compare_view.page);
     if (chosen == pages.end()) compare_view.page.reset();  // the chosen page has no differences left
@@ -232,8 +245,9 @@ void App::differences(size_t a_slot, const library::Comparison& comparison,
         if (shown_page != group.page) {
             shown_page = group.page;
             ImGui::Dummy(ImVec2(0, px(6)));
-            ui::label(group.page ? std::string(layout::editor_pages[*group.page].name) : "ON NO PAGE",
-                      group.page ? colour::u32(layout::editor_pages[*group.page].colour) : colour::accent, fonts.body_strong);
+            ui::label(group.page ? std::string(layout::pages_of(map_object())[*group.page].name) : "ON NO PAGE",
+                      group.page ? colour::u32(layout::pages_of(map_object())[*group.page].colour) : colour::accent,
+                      fonts.body_strong);
         }
         const std::string id = (group.page ? std::to_string(*group.page) : "-") + "/" + group.group;
         if (compare_view.jump_to == id) {

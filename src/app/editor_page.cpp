@@ -46,6 +46,8 @@ constexpr const char* kEffectNote =
 
 }  // namespace
 
+bool App::shown_is_combination() const { return !collection_program() && model.selection().is_combination(); }
+
 void App::editor_page() {
     const library::Program* program = model.selected_program();
     if (!program) return;
@@ -60,11 +62,6 @@ void App::editor_page() {
     std::vector<FieldEdit> edits;
     ValuesMenu menu;
     menu.paste_offer = [this](const layout::ParamGroup& group) { return paste_offer(group); };
-    // The category names of the M50's own Global settings, when the library holds them.
-    const std::optional<library::CategoryNames> categories = library::program_category_names(model.library());
-    const InstrumentNames names = [&categories](const params::Field& field, std::span<const uint8_t> values) {
-        return categories ? library::category_value_names(*categories, field, values) : std::vector<std::string>{};
-    };
 
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(px(layout::kColumnGap), px(layout::kColumnGap)));
     // Another page starts at its top.
@@ -75,22 +72,21 @@ void App::editor_page() {
     }
     // A scroll bar that is always there keeps the column count from flipping as it comes and goes.
     if (ImGui::BeginChild("##groups", ImVec2(0, 0), false, ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
-        const std::vector<layout::ParamGroup> groups =
-            layout::gather_groups(params::object("program").fields, model.page(), parameter_search);
-        // Said once for the page, not on every effect's panel.
-        if (std::any_of(groups.begin(), groups.end(), has_effect_type)) {
-            ui::label(kEffectNote, colour::text_faint);
-            ui::name_last("##effect note");
-        }
-        const std::vector<layout::GroupColumn> columns =
-            layout::columns_for_width(groups, ImGui::GetContentRegionAvail().x, content_scale());
-        const ImVec2 origin = ImGui::GetCursorScreenPos();
-        for (size_t c = 0; c < columns.size(); c++) {
-            ImGui::SetCursorScreenPos(
-                ImVec2(origin.x + c * (px(layout::kColumnWidth) + px(layout::kColumnGap)), origin.y));
-            ImGui::BeginGroup();
-            for (size_t index : columns[c].groups) group_panel(groups[index], data, edits, &menu, &names);
-            ImGui::EndGroup();
+        const bool combination = shown_is_combination();
+        const std::span<const layout::EditorPage> pages = layout::pages_of(map_object());
+        // A page the other kind has and this one lacks shows this kind's first.
+        const unsigned page = model.page() < pages.size() ? model.page() : 0;
+        if (combination && page == layout::kTimbresPage && parameter_search.empty()) {
+            timbres_page(data, edits);
+        } else {
+            const std::vector<layout::ParamGroup> groups =
+                layout::gather_groups(params::object(map_object()).fields, page, parameter_search, pages);
+            // Said once for the page, not on every effect's panel.
+            if (std::any_of(groups.begin(), groups.end(), has_effect_type)) {
+                ui::label(kEffectNote, colour::text_faint);
+                ui::name_last("##effect note");
+            }
+            group_columns(groups, data, edits, &menu);
         }
         if (menu.copy) copy_group_values(*menu.copy);
         if (menu.paste) paste_group_values(*menu.paste);
@@ -102,12 +98,30 @@ void App::editor_page() {
         ask(model::request::SetValue{edit.field, edit.value, std::move(edit.label)});
 }
 
+void App::group_columns(const std::vector<layout::ParamGroup>& groups, std::vector<uint8_t>& data,
+                        std::vector<FieldEdit>& edits, ValuesMenu* menu) {
+    // The category names of the M50's own Global settings, when the library holds them.
+    const std::optional<library::CategoryNames> categories = library::program_category_names(model.library());
+    const InstrumentNames names = [&categories](const params::Field& field, std::span<const uint8_t> values) {
+        return categories ? library::category_value_names(*categories, field, values) : std::vector<std::string>{};
+    };
+    const std::vector<layout::GroupColumn> columns =
+        layout::columns_for_width(groups, ImGui::GetContentRegionAvail().x, content_scale());
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    for (size_t c = 0; c < columns.size(); c++) {
+        ImGui::SetCursorScreenPos(ImVec2(origin.x + c * (px(layout::kColumnWidth) + px(layout::kColumnGap)), origin.y));
+        ImGui::BeginGroup();
+        for (size_t index : columns[c].groups) group_panel(groups[index], data, edits, menu, &names);
+        ImGui::EndGroup();
+    }
+}
+
 void App::editor_header() {
     const library::Program* program = model.selected_program();
     if (!program) return;
     const std::string slot = model.selection().is_stored()
-                                 ? sysex::slot_name(model.selection().bank, model.selection().number)
-                                 : "EDIT BUFFER";
+                                 ? model::place_name(model::slot_of(model.selection()))
+                                 : shown_is_combination() ? "COMBINATION EDIT BUFFER" : "EDIT BUFFER";
     ImGui::AlignTextToFramePadding();
     ui::label(slot, colour::accent, fonts.slot_label);
 
@@ -119,7 +133,9 @@ void App::editor_header() {
 
     if (model.selection().is_stored() && model.edited(model::slot_of(model.selection()))) {
         ImGui::SameLine();
-        if (ui::button("Revert", true, "Back to this Program as it was read."))
+        if (ui::button("Revert", true,
+                       "Back to this " + std::string(model::kind_of(model::slot_of(model.selection())).name) +
+                           " as it was read."))
             ask(model::request::Revert{});
     }
 
@@ -137,7 +153,7 @@ void App::name_field(const library::Program& program) {
     ImGui::SetNextItemWidth(px(330));
     ImGui::PushFont(fonts.large);
     // One field per Program: choosing another one ends the edit instead of carrying its text over.
-    ImGui::PushID(model.selection().is_stored() ? 1 + sysex::Slot{model.selection().bank, model.selection().number}.index() : 0);
+    ImGui::PushID(static_cast<int>(model::slot_of(model.selection())));
     // A Program read from the M50 replaced the one being named: the typed text must not
     // overwrite the new name.
     if (name_edit.ended && ImGui::GetActiveID() == ImGui::GetID("##name")) ImGui::ClearActiveID();
@@ -168,9 +184,11 @@ void App::name_field(const library::Program& program) {
 }
 
 void App::page_tabs() {
-    for (unsigned i = 0; i < layout::editor_pages.size(); i++) {
+    const std::span<const layout::EditorPage> pages = layout::pages_of(map_object());
+    const unsigned shown = model.page() < pages.size() ? model.page() : 0;
+    for (unsigned i = 0; i < pages.size(); i++) {
         if (i > 0) ImGui::SameLine();
-        if (tab_button(layout::editor_pages[i], i == model.page() && parameter_search.empty(),
+        if (tab_button(pages[i], i == shown && parameter_search.empty(),
                        shortcut_text(page_action(i)))) {
             ask(model::request::ShowPage{i});
             parameter_search.clear();

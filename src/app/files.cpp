@@ -13,39 +13,56 @@ namespace {
 
 const FileFilter kSaveFilter{"SysEx", {"syx"}};
 
+// The dump of the object in the slot, as the M50 sends it: stored, or of an edit buffer.
+sysex::Bytes dump_of(const model::Model& model, size_t slot) {
+    const library::Program& object = *model.program_at(slot);
+    const sysex::ObjectKind& kind = model::kind_of(slot);
+    if (model::is_edit_buffer(slot))
+        return sysex::Dump{object.data, false, 0, 0, kind.kind, object.extra}.to_message(model.channel());
+    const sysex::Slot place = model::place_of(slot);
+    return sysex::Dump::stored_at({kind.kind, place.bank, place.number}, object.data, object.extra)
+        .to_message(model.channel());
+}
+
 }  // namespace
 
 void App::open_file(const std::filesystem::path& path) {
     const Selection before = model.selection();
     run(model::request::OpenFile{path});  // the collection takes the file when it opened
-    if (model.selection() != before && model.selection().is_stored()) shown_bank = model.selection().bank;
+    if (model.selection() != before) list_selection();
 }
 
 void App::save_file(bool whole_bank) {
     if (!whole_bank) {
         const library::Program* program = model.selected_program();
         if (!program) return;
-        const sysex::Bytes message =
-            model.selection().is_stored()
-                ? sysex::program_dump(model.channel(), {model.selection().bank, model.selection().number},
-                                      program->data, program->extra)
-                : sysex::edit_buffer_dump(model.channel(), program->data, program->extra);
-        save_messages({message}, model::preset_file_name(demo_named(program->name()), ".syx"),
-                      {model::slot_of(model.selection())});
+        // A sound of the collection shown in place of the selection is saved as the edit buffer.
+        const size_t slot = model::slot_of(model.selection());
+        const sysex::Bytes message = collection_program() || !model.program_at(slot)
+                                         ? sysex::edit_buffer_dump(model.channel(), program->data, program->extra)
+                                         : dump_of(model, slot);
+        save_messages({message}, model::preset_file_name(demo_named(program->name()), ".syx"), {slot});
         return;
     }
+    const sysex::ObjectKind& kind = shown_object();
     std::vector<size_t> slots;
-    for (size_t number = 0; number < sysex::kPerBank; ++number)
-        slots.push_back(sysex::Slot::index_of(shown_bank, number));
-    save_messages(model.library().messages(model.channel(), shown_bank),
-                  (demo_connected() ? "Demo Bank " : "M50 Bank ") + std::string(1, sysex::bank_letter(shown_bank)) +
+    std::vector<sysex::Bytes> messages;
+    for (size_t number = 0; number < kind.per_bank; ++number) {
+        slots.push_back(model::slot_at(kind, shown_bank, number));
+        if (model.program_at(slots.back())) messages.push_back(dump_of(model, slots.back()));
+    }
+    const std::string of = kind.kind == sysex::kProgramKind ? "" : std::string(kind.plural) + " ";
+    save_messages(messages,
+                  (demo_connected() ? "Demo " : "M50 ") + of + "Bank " + std::string(1, sysex::bank_letter(shown_bank)) +
                       ".syx",
                   slots);
 }
 
 bool App::save_everything() {
-    std::vector<size_t> slots(sysex::kSlots);
-    for (size_t slot = 0; slot < slots.size(); ++slot) slots[slot] = slot;
+    // Every stored slot of both kinds; the edit buffers are not part of the file.
+    std::vector<size_t> slots;
+    for (size_t slot = 0; slot < model::kSlotCount; ++slot)
+        if (!model::is_edit_buffer(slot)) slots.push_back(slot);
     return save_messages(model.library().messages(model.channel(), std::nullopt),
                          demo_connected() ? "Demo Programs.syx" : "M50 Programs.syx", slots);
 }
@@ -73,10 +90,11 @@ bool App::save_messages(const std::vector<sysex::Bytes>& messages, const std::st
     }
     collect_file(**chosen);
     run(model::request::MarkSaved{slots});
-    // The Programs saved, whatever else the file keeps; the edit buffer is one too.
-    size_t programs = 0;
-    for (size_t slot : slots) programs += model.program_at(slot) != nullptr;
-    set_status("Saved " + model::programs_text(programs) + " to " + (*chosen)->string(), StatusKind::Success);
+    // The Programs and Combinations saved, whatever else the file keeps; an edit buffer is one too.
+    std::vector<size_t> held;
+    for (size_t slot : slots)
+        if (model.program_at(slot)) held.push_back(slot);
+    set_status("Saved " + model::slots_text(held) + " to " + (*chosen)->string(), StatusKind::Success);
     return true;
 }
 

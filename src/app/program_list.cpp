@@ -19,33 +19,26 @@ namespace app {
 
 namespace {
 
-struct Row {
-    uint8_t bank;
-    uint8_t number;
-};
-
-size_t bank_count(const library::Library& library, size_t bank) {
+size_t bank_count(const model::Model& model, const sysex::ObjectKind& kind, size_t bank) {
     size_t count = 0;
-    for (size_t number = 0; number < sysex::kPerBank; ++number)
-        if (library.at(bank, number)) ++count;
+    for (size_t number = 0; number < kind.per_bank; ++number)
+        if (model.program_at(model::slot_at(kind, bank, number))) ++count;
     return count;
 }
 
-// The shown bank's 128 slots, or every occupied slot whose name contains the search text.
-std::vector<Row> visible_rows(const library::Library& library, uint8_t shown_bank,
-                              const std::string& search) {
-    std::vector<Row> rows;
+// The slots of the shown bank of the kind, or every occupied slot of the kind whose name
+// contains the search text.
+std::vector<size_t> visible_rows(const model::Model& model, const sysex::ObjectKind& kind, uint8_t shown_bank,
+                                 const std::string& search) {
+    std::vector<size_t> rows;
     if (search.empty()) {
-        for (size_t number = 0; number < sysex::kPerBank; ++number)
-            rows.push_back({shown_bank, static_cast<uint8_t>(number)});
+        for (size_t number = 0; number < kind.per_bank; ++number) rows.push_back(model::slot_at(kind, shown_bank, number));
         return rows;
     }
-    for (size_t bank = 0; bank < sysex::kBanks; ++bank)
-        for (size_t number = 0; number < sysex::kPerBank; ++number) {
-            const library::Program* program = library.at(bank, number);
-            if (program && common::ascii::contains_ignoring_case(program->name(), search))
-                rows.push_back({static_cast<uint8_t>(bank), static_cast<uint8_t>(number)});
-        }
+    for (size_t slot = model::first_slot(kind); slot < model::edit_buffer_slot(kind); ++slot) {
+        const library::Program* program = model.program_at(slot);
+        if (program && common::ascii::contains_ignoring_case(program->name(), search)) rows.push_back(slot);
+    }
     return rows;
 }
 
@@ -62,15 +55,44 @@ constexpr std::string_view kUnsavedHover = "Changed, and neither saved to a file
 
 }  // namespace
 
+void App::kind_switch() {
+    const float half = std::max(ImGui::GetContentRegionAvail().x * 0.5f, 1.0f);
+    for (const sysex::ObjectKind* kind : {&sysex::kProgramObject, &sysex::kCombinationObject}) {
+        if (kind != &sysex::kProgramObject) ImGui::SameLine(0, 0);
+        const bool shown = kind->kind == shown_kind;
+        const ui::ButtonLook look{shown ? colour::accent : colour::raised,
+                                  shown ? colour::text_on_accent : colour::text_bright,
+                                  shown ? colour::accent : colour::border, fonts.body_strong};
+        const std::string hover = "List the " + std::string(kind->plural) + ", banks A\u2013" +
+                                  std::string(1, sysex::bank_letter(kind->banks - 1)) + ".";
+        if (ui::button(std::string(kind->plural).c_str(), look, true, hover, ImVec2(half, px(26))))
+            show_kind(kind->kind);
+    }
+    ImGui::Dummy(ImVec2(0, px(4) - ImGui::GetStyle().ItemSpacing.y));
+}
+
+void App::show_kind(uint8_t kind) {
+    shown_kind = model::edited_kind(kind).kind;
+    if (shown_bank >= shown_object().banks) shown_bank = static_cast<uint8_t>(shown_object().banks - 1);
+}
+
+void App::list_selection() {
+    if (!model.selection().is_stored()) return;
+    show_kind(model.selection().object);
+    shown_bank = model.selection().bank;
+}
+
 void App::program_list() {
-    for (size_t bank = 0; bank < sysex::kBanks; ++bank) {
+    kind_switch();
+    const sysex::ObjectKind& kind = shown_object();
+    for (size_t bank = 0; bank < kind.banks; ++bank) {
         if (bank > 0) ImGui::SameLine();
         const bool shown = bank == shown_bank;
         const ui::ButtonLook look{shown ? colour::accent : colour::raised,
                                   shown ? colour::text_on_accent : colour::text_bright,
                                   shown ? colour::accent : colour::border, fonts.body_strong};
         const std::string letter(1, sysex::bank_letter(bank));
-        std::string hover = "Bank " + letter + ": " + model::programs_text(bank_count(model.library(), bank));
+        std::string hover = "Bank " + letter + ": " + sysex::count_of(bank_count(model, kind, bank), kind);
         // The banks beside the shown one name the shortcut that shows them.
         if (bank + 1 == shown_bank) hover = with_shortcut(hover, Action::PreviousBank);
         if (bank == shown_bank + 1u) hover = with_shortcut(hover, Action::NextBank);
@@ -84,32 +106,31 @@ void App::program_list() {
                    ImGui::GetContentRegionAvail().x);
     ImGui::Dummy(ImVec2(0, px(6) - ImGui::GetStyle().ItemSpacing.y));
 
-    if (model.edit_buffer()) {
-        const bool selected = !model.selection().is_stored();
+    const size_t edit_buffer = model::edit_buffer_slot(kind);
+    if (const library::Program* held = model.program_at(edit_buffer)) {
+        const bool selected = model.selection() == model::selection_of(edit_buffer);
         const ui::ButtonLook look{selected ? colour::accent : colour::raised,
                                   selected ? colour::text_on_accent : colour::accent,
                                   selected ? colour::accent : colour::border};
-        std::string text = "EDIT  " + model.edit_buffer()->name();
-        const bool unsaved_changes = model.unsaved(model::kEditBufferSlot);
+        std::string text = "EDIT  " + held->name();
+        const bool unsaved_changes = model.unsaved(edit_buffer);
         if (unsaved_changes) text += "  \u2022";
         ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0, 0.5f));
         if (ui::text_button("edit_buffer", text, look, true, unsaved_changes ? kUnsavedHover : std::string_view(),
                             ImVec2(ImGui::GetContentRegionAvail().x, px(24))))
-            ask(model::request::Select{Selection::edit_buffer()});
+            ask(model::request::Select{model::selection_of(edit_buffer)});
         ImGui::PopStyleVar();
         ImGui::Dummy(ImVec2(0, px(4) - ImGui::GetStyle().ItemSpacing.y));
     }
 
-    const std::vector<Row> rows = visible_rows(model.library(), shown_bank, program_search);
+    const std::vector<size_t> rows = visible_rows(model, kind, shown_bank, program_search);
     ImGui::BeginChild("rows", ImVec2(0, 0), false);
     const float row_height = px(22);
     const float row_step = row_height + ImGui::GetStyle().ItemSpacing.y;
     const float view_height = ImGui::GetWindowHeight();
     list_view.rows_per_page = static_cast<size_t>(std::max(view_height / row_step, 1.0f));
     if (std::exchange(list_view.scroll_to_selection, false) && model.selection().is_stored()) {
-        const auto selected = std::find_if(rows.begin(), rows.end(), [&](const Row& row) {
-            return row.bank == model.selection().bank && row.number == model.selection().number;
-        });
+        const auto selected = std::find(rows.begin(), rows.end(), model::slot_of(model.selection()));
         // Scrolled only as far as keeps the selected row in sight, as a browser's list does.
         if (selected != rows.end()) {
             const float top = static_cast<float>(selected - rows.begin()) * row_step;
@@ -122,16 +143,13 @@ void App::program_list() {
     ImGuiListClipper clipper;
     clipper.Begin(static_cast<int>(rows.size()), row_step);
     while (clipper.Step())
-        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) program_row(rows[i].bank, rows[i].number);
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) program_row(rows[static_cast<size_t>(i)]);
     clipper.End();
     ImGui::EndChild();
 }
 
 std::vector<size_t> App::shown_slots() const {
-    std::vector<size_t> slots;
-    for (const Row& row : visible_rows(model.library(), shown_bank, program_search))
-        slots.push_back(sysex::Slot::index_of(row.bank, row.number));
-    return slots;
+    return visible_rows(model, shown_object(), shown_bank, program_search);
 }
 
 // Dragging rows: the payload is their slots; dropped on a row they move or, with the
@@ -142,7 +160,7 @@ void App::drag_rows(size_t slot, const library::Program* program) {
         // A row outside the chosen ones is dragged alone.
         if (std::find(dragged.begin(), dragged.end(), slot) == dragged.end()) dragged = {slot};
         ImGui::SetDragDropPayload(kRowsPayload, dragged.data(), dragged.size() * sizeof(size_t));
-        const std::string text = dragged.size() == 1 ? program->name() : model::programs_text(dragged.size());
+        const std::string text = dragged.size() == 1 ? program->name() : model::objects_text(dragged.size(), slot);
         ImGui::TextUnformatted(text.c_str());
         ImGui::EndDragDropSource();
     }
@@ -156,12 +174,12 @@ void App::drag_rows(size_t slot, const library::Program* program) {
     }
 }
 
-void App::program_row(uint8_t bank, uint8_t number) {
+void App::program_row(size_t index) {
     const float row_height = px(22);
-    const std::string slot = sysex::slot_name(bank, number);
-    const library::Program* program = model.library().at(bank, number);
-    const size_t index = sysex::Slot::index_of(bank, number);
-    const bool selected = model.selection() == Selection::stored(bank, number);
+    // Rows are named as on the M50's own list: "A000" for a Combination too.
+    const std::string slot = model::place_of(index).name();
+    const library::Program* program = model.program_at(index);
+    const bool selected = model.selection() == model::selection_of(index);
     const std::vector<size_t> chosen_slots = model.selected_slots();
     const bool chosen = std::binary_search(chosen_slots.begin(), chosen_slots.end(), index);
 

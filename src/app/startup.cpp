@@ -19,6 +19,10 @@ namespace app {
 
 namespace {
 
+// Which list the left panel shows: "programs" or "combinations".
+constexpr char kListKey[] = "list";
+constexpr char kCombinationsList[] = "combinations";
+
 const char* const kDefaultPreload = "/Applications/KORG/M50/PRELOAD.M50all";
 
 std::optional<std::string> variable(const char* name) {
@@ -136,6 +140,8 @@ App App::create(midi::Sender<midi::Job> jobs, midi::Receiver<midi::Event> events
     if (const std::string* live = setting(settings, "live")) app.run(model::request::SetLive{*live != "0"});
     if (const std::string* follow = setting(settings, kFollowKey)) app.run(model::request::SetFollow{*follow != "0"});
     if (const std::string* recent = setting(settings, kRecentKey)) app.recent = parse_recent(*recent);
+    if (const std::string* list = setting(settings, kListKey))
+        app.show_kind(*list == kCombinationsList ? sysex::kCombinationObject.kind : sysex::kProgramObject.kind);
     if (env.demo) choose_demo(app);
     app.set_status("Looking for the M50…", StatusKind::Neutral);
     app.connect();
@@ -167,6 +173,7 @@ void App::save(Settings& settings) const {
     settings["live"] = std::string(model.live() ? "1" : "0");
     settings[kFollowKey] = std::string(model.follow() ? "1" : "0");
     settings[kRecentKey] = recent_text(recent);
+    settings[kListKey] = shown_kind == sysex::kCombinationObject.kind ? kCombinationsList : "programs";
 }
 
 }  // namespace app

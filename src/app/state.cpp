@@ -39,8 +39,7 @@ void App::carry_out(model::Effects effects) {
                        [&](model::effect::BankReadEnded&) {
                            collect_bank_done();
                            // The list shows the bank whose first Program the read selected.
-                           if (model.selection().is_stored() && program_search.empty())
-                               shown_bank = model.selection().bank;
+                           if (program_search.empty()) list_selection();
                        },
                        [&](model::effect::BackupKept& e) { collect_file(e.path); },
                        [&](model::effect::Opened& e) { collect_file(e.path); },

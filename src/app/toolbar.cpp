@@ -121,7 +121,7 @@ void App::toolbar() {
     button("Save Program…", Action::SaveProgram, {});
     button("Save bank " + bank + "…", Action::SaveBank, {}, false, widest_button(per_bank("Save bank ", "…")));
     button("Save all…", Action::SaveAll,
-           "Every Program in one file, with the Combinations, Global and other objects opened files brought.");
+           "Every Program and Combination in one file, with the Global and other objects opened files brought.");
 
     row.next_group();
     button("Undo", Action::Undo, can(Action::Undo) ? model.undo_text() : "Nothing to undo.");
@@ -138,15 +138,18 @@ void App::toolbar() {
     row.next_group();
     const bool stored = model.selection().is_stored();
     // Ctrl+G gets the edit buffer while it is selected, so that button names it then.
+    const std::string kind(shown_object().name), kinds(shown_object().plural);
     button("Get edit buffer", stored ? Action::GetEditBuffer : Action::GetSelected,
-           "Read the Program the M50 has open now.");
+           "Read the " + kind + " the M50 has open now.");
     std::vector<std::string> get_slot = per_bank("Get ", "000");
     get_slot.push_back("Get slot");
     button(stored ? "Get " + sysex::slot_name(model.selection().bank, model.selection().number) : "Get slot",
            stored ? Action::GetSelected : Action::GetSlot,
-           stored ? "Read this stored Program from the M50." : "Choose a slot in Banks to read it from the M50.",
+           stored ? "Read this stored " + std::string(model::edited_kind(model.selection().object).name) +
+                        " from the M50."
+                  : "Choose a slot in Banks to read it from the M50.",
            false, widest_button(get_slot));
-    button("Get bank " + bank, Action::GetBank, "Read all 128 Programs of this bank, one at a time.", false,
+    button("Get bank " + bank, Action::GetBank, "Read all 128 " + kinds + " of this bank, one at a time.", false,
            widest_button(per_bank("Get bank ", "")));
     button("Back up the M50\u2026", Action::BackUp,
            "Read everything the M50 keeps into one file in the backups folder. "

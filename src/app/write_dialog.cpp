@@ -18,8 +18,10 @@ namespace app {
 namespace {
 
 
-// The dialog's title, by what it writes: "Write 1 Program…", "Write 128 Programs…".
-std::string write_title(size_t count) { return "Write " + model::programs_text(count) + "\u2026"; }
+// The dialog's title, by what it writes: "Write 1 Program…", "Write 128 Combinations…".
+std::string write_title(size_t count, const sysex::ObjectKind& kind) {
+    return "Write " + sysex::count_of(count, kind) + "\u2026";
+}
 
 }  // namespace
 
@@ -31,7 +33,9 @@ void App::write_dialog() {
     const bool running = model.range_write() && model.range_write()->running();
     bool open = true;
     const size_t count = model.range_write() ? model.range_write()->targets.size() : write_sources().slots.size();
-    const std::string title = write_title(count);
+    const sysex::ObjectKind& kind = model.range_write() ? model::kind_of(model.range_write()->sources.front())
+                                                        : model::edited_kind(model.selection().object);
+    const std::string title = write_title(count, kind);
     // One window whatever its title says.
     if (!ImGui::Begin((title + "###write").c_str(), running ? nullptr : &open,
                       ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
@@ -70,6 +74,7 @@ void App::write_dialog() {
 WriteSources App::write_sources() const {
     WriteSources sources;
     const Selection shown = model.selection();
+    const sysex::ObjectKind& kind = model::edited_kind(shown.object);
     switch (write_view.scope) {
         case WriteView::Scope::This:
             if (model.selected_program()) sources.slots = {model::slot_of(shown)};
@@ -79,8 +84,9 @@ WriteSources App::write_sources() const {
                 if (model.program_at(slot)) sources.slots.push_back(slot);
             break;
         case WriteView::Scope::Bank:
-            for (size_t number = 0; number < sysex::kPerBank; ++number)
-                if (model.library().at(shown_bank, number)) sources.slots.push_back(sysex::Slot::index_of(shown_bank, number));
+            for (size_t number = 0; number < kind.per_bank && shown_bank < kind.banks; ++number)
+                if (model.program_at(model::slot_at(kind, shown_bank, number)))
+                    sources.slots.push_back(model::slot_at(kind, shown_bank, number));
             sources.keep_gaps = true;
             break;
     }
@@ -90,26 +96,31 @@ WriteSources App::write_sources() const {
 void App::write_choices() {
     const WriteSources sources = write_sources();
     const Selection shown = model.selection();
+    // One write is of one kind: the selection's.
+    const sysex::ObjectKind& kind = model::edited_kind(shown.object);
+    const std::string name(kind.name), plural(kind.plural);
     size_t selected = 0;
     for (size_t slot : model.selected_slots()) selected += model.program_at(slot) != nullptr;
     size_t in_bank = 0;
-    for (size_t number = 0; number < sysex::kPerBank; ++number) in_bank += model.library().at(shown_bank, number) != nullptr;
+    for (size_t number = 0; number < kind.per_bank && shown_bank < kind.banks; ++number)
+        in_bank += model.program_at(model::slot_at(kind, shown_bank, number)) != nullptr;
     const std::vector<std::string> scopes = {
-        "This Program (" + model::place_name(model::slot_of(shown)) + ")",
-        "The selected Programs (" + std::to_string(selected) + ")",
-        std::string("Bank ") + sysex::bank_letter(shown_bank) + " (" + model::programs_text(in_bank) + ")"};
-    ui::label("Programs to write:", colour::text_muted);
+        "This " + name + " (" + model::place_name(model::slot_of(shown)) + ")",
+        "The selected " + plural + " (" + std::to_string(selected) + ")",
+        std::string("Bank ") + sysex::bank_letter(shown_bank) + " (" + sysex::count_of(in_bank, kind) + ")"};
+    ui::label(plural + " to write:", colour::text_muted);
     ImGui::SameLine();
     const int scope = ui::combo("##scope", scopes[static_cast<size_t>(write_view.scope)], px(260), scopes,
                                 static_cast<int>(write_view.scope));
     if (scope >= 0) write_view.scope = static_cast<WriteView::Scope>(scope);
 
     ui::label(write_view.scope == WriteView::Scope::This
-                  ? "This sends the Program to the M50's edit buffer, then stores it at:"
-                  : "Each Program goes to the M50's edit buffer, then into the slots from:",
+                  ? "This sends the " + name + " to the M50's edit buffer, then stores it at:"
+                  : "Each " + name + " goes to the M50's edit buffer, then into the slots from:",
               colour::text_muted);
     std::vector<std::string> banks;
-    for (size_t bank = 0; bank < sysex::kBanks; ++bank) banks.push_back(std::string("Bank ") + sysex::bank_letter(bank));
+    for (size_t bank = 0; bank < kind.banks; ++bank) banks.push_back(std::string("Bank ") + sysex::bank_letter(bank));
+    if (write_view.bank >= kind.banks) write_view.bank = static_cast<uint8_t>(kind.banks - 1);
     const std::string preview = "Bank " + std::string(1, sysex::bank_letter(write_view.bank));
     const int picked = ui::combo("##wb", preview, px(60), banks, write_view.bank, {},
                                  ImGuiComboFlags_NoArrowButton);
@@ -123,16 +134,16 @@ void App::write_choices() {
     std::snprintf(shown_number, sizeof shown_number, "%03d", write_view.number);
     ui::record(ui::Kind::TextField, "##wn", shown_number);
 
-    const size_t start = sysex::Slot{write_view.bank, write_view.number}.index();
+    const size_t start = model::slot_at(kind, write_view.bank, write_view.number);
     std::optional<std::string> refused;
-    if (sources.slots.empty()) refused = "There is no Program to write.";
+    if (sources.slots.empty()) refused = "There is no " + name + " to write.";
     else refused = model::range_refusal(sources.span(), start);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + px(420));
     if (refused) {
         ui::label(*refused, colour::error);
         ui::name_last("write refused");
     } else if (sources.span() > 1) {
-        ui::label(model::programs_text(sources.slots.size()) + " into " + model::place_name(start) + "–" +
+        ui::label(model::objects_text(sources.slots.size(), start) + " into " + model::place_name(start) + "–" +
                       model::place_name(start + sources.span() - 1) + ".",
                   colour::text_muted);
         ui::name_last("write range");
@@ -206,7 +217,7 @@ void App::close_dialog() {
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
                          ImGuiWindowFlags_NoSavedSettings)) {
         const std::vector<size_t> changed = model.unsaved_slots();
-        ui::label("Close Patchwell and lose the changes to " + model::programs_text(changed.size()) + "?",
+        ui::label("Close Patchwell and lose the changes to " + model::slots_text(changed) + "?",
                   colour::text_bright);
         constexpr size_t kListed = 10;
         for (size_t j = 0; j < changed.size() && j < kListed; ++j) {
@@ -220,7 +231,7 @@ void App::close_dialog() {
         const bool keep = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
                           ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false) ||
                           ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
-        if (ui::button("Save\u2026", true, "Save every Program to one file, then close")) close_confirmed = save_everything();
+        if (ui::button("Save\u2026", true, "Save every Program and Combination to one file, then close")) close_confirmed = save_everything();
         ImGui::SameLine();
         if (ui::button("Close without saving")) close_confirmed = true;
         ImGui::SameLine();

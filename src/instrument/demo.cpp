@@ -88,6 +88,13 @@ Memory demo_memory() {
     for (size_t slot = 0; slot < sysex::kSlots; ++slot)
         memory.slots.push_back(generated(sound_name(slot), static_cast<uint32_t>(slot + 1)));
     memory.edit_buffer = generated("Init Program", sysex::kSlots + 1);
+    // Combinations too, so that their list can be tried: the virtual instrument's,
+    // "Combination A000" … "Combination D127".
+    Memory virtual_memory = generate_memory();
+    for (auto& [address, object] : virtual_memory.objects)
+        if (address.kind == sysex::kCombinationObject.kind) memory.objects.emplace(address, std::move(object));
+    memory.edit_buffers[sysex::kCombinationObject.kind] =
+        std::move(virtual_memory.edit_buffers[sysex::kCombinationObject.kind]);
     return memory;
 }
 

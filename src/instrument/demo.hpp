@@ -11,7 +11,7 @@ namespace virtual_m50 {
 
 // The name of the Program in slot 0 … 639 (its sysex::Slot::index()).
 std::string sound_name(size_t slot);
-// The demo's memory: every slot and the edit buffer filled.
+// The demo's memory: every Program slot and the edit buffer filled, and the Combinations.
 Memory demo_memory();
 // The demo's memory, answering on any channel after the pause an M50 takes.
 Instrument demo_instrument();

@@ -20,6 +20,8 @@ constexpr std::string_view kEffectSections[] = {
     "INSERT EFFECT 5", "MASTER EFFECT",   "TOTAL EFFECT",    "EFFECT LFO"};
 constexpr std::string_view kArpeggiatorSections[] = {"ARPEGGIATOR"};
 constexpr std::string_view kDrumTrackSections[] = {"DRUM TRACK", "DRUM TRACK PROG TIMBRE"};
+constexpr std::string_view kCombinationCommonSections[] = {"COMBI COMMON", "CONTROLLER"};
+constexpr std::string_view kTimbreSections[] = {"TIMBRE"};
 
 }  // namespace
 
@@ -32,22 +34,35 @@ const std::array<EditorPage, 6> editor_pages = {{
     {"DRUM TRACK", palette::drum_track, kDrumTrackSections},
 }};
 
-std::optional<unsigned> page_of(std::string_view section) {
-    for (unsigned i = 0; i < editor_pages.size(); i++)
-        for (std::string_view s : editor_pages[i].sections)
+const std::array<EditorPage, 5> combination_pages = {{
+    {"COMMON", palette::accent, kCombinationCommonSections},
+    {"TIMBRES", palette::osc1, kTimbreSections},
+    {"EFFECTS", palette::effects, kEffectSections},
+    {"ARPEGGIATORS", palette::success, kArpeggiatorSections},
+    {"DRUM TRACK", palette::drum_track, kDrumTrackSections},
+}};
+
+std::span<const EditorPage> pages_of(std::string_view object) {
+    if (object == "combi") return combination_pages;
+    return editor_pages;
+}
+
+std::optional<unsigned> page_of(std::string_view section, std::span<const EditorPage> pages) {
+    for (unsigned i = 0; i < pages.size(); i++)
+        for (std::string_view s : pages[i].sections)
             if (s == section) return i;
     return std::nullopt;
 }
 
 std::vector<ParamGroup> gather_groups(std::span<const Field> fields, unsigned page,
-                                      std::string_view search) {
+                                      std::string_view search, std::span<const EditorPage> pages) {
     const bool searching = !search.empty();
     const std::vector<Heading> heads = headings(fields);
     std::vector<ParamGroup> groups;
     for (size_t i = 0; i < fields.size(); i++) {
         const Field& field = fields[i];
         if (!field.is_value()) continue;
-        const std::optional<unsigned> field_page = page_of(field.section);
+        const std::optional<unsigned> field_page = page_of(field.section, pages);
         if (searching) {
             // OSC 2's rows are found by the headings of the OSC 1 rows they repeat.
             const auto holds = [&](std::string_view text) { return common::ascii::contains_ignoring_case(text, search); };
@@ -59,7 +74,7 @@ std::vector<ParamGroup> gather_groups(std::span<const Field> fields, unsigned pa
         auto group = std::find_if(groups.begin(), groups.end(),
                                   [&](const ParamGroup& g) { return g.title == title; });
         if (group == groups.end()) {
-            const Colour colour = field_page ? editor_pages[*field_page].colour : kAccent;
+            const Colour colour = field_page ? pages[*field_page].colour : kAccent;
             groups.push_back({title, colour, {}, {}});
             group = groups.end() - 1;
         }

@@ -25,11 +25,18 @@ struct EditorPage {
     std::span<const std::string_view> sections;
 };
 
-// The six pages, in tab order; the index is the App's `page`.
+// A Program's six pages, in tab order; the index is the App's `page`.
 extern const std::array<EditorPage, 6> editor_pages;
+// A Combination's pages, from the map's "combi" object, in tab order.
+extern const std::array<EditorPage, 5> combination_pages;
+// The Combination page of its 16 timbres.
+inline constexpr unsigned kTimbresPage = 1;
+
+// The pages of the map's object: "combi" has the Combination's, any other the Program's.
+std::span<const EditorPage> pages_of(std::string_view object);
 
 // The page whose sections hold this section exactly.
-std::optional<unsigned> page_of(std::string_view section);
+std::optional<unsigned> page_of(std::string_view section, std::span<const EditorPage> pages = editor_pages);
 
 struct ParamGroup {
     std::string title;
@@ -41,7 +48,7 @@ struct ParamGroup {
 // The value fields of a page, or of every page when the search is not empty, gathered
 // into titled groups in the order of their first fields.
 std::vector<ParamGroup> gather_groups(std::span<const Field> fields, unsigned page,
-                                      std::string_view search);
+                                      std::string_view search, std::span<const EditorPage> pages = editor_pages);
 
 // Column layout: 318-point columns 12 points apart.
 inline constexpr float kColumnWidth = 318.0f;

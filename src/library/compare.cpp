@@ -39,21 +39,21 @@ void cover(std::vector<uint8_t>& covered, const params::Field& field) {
     }
 }
 
-Known gather(const params::Object& object) {
+Known gather(const params::Object& object, std::span<const layout::EditorPage> pages) {
     Known known;
     known.covered.assign(object.size.value_or(0), 0);
     const std::vector<layout::Heading> headings = layout::headings(object.fields);
     for (size_t i = 0; i < object.fields.size(); i++) {
         const params::Field& field = object.fields[i];
-        if (field.is_value()) known.rows.push_back({&field, layout::page_of(field.section), headings[i]});
+        if (field.is_value()) known.rows.push_back({&field, layout::page_of(field.section, pages), headings[i]});
         if (field.is_value() || field.kind == params::Kind::Name) cover(known.covered, field);
     }
     return known;
 }
 
 const Known& known(const params::Object& object) {
-    static const Known program = gather(params::object("program"));
-    static const Known combination = gather(params::object("combi"));
+    static const Known program = gather(params::object("program"), layout::pages_of("program"));
+    static const Known combination = gather(params::object("combi"), layout::pages_of("combi"));
     if (&object == &params::object("combi")) return combination;
     return program;
 }

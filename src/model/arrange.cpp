@@ -34,6 +34,15 @@ std::string programs_text(size_t count) { return sysex::count_of(count, sysex::k
 
 std::string objects_text(size_t count, size_t slot) { return sysex::count_of(count, kind_of(slot)); }
 
+std::string slots_text(const std::vector<size_t>& slots) {
+    const auto combinations =
+        static_cast<size_t>(std::count_if(slots.begin(), slots.end(), [](size_t s) { return s >= kFirstCombinationSlot; }));
+    const size_t programs = slots.size() - combinations;
+    if (combinations == 0) return programs_text(programs);
+    const std::string of = sysex::count_of(combinations, sysex::kCombinationObject);
+    return programs == 0 ? of : programs_text(programs) + " and " + of;
+}
+
 std::optional<Plan> plan_shift(const std::vector<size_t>& chosen, size_t selected, int by) {
     if (chosen.empty() || (by != -1 && by != 1)) return std::nullopt;
     if (stored_end(chosen.front()) == 0 || kind_of(chosen.front()).kind != kind_of(chosen.back()).kind)

@@ -56,5 +56,7 @@ library::Relocation relocation_of(const Plan& plan, const std::function<bool(siz
 std::string programs_text(size_t count);
 // The same for the kind of the slot: "3 Combinations" for a Combination slot.
 std::string objects_text(size_t count, size_t slot);
+// What the slots hold, by kind: "3 Programs", "2 Combinations", "3 Programs and 2 Combinations".
+std::string slots_text(const std::vector<size_t>& slots);
 
 }  // namespace model
