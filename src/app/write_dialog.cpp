@@ -32,7 +32,8 @@ void App::write_dialog() {
     // A run under way is cancelled from within the dialog, never closed away.
     const bool running = model.range_write() && model.range_write()->running();
     bool open = true;
-    const size_t count = model.range_write() ? model.range_write()->targets.size() : write_sources().slots.size();
+    const size_t count = model.range_write() ? model.range_write()->targets.size() - model.range_write()->joined
+                                             : write_sources().slots.size();
     const sysex::ObjectKind& kind = model.range_write() ? model::kind_of(model.range_write()->sources.front())
                                                         : model::edited_kind(model.selection().object);
     const std::string title = write_title(count, kind);

@@ -458,6 +458,9 @@ private:
     // Sends targets[from…] as one run of the range write.
     void start_run(size_t from, bool keep_backup);
     void range_written(const midi::event::RangeWritten& result);
+    // Adds to the run, each to its own slot, every Combination that plays one of these
+    // Program slots and was changed (re-pointed by a move, say) since it was read or opened.
+    void join_players(RangeWrite& run, const std::vector<size_t>& program_slots) const;
 
     std::map<size_t, Bytes> revert_points_;  // only slots changed since they were read
     std::map<size_t, Bytes> saved_;          // only slots changed since they were saved

@@ -9,6 +9,7 @@
 #include "model/model.hpp"
 #include "params/map.hpp"
 #include "support/combinations.hpp"
+#include "support/folder.hpp"
 #include "support/read_into.hpp"
 
 namespace {
@@ -62,7 +63,7 @@ std::vector<size_t> named(const Model& m, size_t combination) {
 class FollowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m = Model();
+        m = Model(options);
         for (auto [slot, name] : std::vector<std::pair<size_t, const char*>>{{0, "A"}, {1, "B"}, {5, "F"}, {128, "Next"}})
             programs::read_into(m, slot, program(name, static_cast<uint8_t>(0x40 + slot % 64)));
         Bytes c0 = silent(1), c1 = silent(2), c2 = silent(3);
@@ -82,8 +83,91 @@ protected:
     std::string last_step() const { return m.history().steps.at(m.history().done - 1).label; }
     Bytes data(size_t slot) const { return m.program_at(slot)->data; }
 
+    const fixtures::Folder backups{"patchwell-follow"};
+    const Model::Options options{.backup_folder = [this] { return common::Expected<std::filesystem::path>(backups.path); }};
     Model m;
 };
+
+// The write job the model sent since the last look.
+midi::job::WriteRange sent_write(Model& m) {
+    const auto jobs = model::jobs_of(m.take_effects());
+    EXPECT_EQ(jobs.size(), 1u);
+    return jobs.size() == 1 ? std::get<midi::job::WriteRange>(jobs.front()) : midi::job::WriteRange{};
+}
+
+std::vector<std::string> places_of(const midi::job::WriteRange& job) {
+    std::vector<std::string> places;
+    for (const auto& p : job.programs) places.push_back(sysex::place_of({job.kind, p.bank, p.number}));
+    for (const auto& p : job.joined) places.push_back(sysex::place_of({job.joined_kind, p.bank, p.number}));
+    return places;
+}
+
+// Writing Programs to the M50: the Combinations re-pointed at them join the run, after them.
+TEST_F(FollowTest, CombinationsThatNowPlayWrittenProgramsJoinTheWrite) {
+    struct Case {
+        const char* what;
+        bool follow;
+        std::function<void(Model&)> before;
+        std::vector<size_t> sources;
+        size_t start;
+        std::vector<std::string> places;
+    };
+    const auto move_b = [](Model& m) { m.drop({1}, 138, false); };
+    const Case cases[] = {
+        {"A001 moved to B010, then written there", true, move_b, {138}, 138,
+         {"B010", "Combination A000", "Combination A001"}},
+        {"the same with following off", false, move_b, {138}, 138, {"B010"}},
+        {"nothing moved: A000's players are as the M50 has them", true, [](Model&) {}, {0}, 0, {"A000"}},
+        {"written to other slots: nobody plays those", true, move_b, {138}, 300, {"C044"}},
+        {"the moved Program and its neighbour", true, move_b, {128, 138}, 128,
+         {"B000", "B010", "Combination A000", "Combination A001"}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        m.handle(model::request::SetFollow{c.follow});
+        c.before(m);
+        m.write_range(c.sources, c.start, true);
+        const auto job = sent_write(m);
+        EXPECT_EQ(places_of(job), c.places) << c.what;
+        EXPECT_EQ(job.kind, sysex::kProgramObject.kind) << c.what;
+        if (!job.joined.empty()) {
+            EXPECT_EQ(job.joined_mode, *sysex::kCombinationObject.write_mode) << c.what;
+            EXPECT_EQ(job.joined[0].data, data(kC0)) << c.what;
+        }
+        m.end_write();
+        m.apply(midi::event::RangeWritten{});
+    }
+}
+
+// One backup holds them all; the result names both kinds; a resume after the Programs
+// writes the rest of the Combinations; those written have nothing left to lose.
+TEST_F(FollowTest, JoinedCombinationsShareTheBackupAndCanBeResumed) {
+    m.drop({1}, 138, false);
+    ASSERT_TRUE(m.unsaved(kC0) && m.unsaved(kC1));
+    m.write_range({138}, 138);
+    const auto first = sent_write(m);
+    ASSERT_TRUE(first.keep_backup);
+    const auto saved = first.keep_backup(Bytes{0xF0, 0xF7});
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_TRUE(saved->ends_with(" before writing B010 and 2 Combinations.syx")) << *saved;
+
+    m.apply(midi::event::RangeWritten{2, 3, 2, "No reply to the write to Combination A001.", false, false, ""});
+    EXPECT_EQ(m.range_write()->result,
+              "Stopped at Combination A001: No reply to the write to Combination A001. Wrote 2 of 3 (1 Program and "
+              "2 Combinations).");
+    EXPECT_FALSE(m.unsaved(kC0));
+    EXPECT_TRUE(m.unsaved(kC1));
+
+    m.resume_write();
+    const auto rest = sent_write(m);
+    EXPECT_EQ(places_of(rest), std::vector<std::string>{"Combination A001"});
+    EXPECT_EQ(rest.kind, sysex::kCombinationObject.kind);
+    EXPECT_EQ(rest.mode, *sysex::kCombinationObject.write_mode);
+    EXPECT_FALSE(rest.keep_backup);
+    m.apply(midi::event::RangeWritten{1, 1, std::nullopt, "", false, false, ""});
+    EXPECT_EQ(m.range_write()->result, "Wrote 1 Program and 2 Combinations.");
+    EXPECT_FALSE(m.unsaved(kC1));
+}
 
 TEST_F(FollowTest, RearrangedProgramsTakeTheirCombinationsAlongInOneStep) {
     constexpr size_t kGmSlot = kGm * 128;
