@@ -307,6 +307,10 @@ public:
     bool follow() const { return follow_; }
     // Who plays each Program: built again only after the library's objects changed.
     const library::UsersIndex& users() const;
+    // The Combinations that join a write of Programs to these slots, in slot order: those
+    // that play one of them and were changed (re-pointed by a move, say) since they were
+    // read or opened; none while Combinations do not follow.
+    std::vector<size_t> joining_write(const std::vector<size_t>& program_slots) const;
     // When the live change made last is sent, if one waits.
     const std::optional<Clock::time_point>& live_due() const { return live_due_; }
     uint8_t channel() const { return channel_; }
@@ -458,8 +462,7 @@ private:
     // Sends targets[from…] as one run of the range write.
     void start_run(size_t from, bool keep_backup);
     void range_written(const midi::event::RangeWritten& result);
-    // Adds to the run, each to its own slot, every Combination that plays one of these
-    // Program slots and was changed (re-pointed by a move, say) since it was read or opened.
+    // Adds the Combinations that join a write to these Program slots to the run, each to its own slot.
     void join_players(RangeWrite& run, const std::vector<size_t>& program_slots) const;
 
     std::map<size_t, Bytes> revert_points_;  // only slots changed since they were read

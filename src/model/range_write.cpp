@@ -21,6 +21,12 @@ std::optional<std::string> range_refusal(size_t count, size_t start) {
            ", the M50's last slot. Choose an earlier start.";
 }
 
+std::vector<size_t> range_targets(const std::vector<size_t>& sources, size_t start, bool keep_gaps) {
+    std::vector<size_t> targets;
+    for (size_t j = 0; j < sources.size(); ++j) targets.push_back(start + (keep_gaps ? sources[j] - sources.front() : j));
+    return targets;
+}
+
 common::Expected<std::filesystem::path> Model::backup_folder() const {
     return options_.backup_folder ? options_.backup_folder() : library::backups_folder();
 }
@@ -48,25 +54,29 @@ void Model::write_range(const std::vector<size_t>& sources, size_t start, bool k
         set_status(*refused, StatusKind::Error);
         return;
     }
-    std::vector<size_t> written;
+    const std::vector<size_t> written = range_targets(run.sources, start, keep_gaps);
     for (size_t j = 0; j < run.targets.size(); ++j) {
-        const size_t slot = start + (keep_gaps ? run.sources[j] - run.sources.front() : j);
-        run.targets[j].bank = place_of(slot).bank;
-        run.targets[j].number = place_of(slot).number;
-        written.push_back(slot);
+        run.targets[j].bank = place_of(written[j]).bank;
+        run.targets[j].number = place_of(written[j]).number;
     }
-    if (kind.kind == sysex::kProgramObject.kind && follow_) join_players(run, written);
+    if (kind.kind == sysex::kProgramObject.kind) join_players(run, written);
     range_write_ = std::move(run);
     start_run(0, true);
 }
 
-void Model::join_players(RangeWrite& run, const std::vector<size_t>& program_slots) const {
+std::vector<size_t> Model::joining_write(const std::vector<size_t>& program_slots) const {
+    if (!follow_) return {};
     std::set<size_t> players;
     for (size_t slot : program_slots)
         for (size_t combination : users().of(slot).combinations) {
             const size_t player = first_slot(sysex::kCombinationObject) + combination;
             if (unsaved(player) || edited(player)) players.insert(player);
         }
+    return {players.begin(), players.end()};
+}
+
+void Model::join_players(RangeWrite& run, const std::vector<size_t>& program_slots) const {
+    const std::vector<size_t> players = joining_write(program_slots);
     for (size_t player : players) {
         const library::Program* combination = program_at(player);
         run.sources.push_back(player);

@@ -49,6 +49,10 @@ struct RangeWrite {
     bool can_resume() const { return (stage == Stage::Stopped || stage == Stage::Cancelled) && stopped_at; }
 };
 
+// Where each of these sources goes in a write from `start`: one after the other, or with
+// the gaps between them kept.
+std::vector<size_t> range_targets(const std::vector<size_t>& sources, size_t start, bool keep_gaps);
+
 // Why `count` Programs cannot go to consecutive slots from `start` on: they would run past
 // the M50's last slot. Nothing when they fit.
 std::optional<std::string> range_refusal(size_t count, size_t start);
