@@ -309,6 +309,8 @@ struct App {
     void editor_header();
     // The slot, the name to edit, where it came from and Revert: the header of a Program of the banks.
     void slot_header(const library::Program& program);
+    // The Combinations and Programs that play the selected Program (used_by.cpp).
+    void used_by_line();
     void name_field(const library::Program& program);
     void page_tabs();
     // "Play" and "Play with keys" (test_note.cpp).

@@ -136,6 +136,7 @@ void App::editor_header() {
     ImGui::SameLine();
     if (ImGui::GetContentRegionAvail().x < test_note_controls_width()) ImGui::NewLine();
     test_note_controls();
+    used_by_line();
 }
 
 void App::slot_header(const library::Program& program) {

@@ -43,6 +43,9 @@ std::optional<unsigned long> parse_unsigned(std::string_view text) {
     return value;
 }
 
+// "Combinations follow moved Programs", on unless the store says "0".
+constexpr char kFollowKey[] = "combinations_follow";
+
 const std::string* setting(const std::optional<Settings>& settings, const std::string& key) {
     if (!settings) return nullptr;
     auto found = settings->find(key);
@@ -136,6 +139,7 @@ App App::create(midi::Sender<midi::Job> jobs, midi::Receiver<midi::Event> events
     if (std::optional<std::string> out = port_setting(settings, "out")) app.output_choice = *out;
     if (const std::string* ch = setting(settings, "ch")) app.run(model::request::SetChannel{parse_channel(*ch)});
     if (const std::string* live = setting(settings, "live")) app.run(model::request::SetLive{*live != "0"});
+    if (const std::string* follow = setting(settings, kFollowKey)) app.run(model::request::SetFollow{*follow != "0"});
     if (const std::string* recent = setting(settings, kRecentKey)) app.recent = parse_recent(*recent);
     if (const std::string* audition = setting(settings, "audition"); audition && app.collection_view)
         app.collection_view->audition = *audition == "1";
@@ -170,6 +174,7 @@ void App::save(Settings& settings) const {
     if (!demo_run || output_choice != kDemoPorts) save_port(settings, "out", output_choice);
     settings["ch"] = std::to_string(model.channel());
     settings["live"] = std::string(model.live() ? "1" : "0");
+    settings[kFollowKey] = std::string(model.follow() ? "1" : "0");
     settings[kRecentKey] = recent_text(recent);
     if (collection_view) settings["audition"] = std::string(collection_view->audition ? "1" : "0");
     if (collection_view) save_collection_order(*collection_view, settings);

@@ -48,6 +48,8 @@ private:
     bool group_start_ = false;
 };
 
+constexpr char kFollowLabel[] = "Combinations follow";
+
 float button_width(std::string_view label) {
     return ImGui::CalcTextSize(label.data(), label.data() + label.size(), true).x + ImGui::GetStyle().FramePadding.x * 2;
 }
@@ -126,6 +128,12 @@ void App::toolbar() {
     button("Redo", Action::Redo, can(Action::Redo) ? model.redo_text() : "Nothing to redo.");
     button("Compare…", Action::Compare,
            "Compare this Program with another slot, the edit buffer, or itself as it was read.");
+    bool follow_shown = model.follow();
+    row.place(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(kFollowLabel).x);
+    if (ui::checkbox(kFollowLabel, follow_shown,
+                     "Combinations follow moved Programs: moving, swapping, cutting and pasting or dropping "
+                     "Programs re-points every Combination that plays them, in the same step of Undo."))
+        ask(model::request::SetFollow{follow_shown});
 
     row.next_group();
     const bool stored = model.selection().is_stored();

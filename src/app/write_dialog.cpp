@@ -23,6 +23,15 @@ std::string write_title(size_t count, const sysex::ObjectKind& kind) {
     return "Write " + sysex::count_of(count, kind) + "\u2026";
 }
 
+// "Also written, as they now play these Programs: Combination A000, Combination A001."
+std::string joined_text(const std::vector<size_t>& joining) {
+    constexpr size_t kNamed = 3;
+    std::string names;
+    for (size_t j = 0; j < joining.size() && j < kNamed; ++j) names += (j ? ", " : "") + model::place_name(joining[j]);
+    if (joining.size() > kNamed) names += " and " + std::to_string(joining.size() - kNamed) + " more";
+    return "Also written, as they now play these Programs: " + names + ".";
+}
+
 }  // namespace
 
 void App::write_dialog() {
@@ -32,7 +41,8 @@ void App::write_dialog() {
     // A run under way is cancelled from within the dialog, never closed away.
     const bool running = model.range_write() && model.range_write()->running();
     bool open = true;
-    const size_t count = model.range_write() ? model.range_write()->targets.size() : write_sources().slots.size();
+    const size_t count = model.range_write() ? model.range_write()->targets.size() - model.range_write()->joined
+                                             : write_sources().slots.size();
     const sysex::ObjectKind& kind = model.range_write() ? model::kind_of(model.range_write()->sources.front())
                                                         : model::edited_kind(model.selection().object);
     const std::string title = write_title(count, kind);
@@ -147,6 +157,13 @@ void App::write_choices() {
                       model::place_name(start + sources.span() - 1) + ".",
                   colour::text_muted);
         ui::name_last("write range");
+    }
+    if (!refused && kind.kind == sysex::kProgramObject.kind) {
+        const auto joining = model.joining_write(model::range_targets(sources.slots, start, sources.keep_gaps));
+        if (!joining.empty()) {
+            ui::label(joined_text(joining), colour::text_muted);
+            ui::name_last("write joined");
+        }
     }
     ImGui::Dummy(ImVec2(0, px(6) - ImGui::GetStyle().ItemSpacing.y));
     ui::label("The slots written over are read first and kept as a backup (Show backups). "

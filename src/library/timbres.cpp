@@ -161,4 +161,10 @@ std::string plays_text(const Plays& plays) {
     return {};
 }
 
+std::string plays_text(const Plays& plays, const Library& library) {
+    std::string text = plays_text(plays);
+    if (plays.what == Plays::What::Program && library.slots[*plays.slot]) text += " " + library.slots[*plays.slot]->name();
+    return text;
+}
+
 }  // namespace library

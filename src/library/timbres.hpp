@@ -59,5 +59,8 @@ size_t repoint_program(std::span<uint8_t> program, const Relocation& relocation)
 
 // "A005" for a Program slot, "GM", "external", "off", "empty slot A005": what a timbre plays, in words.
 std::string plays_text(const Plays& plays);
+// The same with the Program's name from the library: "A005 Warm Pad". For the Timbres page,
+// which marks an empty slot.
+std::string plays_text(const Plays& plays, const Library& library);
 
 }  // namespace library

@@ -19,11 +19,11 @@ void add(std::vector<size_t>& users, size_t user) {
 
 UsersIndex::UsersIndex(const Library& library) : users_(sysex::kSlots) {
     for (size_t c = 0; c < library.combinations.size(); c++) {
-        const std::optional<sysex::Bytes> data = library.combination_data(c);
-        if (!data) continue;
-        for (const Plays& timbre : timbres_played(*data, library))
+        if (!library.combinations[c]) continue;
+        const std::span<const uint8_t> data = library.combinations[c]->data;
+        for (const Plays& timbre : timbres_played(data, library))
             if (plays_slot(timbre)) add(users_[*timbre.slot].combinations, c);
-        if (const Plays drum = combination_drum_track(*data, library); plays_slot(drum))
+        if (const Plays drum = combination_drum_track(data, library); plays_slot(drum))
             add(users_[*drum.slot].combinations, c);
     }
     for (size_t p = 0; p < library.slots.size(); p++) {

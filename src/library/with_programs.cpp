@@ -12,8 +12,7 @@ Library with_programs(const Library& library, std::span<const size_t> combinatio
     for (size_t c : combinations) {
         if (c >= library.combinations.size() || !library.combinations[c]) continue;
         chosen.combinations[c] = library.combinations[c];
-        if (const auto data = library.combination_data(c))
-            for (size_t slot : slots_named(*data)) wanted.push_back(slot);
+        for (size_t slot : slots_named(library.combinations[c]->data)) wanted.push_back(slot);
     }
     // A Program brought along may play another on its drum track: that one comes too.
     while (!wanted.empty()) {

@@ -65,6 +65,11 @@ struct WriteRange {
     // (the kind's sysex::ObjectKind::write_mode).
     uint8_t kind = sysex::kProgramKind;
     uint8_t mode = sysex::kProgramMode;
+    // Objects of a second kind written after `programs`, kept in the same backup first
+    // (the Combinations that play Programs written to new places); counted after them.
+    std::vector<Placement> joined{};
+    uint8_t joined_kind = sysex::kCombinationObject.kind;
+    uint8_t joined_mode = *sysex::kCombinationObject.write_mode;
 };
 }  // namespace job
 

@@ -30,18 +30,41 @@ std::string difference(const Bytes& sent, const Bytes& held) {
            " instead of " + common::hex_byte(sent[at]) + ")";
 }
 
+// One object of the job with the kind it is written as.
+struct Item {
+    const job::Placement* object = nullptr;
+    uint8_t kind = 0;
+    uint8_t mode = 0;
+};
+
+// The M50's edit buffer of one kind as it was before the run, to be put back.
+struct KeptEditBuffer {
+    uint8_t kind = 0;
+    uint8_t mode = 0;
+    Bytes dump;
+};
+
 struct RangeWrite {
     const job::WriteRange& job;
     const Wire& wire;
     const std::function<void(Event)>& post;
     const std::function<bool()>& stop;
     const WorkerTimings& timings;
+    std::vector<Item> items;
+    // The kind being read or written now, and the mode in which the M50 takes it.
+    uint8_t kind = 0;
+    uint8_t mode = 0;
 
     bool cancelled() const { return job.cancel && job.cancel->load(); }
 
+    void use(uint8_t next_kind, uint8_t next_mode) {
+        kind = next_kind;
+        mode = next_mode;
+    }
+
     // "A005", "Combination B010", "Drum Kit 07": the object's place as the user knows it.
-    std::string slot_of(const job::Placement& object) const {
-        return sysex::place_of({job.kind, object.bank, object.number});
+    static std::string slot_of(const Item& item) {
+        return sysex::place_of({item.kind, item.object->bank, item.object->number});
     }
 
     // The next message from the M50 before `deadline`; nothing once it passed or the input closed.
@@ -68,7 +91,7 @@ struct RangeWrite {
         Bytes message;
         while (wire.receive(message, std::chrono::milliseconds(0)) == Take::Item) {
             if (!asked || !asked->stored || answer) continue;
-            if (auto dump = sysex::parse(message); dump && answers(*dump, job.kind, asked)) answer = std::move(message);
+            if (auto dump = sysex::parse(message); dump && answers(*dump, kind, asked)) answer = std::move(message);
         }
         return answer;
     }
@@ -81,7 +104,7 @@ struct RangeWrite {
         if (!sent) return std::nullopt;
         const auto deadline = Clock::now() + std::chrono::seconds(wait_s);
         while (auto message = next_before(deadline))
-            if (auto dump = sysex::parse(*message); dump && answers(*dump, job.kind, asked)) return message;
+            if (auto dump = sysex::parse(*message); dump && answers(*dump, kind, asked)) return message;
         return std::nullopt;
     }
 
@@ -93,23 +116,25 @@ struct RangeWrite {
         return dump;
     }
 
-    Bytes request_edit_buffer() const { return sysex::request_current(job.channel, job.kind); }
+    Bytes request_edit_buffer() const { return sysex::request_current(job.channel, kind); }
 
     void pause() const { std::this_thread::sleep_for(std::chrono::milliseconds(timings.write_pause_ms)); }
 
     // The M50 in the mode in which it takes the kind into its edit buffer.
     bool enter_mode() {
-        if (!wire.send(sysex::mode_change(job.channel, job.mode))) return false;
+        if (!wire.send(sysex::mode_change(job.channel, mode))) return false;
         pause();
         return true;
     }
 
     // Reads every target slot and saves them with the edit buffer after them; the reason
     // when nothing may be written.
-    std::optional<std::string> keep_backup(const Bytes& edit_buffer) {
-        const size_t total = job.programs.size();
-        const std::string range = slot_of(job.programs.front()) +
-                                  (total > 1 ? "-" + slot_of(job.programs.back()) : std::string());
+    std::optional<std::string> keep_backup(const std::vector<KeptEditBuffer>& edit_buffers) {
+        const size_t total = items.size();
+        const size_t first = job.programs.size();
+        std::string range = slot_of(items.front()) + (first > 1 ? "-" + slot_of(items[first - 1]) : std::string());
+        if (const auto* joined = sysex::object_kind(job.joined_kind); joined && !job.joined.empty())
+            range += " and " + sysex::count_of(job.joined.size(), *joined);
         const auto progress = [&](size_t read) {
             post(event::Progress{"Keeping a backup of " + range + "\u2026 " + std::to_string(read) + " / " +
                                  std::to_string(total)});
@@ -118,18 +143,20 @@ struct RangeWrite {
         Bytes dumps;
         for (size_t j = 0; j < total; ++j) {
             if (cancelled() || stop()) return "Cancelled; nothing was written.";
-            const auto& program = job.programs[j];
+            const Item& item = items[j];
+            use(item.kind, item.mode);
             bool sent = true;
-            auto dump = read(sysex::request_stored(job.channel, job.kind, program.bank, program.number), false, sent);
+            auto dump = read(sysex::request_stored(job.channel, kind, item.object->bank, item.object->number), false,
+                             sent);
             if (!dump) {
                 if (!sent) return std::string(kNotConnected) + " Nothing was written.";
-                return "The M50 did not send " + slot_of(program) + " for the backup, so nothing was written. " +
+                return "The M50 did not send " + slot_of(item) + " for the backup, so nothing was written. " +
                        kCheckSetup;
             }
             dumps.insert(dumps.end(), dump->begin(), dump->end());
             progress(j + 1);
         }
-        dumps.insert(dumps.end(), edit_buffer.begin(), edit_buffer.end());
+        for (const auto& kept : edit_buffers) dumps.insert(dumps.end(), kept.dump.begin(), kept.dump.end());
         auto saved = job.keep_backup(dumps);
         if (!saved) return saved.error() + " Nothing was written.";
         post(event::BackupKept{*saved});
@@ -148,7 +175,7 @@ struct RangeWrite {
     // those bytes; a sentence beginning with `failing` when it still does not after kTries
     // sends. The data bytes are compared, not the dump's header byte after the kind.
     std::optional<std::string> place(const Bytes& data, uint8_t extra, const std::string& failing) {
-        const Bytes dump = sysex::Dump{data, false, 0, 0, job.kind, extra}.to_message(job.channel);
+        const Bytes dump = sysex::Dump{data, false, 0, 0, kind, extra}.to_message(job.channel);
         std::string wrong;
         for (int attempt = 0; attempt < kTries && (attempt == 0 || !stop()); ++attempt) {
             if (!wire.send(dump)) return failing + ". " + kNotConnected;
@@ -169,11 +196,13 @@ struct RangeWrite {
     }
 
     // Writes one object, once the M50 holds it; why not when it did not take it.
-    std::optional<std::string> write(const job::Placement& program) {
+    std::optional<std::string> write(const Item& item) {
+        const job::Placement& program = *item.object;
+        use(item.kind, item.mode);
         discard_waiting();
         if (!enter_mode()) return kNotConnected;
-        if (auto failed = place(program.data, program.extra, slot_of(program) + " was not written")) return failed;
-        if (!wire.send(sysex::write_request(job.channel, job.kind, program.bank, program.number)))
+        if (auto failed = place(program.data, program.extra, slot_of(item) + " was not written")) return failed;
+        if (!wire.send(sysex::write_request(job.channel, kind, program.bank, program.number)))
             return kNotConnected;
         const auto deadline = Clock::now() + std::chrono::seconds(timings.later_request_s);
         while (auto message = next_before(deadline)) {
@@ -182,7 +211,7 @@ struct RangeWrite {
             if (*code == 0) return std::nullopt;
             return sysex::describe_reply(*message);
         }
-        return "No reply to the write to " + slot_of(program) + ". " + std::string(kCheckSetup);
+        return "No reply to the write to " + slot_of(item) + ". " + std::string(kCheckSetup);
     }
 
     // The M50's edit buffer as it sent it, before anything is written; the reason when
@@ -210,17 +239,20 @@ struct RangeWrite {
     }
 
     // The edit buffer as it was before the run, back in the M50; why not.
-    std::string put_back(const Bytes& message) {
+    std::string put_back(const KeptEditBuffer& kept) {
+        use(kept.kind, kept.mode);
         const std::string failing = "The M50's edit buffer was not put back";
         if (!enter_mode()) return failing + ". " + kNotConnected;
-        const auto dump = sysex::parse(message);
+        const auto dump = sysex::parse(kept.dump);
         return place(dump->data, dump->extra, failing).value_or(std::string());
     }
 
     void run() {
+        for (const auto& program : job.programs) items.push_back({&program, job.kind, job.mode});
+        for (const auto& joined : job.joined) items.push_back({&joined, job.joined_kind, job.joined_mode});
         event::RangeWritten result;
-        result.total = job.programs.size();
-        if (job.programs.empty()) {
+        result.total = items.size();
+        if (items.empty()) {
             post(result);
             return;
         }
@@ -231,27 +263,36 @@ struct RangeWrite {
             result.backup_failed = job.keep_backup && !result.cancelled;
             post(result);
         };
-        EditBuffer edit_buffer = read_edit_buffer();
-        if (edit_buffer.stop) return stop_before_writing(*edit_buffer.stop);
-        result.edit_buffer = edit_buffer.note;
+        // The edit buffer of each kind written, put back in reverse so that the M50 ends in the first kind's mode.
+        std::vector<KeptEditBuffer> kept;
+        for (const Item& item : items) {
+            if (!kept.empty() && kept.back().kind == item.kind) continue;
+            use(item.kind, item.mode);
+            EditBuffer edit_buffer = read_edit_buffer();
+            if (edit_buffer.stop) return stop_before_writing(*edit_buffer.stop);
+            if (!edit_buffer.note.empty()) result.edit_buffer = edit_buffer.note;
+            kept.push_back({item.kind, item.mode, edit_buffer.dump.value_or(Bytes())});
+        }
         if (job.keep_backup)
-            if (auto failed = keep_backup(*edit_buffer.dump)) return stop_before_writing(*failed);
+            if (auto failed = keep_backup(kept)) return stop_before_writing(*failed);
         for (size_t j = 0; j < result.total; ++j) {
             if (cancelled() || stop()) {
                 result.stopped_at = j;
                 result.cancelled = true;
-                result.stopped = "Cancelled before " + slot_of(job.programs[j]) + ".";
+                result.stopped = "Cancelled before " + slot_of(items[j]) + ".";
                 break;
             }
             post(event::Writing{j + 1, result.total});
-            if (auto refused = write(job.programs[j])) {
+            if (auto refused = write(items[j])) {
                 result.stopped_at = j;
                 result.stopped = *refused;
                 break;
             }
             ++result.written;
         }
-        if (edit_buffer.dump) result.edit_buffer = put_back(*edit_buffer.dump);
+        for (auto at = kept.rbegin(); at != kept.rend(); ++at)
+            if (!at->dump.empty())
+                if (auto failed = put_back(*at); !failed.empty()) result.edit_buffer = failed;
         post(result);
     }
 };
@@ -260,7 +301,7 @@ struct RangeWrite {
 
 void write_range(const job::WriteRange& job, const Wire& wire, const std::function<void(Event)>& post,
                  const std::function<bool()>& stop, const WorkerTimings& timings) {
-    RangeWrite{job, wire, post, stop, timings}.run();
+    RangeWrite{job, wire, post, stop, timings, {}, job.kind, job.mode}.run();
 }
 
 }  // namespace midi

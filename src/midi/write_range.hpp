@@ -24,12 +24,12 @@ struct Wire {
 // Carries out the job on the worker's thread over its wire, posting events::Progress
 // while the places are read for the backup, BackupKept once saved, Writing before each
 // object, and RangeWritten at the end. First a mode change and a request for the M50's
-// edit buffer of the kind, kept for the end. For each object: a mode change, the object as a
+// edit buffer of each kind written (the joined kind's too), kept for the end. For each object: a mode change, the object as a
 // current-object dump, then a request for the edit buffer, whose data must be the bytes
 // sent (the dump is sent again, up to three times, until it is), then a write request
 // and the M50's reply. The first refusal, an unconfirmed dump, an unanswered write or a
-// cancel stops the run. However it ends, the edit buffer read first is then placed back
-// the same way. `stop` says when nobody waits any longer.
+// cancel stops the run. However it ends, the edit buffers read first are then placed back
+// the same way, the first kind's last. `stop` says when nobody waits any longer.
 void write_range(const job::WriteRange& job, const Wire& wire, const std::function<void(Event)>& post,
                  const std::function<bool()>& stop, const WorkerTimings& timings);
 

@@ -240,7 +240,27 @@ void Model::carry_out(const Plan& plan, std::string label, std::span<const libra
         step.changes.push_back(Change{slot, {}, std::move(replacement)});
     }
     step.chosen_after = Chosen{plan.selected, plan.chosen};
+    if (follow_ && kind_of(plan.placements.front().slot).kind == sysex::kProgramKind) {
+        const auto holds = [&](size_t slot) { return program_at(slot) != nullptr; };
+        if (const size_t following = follow(step, relocation_of(plan, holds, cut_from_)))
+            step.label += "; " + std::to_string(following) +
+                          (following == 1 ? " Combination follows" : " Combinations follow");
+    }
     apply_step(history_.add(std::move(step)), true);
+}
+
+size_t Model::follow(Step& step, const library::Relocation& relocation) {
+    if (relocation.empty()) return 0;
+    size_t following = 0;
+    for (size_t slot = kFirstCombinationSlot; slot < kCombinationEditBufferSlot; ++slot) {
+        const library::Program* combination = program_at(slot);
+        if (!combination) continue;
+        Bytes repointed = combination->data;
+        if (library::repoint_combination(repointed, relocation) == 0) continue;
+        step.changes.push_back(Change{slot, diff(combination->data, repointed), nullptr});
+        ++following;
+    }
+    return following;
 }
 
 void Model::move_chosen(int by) {
@@ -260,6 +280,7 @@ void Model::copy_chosen() {
         if (const library::Program* program = program_at(slot)) copied.push_back(*program);
     if (copied.empty()) return;
     clipboard_ = std::move(copied);
+    cut_from_.assign(clipboard_.size(), std::nullopt);
     clipboard_kind_ = kind_of(chosen.front()).kind;
     set_status("Copied " + objects_text(clipboard_.size(), chosen.front()) + ".", StatusKind::Success);
 }
@@ -271,6 +292,8 @@ void Model::cut_chosen() {
         if (program_at(slot)) plan.placements.push_back({slot, Placement::From::Nothing, 0});
     if (plan.placements.empty()) return;
     copy_chosen();
+    cut_from_.clear();
+    for (const Placement& emptied : plan.placements) cut_from_.push_back(emptied.slot);
     plan.chosen = chosen;
     plan.selected = slot_of(selection_);
     const std::string cut = "Cut " + objects_text(plan.placements.size(), chosen.front());

@@ -192,6 +192,7 @@ Effects Model::handle(const Request& request) {
                        live_ = r.live;
                        if (!live_) live_due_.reset();
                    },
+                   [&](const request::SetFollow& r) { follow_ = r.follow; },
                    [&](const request::WriteRange& r) {
                        const sysex::ObjectKind& kind = r.sources.empty() ? sysex::kProgramObject : kind_of(r.sources.front());
                        if (!sysex::Slot{r.bank, r.number}.valid(kind))
@@ -232,6 +233,7 @@ Effects Model::handle(const Request& request) {
                    [&](const request::Move& r) { move_chosen(r.by); },
                    [&](const request::CopyProgram& r) {
                        clipboard_ = {r.program};
+                       cut_from_ = {std::nullopt};
                        clipboard_kind_ = sysex::kProgramObject.kind;
                        set_status("Copied \u201C" + r.program.name() + "\u201D: paste it into a slot in Banks.",
                                   StatusKind::Success);

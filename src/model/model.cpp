@@ -91,7 +91,15 @@ const library::Program* Model::selected_program() const {
     return program_at(slot_of(selection_));
 }
 
-library::Program* Model::program_mut(size_t slot) { return const_cast<library::Program*>(program_at(slot)); }
+library::Program* Model::program_mut(size_t slot) {
+    ++changes_;
+    return const_cast<library::Program*>(program_at(slot));
+}
+
+const library::UsersIndex& Model::users() const {
+    if (!users_ || users_->first != changes_) users_.emplace(changes_, library::UsersIndex(library_));
+    return users_->second;
+}
 
 std::optional<library::Program>& Model::slot_ref(size_t slot) {
     if (slot == kEditBufferSlot) return edit_buffer_;
@@ -371,6 +379,7 @@ void Model::mark_saved(const std::vector<size_t>& slots) {
 }
 
 void Model::replace(Step& step, size_t slot, std::optional<library::Program> program) {
+    ++changes_;
     std::optional<library::Program>& target = slot_ref(slot);
     // Filling an empty slot loses nothing, so it is no step of its own.
     if (target) {

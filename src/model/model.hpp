@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "library/library.hpp"
+#include "library/timbres.hpp"
+#include "library/users.hpp"
 #include "midi/job.hpp"
 #include "model/copy_values.hpp"
 #include "model/history.hpp"
@@ -142,6 +144,10 @@ struct SetChannel {
 struct SetLive {
     bool live = true;
 };
+// Whether the Combinations that play moved Programs follow them (on by default).
+struct SetFollow {
+    bool follow = true;
+};
 // Several values of one Program set at once (copied from another, or pasted): one step.
 struct SetValues {
     size_t slot = 0;
@@ -236,7 +242,7 @@ struct Place {
 
 using Request = std::variant<request::Select, request::SetValue, request::Rename, request::EndStep, request::Revert,
                              request::Undo, request::Redo, request::ShowPage, request::Write, request::SetChannel,
-                             request::SetLive, request::SetValues,
+                             request::SetLive, request::SetFollow, request::SetValues,
                              request::WriteRange, request::WriteChoice, request::Choose, request::Drop,
                              request::View, request::SetStatus, request::StartupEnded, request::GetEditBuffer,
                              request::GetSlot, request::GetBank, request::Send, request::Hear, request::HoldNotes, request::OpenFile,
@@ -302,6 +308,15 @@ public:
     // A start-up file's error stays in the status line over the first connection text.
     bool keep_startup_error() const { return keep_startup_error_; }
     bool live() const { return live_; }
+    // Moving, swapping, cutting and pasting or dropping Programs re-points the Combinations
+    // that play them, in the same step.
+    bool follow() const { return follow_; }
+    // Who plays each Program: built again only after the library's objects changed.
+    const library::UsersIndex& users() const;
+    // The Combinations that join a write of Programs to these slots, in slot order: those
+    // that play one of them and were changed (re-pointed by a move, say) since they were
+    // read or opened; none while Combinations do not follow.
+    std::vector<size_t> joining_write(const std::vector<size_t>& program_slots) const;
     // When the live change made last is sent, if one waits.
     const std::optional<Clock::time_point>& live_due() const { return live_due_; }
     uint8_t channel() const { return channel_; }
@@ -415,6 +430,10 @@ private:
     std::optional<std::pair<std::string, std::string>> connection_;
     bool keep_startup_error_ = false;
     bool live_ = true;
+    bool follow_ = true;
+    // Counts changes to the objects of the library, so that the users index knows when it is stale.
+    uint64_t changes_ = 0;
+    mutable std::optional<std::pair<uint64_t, library::UsersIndex>> users_;
     std::optional<Clock::time_point> live_due_;
     uint8_t channel_ = 0;
     std::optional<std::pair<size_t, size_t>> bank_progress_;
@@ -423,6 +442,8 @@ private:
     History history_;
     std::optional<RangeWrite> range_write_;
     std::vector<library::Program> clipboard_;
+    // The slot each clipboard entry was cut from, for the Combinations to follow it to the paste.
+    std::vector<std::optional<size_t>> cut_from_;
     uint8_t clipboard_kind_ = sysex::kProgramObject.kind;
     // The kind of the bank read under way, for its closing words.
     uint8_t reading_kind_ = sysex::kProgramObject.kind;
@@ -447,6 +468,8 @@ private:
     // Sends targets[from…] as one run of the range write.
     void start_run(size_t from, bool keep_backup);
     void range_written(const midi::event::RangeWritten& result);
+    // Adds the Combinations that join a write to these Program slots to the run, each to its own slot.
+    void join_players(RangeWrite& run, const std::vector<size_t>& program_slots) const;
 
     std::map<size_t, Bytes> revert_points_;  // only slots changed since they were read
     std::map<size_t, Bytes> saved_;          // only slots changed since they were saved
@@ -474,6 +497,8 @@ public:
 private:
     // `given`: the Programs that Placement::From::Given entries name.
     void carry_out(const Plan& plan, std::string label, std::span<const library::Program> given = {});
+    // Adds to the step the Combinations that name a relocated Program, re-pointed; how many.
+    size_t follow(Step& step, const library::Relocation& relocation);
     void choose(const Chosen& chosen);
     // Makes `slot` the selection, heard as a click on it would be.
     void show(size_t slot);

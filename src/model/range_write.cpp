@@ -3,6 +3,7 @@
 #include "model/range_write.hpp"
 
 #include <ctime>
+#include <set>
 
 #include "library/backups.hpp"
 #include "model/arrange.hpp"
@@ -18,6 +19,12 @@ std::optional<std::string> range_refusal(size_t count, size_t start) {
     if (start >= end) return "There is no slot after " + last + ".";
     return objects_text(count, start) + " from " + place_name(start) + " would run past " + last +
            ", the M50's last slot. Choose an earlier start.";
+}
+
+std::vector<size_t> range_targets(const std::vector<size_t>& sources, size_t start, bool keep_gaps) {
+    std::vector<size_t> targets;
+    for (size_t j = 0; j < sources.size(); ++j) targets.push_back(start + (keep_gaps ? sources[j] - sources.front() : j));
+    return targets;
 }
 
 common::Expected<std::filesystem::path> Model::backup_folder() const {
@@ -47,13 +54,36 @@ void Model::write_range(const std::vector<size_t>& sources, size_t start, bool k
         set_status(*refused, StatusKind::Error);
         return;
     }
+    const std::vector<size_t> written = range_targets(run.sources, start, keep_gaps);
     for (size_t j = 0; j < run.targets.size(); ++j) {
-        const size_t slot = start + (keep_gaps ? run.sources[j] - run.sources.front() : j);
-        run.targets[j].bank = place_of(slot).bank;
-        run.targets[j].number = place_of(slot).number;
+        run.targets[j].bank = place_of(written[j]).bank;
+        run.targets[j].number = place_of(written[j]).number;
     }
+    if (kind.kind == sysex::kProgramObject.kind) join_players(run, written);
     range_write_ = std::move(run);
     start_run(0, true);
+}
+
+std::vector<size_t> Model::joining_write(const std::vector<size_t>& program_slots) const {
+    if (!follow_) return {};
+    std::set<size_t> players;
+    for (size_t slot : program_slots)
+        for (size_t combination : users().of(slot).combinations) {
+            const size_t player = first_slot(sysex::kCombinationObject) + combination;
+            if (unsaved(player) || edited(player)) players.insert(player);
+        }
+    return {players.begin(), players.end()};
+}
+
+void Model::join_players(RangeWrite& run, const std::vector<size_t>& program_slots) const {
+    const std::vector<size_t> players = joining_write(program_slots);
+    for (size_t player : players) {
+        const library::Program* combination = program_at(player);
+        run.sources.push_back(player);
+        run.targets.push_back(
+            {place_of(player).bank, place_of(player).number, combination->data, combination->extra});
+    }
+    run.joined = players.size();
 }
 
 void Model::start_run(size_t from, bool keep_backup) {
@@ -66,12 +96,19 @@ void Model::start_run(size_t from, bool keep_backup) {
     run.result.clear();
     run.cancel = std::make_shared<std::atomic<bool>>(false);
     midi::job::WriteRange job;
-    job.programs.assign(run.targets.begin() + static_cast<std::ptrdiff_t>(from), run.targets.end());
+    // A resume past the run's own kind writes only the joined Combinations.
+    const sysex::ObjectKind& kind = kind_of(run.sources[from]);
+    for (size_t j = from; j < run.targets.size(); ++j)
+        (kind_of(run.sources[j]).kind == kind.kind ? job.programs : job.joined).push_back(run.targets[j]);
     job.channel = channel_;
     job.cancel = run.cancel;
-    const sysex::ObjectKind& kind = kind_of(run.sources.front());
     job.kind = kind.kind;
     job.mode = *kind.write_mode;
+    if (!job.joined.empty()) {
+        const sysex::ObjectKind& joined = kind_of(run.sources.back());
+        job.joined_kind = joined.kind;
+        job.joined_mode = *joined.write_mode;
+    }
     const auto target_name = [&](const midi::job::Placement& placed) {
         return place_name(slot_at(kind, placed.bank, placed.number));
     };
@@ -90,11 +127,13 @@ void Model::start_run(size_t from, bool keep_backup) {
         }
         const auto& first = job.programs.front();
         const auto& last = job.programs.back();
-        const std::string name =
-            kind.kind == sysex::kProgramKind
-                ? library::backup_name_now(first.slot(), last.slot())
-                : library::backup_name_now(std::string(job.programs.size() == 1 ? kind.name : kind.plural) + " " +
-                                           library::slot_range(first.slot(), last.slot()));
+        std::string what = kind.kind == sysex::kProgramKind
+                               ? library::slot_range(first.slot(), last.slot())
+                               : std::string(job.programs.size() == 1 ? kind.name : kind.plural) + " " +
+                                     library::slot_range(first.slot(), last.slot());
+        if (!job.joined.empty())
+            what += " and " + objects_text(job.joined.size(), run.sources.back());
+        const std::string name = library::backup_name_now(what);
         job.keep_backup = [folder = *folder, name](const midi::Bytes& dumps) -> common::Expected<std::string> {
             auto saved = library::save_backup(folder, name, dumps);
             if (!saved) return common::Error{saved.error()};
@@ -166,15 +205,19 @@ void Model::range_written(const midi::event::RangeWritten& result) {
     if (!result.stopped_at) {
         run.stage = RangeWrite::Stage::Written;
         run.result = total == 1 ? "Wrote " + place_name(first_source) + " to " + target_name(run.targets.front()) + "."
-                                : "Wrote all " + objects_text(total, first_source) + ".";
+                : run.joined > 0 ? "Wrote " + slots_text(run.sources) + "."
+                                 : "Wrote all " + objects_text(total, first_source) + ".";
         run.result += edit_buffer_note;
         set_status(run.result, result.edit_buffer.empty() ? StatusKind::Success : StatusKind::Error);
         return;
     }
     run.stopped_at = run.run_from + *result.stopped_at;
-    const auto& at = run.targets[std::min(*run.stopped_at, total - 1)];
-    const std::string slot = target_name(at);
-    const std::string count = "Wrote " + std::to_string(run.written) + " of " + objects_text(total, first_source) + ".";
+    const size_t stopped = std::min(*run.stopped_at, total - 1);
+    const std::string slot = place_name(slot_at(kind_of(run.sources[stopped]), run.targets[stopped].bank,
+                                                run.targets[stopped].number));
+    const std::string of = run.joined > 0 ? std::to_string(total) + " (" + slots_text(run.sources) + ")"
+                                          : objects_text(total, first_source);
+    const std::string count = "Wrote " + std::to_string(run.written) + " of " + of + ".";
     if (result.backup_failed) {
         run.stage = RangeWrite::Stage::BackupFailed;
         run.result = result.stopped;

@@ -25,6 +25,9 @@ struct RangeWrite {
     // with the slot each goes to: the same order.
     std::vector<size_t> sources;
     std::vector<midi::job::Placement> targets;
+    // How many of them, at the end, are Combinations written to their own slots because
+    // they play Programs of the run.
+    size_t joined = 0;
     Stage stage = Stage::Running;
     // Where the current run began among `targets`; a Resume begins at `stopped_at`.
     size_t run_from = 0;
@@ -45,6 +48,10 @@ struct RangeWrite {
     // After a stop or a cancel the rest can still be written.
     bool can_resume() const { return (stage == Stage::Stopped || stage == Stage::Cancelled) && stopped_at; }
 };
+
+// Where each of these sources goes in a write from `start`: one after the other, or with
+// the gaps between them kept.
+std::vector<size_t> range_targets(const std::vector<size_t>& sources, size_t start, bool keep_gaps);
 
 // Why `count` Programs cannot go to consecutive slots from `start` on: they would run past
 // the M50's last slot. Nothing when they fit.

@@ -176,10 +176,11 @@ TEST(Startup, SaveWritesItsKeys) {
     app.output_choice = "";
     app.model.handle(model::request::SetChannel{9});
     app.model.handle(model::request::SetLive{false});
+    app.model.handle(model::request::SetFollow{false});
     app::Settings settings{{"other", "kept"}};
     app.save(settings);
     EXPECT_EQ(settings, (app::Settings{
-                            {"in", "M50 In"}, {"out", ""}, {"ch", "9"}, {"live", "0"}, {"recent", ""}, {"list", "programs"}, {"audition", "0"}, {"other", "kept"},
+                            {"in", "M50 In"}, {"out", ""}, {"ch", "9"}, {"live", "0"}, {"combinations_follow", "0"}, {"recent", ""}, {"list", "programs"}, {"audition", "0"}, {"other", "kept"},
                             {"collection_order", "added"}, {"collection_descending", "0"},
                             {"collection_favourites_first", "0"}}));
     app.model.handle(model::request::SetLive{true});

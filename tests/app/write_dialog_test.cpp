@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "harness.hpp"
+#include "support/combinations.hpp"
 #include "support/programs.hpp"
 #include "support/read_into.hpp"
 
@@ -183,6 +184,45 @@ TEST(WriteDialogRange, AFailedBackupOffersWritingWithoutOneOrCancel) {
 
 // Rows chosen with Ctrl+click in the program list are what "Write…" offers first; an
 // empty chosen row is passed over, and the Programs go to consecutive slots.
+// A Program moved to B010 takes Combination A000 along; writing it there says so, and the
+// Combination joins the write. Written elsewhere, nobody plays it and nothing joins.
+TEST(WriteDialogRange, CombinationsThatNowPlayTheProgramsJoinTheWrite) {
+    struct Case {
+        uint8_t number;
+        std::string joined;  // the dialog's line, empty when none shows
+        std::vector<std::string> places;
+    };
+    const Case cases[] = {{10, "Also written, as they now play these Programs: Combination A000.", {"B010", "Combination A000"}},
+                          {20, "", {"B020"}}};
+    for (const Case& c : cases) {
+        harness::Ui ui;
+        model::Model& m = ui.app().model;
+        for (size_t slot : {0, 1}) programs::read_into(m, slot, programs::program("P" + std::to_string(slot)));
+        Bytes combination = combinations::silent(1);
+        combinations::set_timbre(combination, 0, combinations::Int, 0, 1);
+        programs::read_into(m, model::kFirstCombinationSlot, library::Program{combination, "M50", 0});
+        m.apply(midi::event::Connected{"M50 In", "M50 Out"});
+        m.drop({1}, 138, false);
+        m.handle(model::request::Select{Selection::stored(1, 10)});
+        ui.frame(2);
+        ui.take_jobs();
+        ui.click("Write\u2026");
+        ui.frame();
+        ui.choose("wb", "Bank B");
+        ui.app().write_view.number = c.number;
+        ui.frame();
+        const auto* line = ui.find("write joined");
+        EXPECT_EQ(line ? line->text : "", c.joined) << int(c.number);
+        ui.click("Write");
+        ui.frame();
+        const auto writes = range_writes(ui);
+        ASSERT_EQ(writes.size(), 1u);
+        std::vector<std::string> places = targets(writes[0]);
+        for (const auto& p : writes[0].joined) places.push_back(sysex::place_of({writes[0].joined_kind, p.bank, p.number}));
+        EXPECT_EQ(places, c.places) << int(c.number);
+    }
+}
+
 TEST(WriteDialogRange, RowsChosenInTheListAreWrittenTogether) {
     harness::Ui ui;
     for (size_t slot : {0, 1, 3})

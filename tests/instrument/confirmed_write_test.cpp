@@ -65,10 +65,13 @@ protected:
         return E{};
     }
 
-    // The write of `programs` into B000 on, with a backup into the test's folder.
-    midi::event::RangeWritten write(const std::vector<Bytes>& programs, bool backup) {
+    // The write of `programs` into B000 on, with a backup into the test's folder, and
+    // of `joined` Combinations after them.
+    midi::event::RangeWritten write(const std::vector<Bytes>& programs, bool backup,
+                                    std::vector<midi::job::Placement> joined = {}) {
         midi::job::WriteRange job;
         for (size_t n = 0; n < programs.size(); ++n) job.programs.push_back({1, uint8_t(n), programs[n], 0});
+        job.joined = std::move(joined);
         if (backup)
             job.keep_backup = [this](const Bytes& dumps) -> common::Expected<std::string> {
                 std::ofstream(folder / "backup.syx", std::ios::binary)
@@ -77,6 +80,17 @@ protected:
             };
         jobs.push(std::move(job));
         return next_a<midi::event::RangeWritten>();
+    }
+
+    Bytes kept_backup() const {
+        std::ifstream in(folder / "backup.syx", std::ios::binary);
+        return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    // What the M50 holds of one request's answer.
+    Bytes held_of(const Bytes& request, uint8_t kind) {
+        jobs.push(midi::job::Request{request, kind, "held"});
+        return next_a<midi::event::DumpReceived>().dump.data;
     }
 
     // What the M50 holds now: the edit buffer, then B000 on.
@@ -107,8 +121,7 @@ TEST_F(ConfirmedWrite, LostDumpsAreSentAgainAndTheEditBufferComesBack) {
     EXPECT_EQ(held(programs.size()), expected);
 
     // The backup: the six slots as they were, then the edit buffer as a current-object dump.
-    std::ifstream in(folder / "backup.syx", std::ios::binary);
-    const Bytes kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Bytes kept = kept_backup();
     const auto messages = sysex::split(kept);
     ASSERT_EQ(messages.size(), 7u);
     for (size_t n = 0; n < 6; ++n) EXPECT_EQ(sysex::parse(messages[n])->data, before.slots[sysex::Slot::index_of(1, n)].data) << n;
@@ -143,6 +156,44 @@ TEST_F(ConfirmedWrite, MemoryProtectLeavesTheEditBufferAsItWas) {
     EXPECT_EQ(result.written, 0u);
     EXPECT_EQ(result.stopped, "The M50's memory is protected (Global > Basic > Memory Protect).");
     EXPECT_EQ(held(1), (std::vector<Bytes>{before.edit_buffer.data, before.slots[128].data}));
+}
+
+// Combinations that play the Programs written join the run: one backup holds every place
+// and both edit buffers first, the Combinations are written after the Programs in their own
+// mode, and each edit buffer is put back.
+TEST_F(ConfirmedWrite, JoinedCombinationsShareTheBackupAndTheirEditBufferComesBack) {
+    connect({});
+    const uint8_t combi = sysex::kCombinationObject.kind;
+    const sysex::ObjectAddress c005{combi, 0, 5}, c130{combi, 1, 2};
+    const Bytes first(sysex::kCombinationObject.size, 0x31), second(sysex::kCombinationObject.size, 0x32);
+    const auto result = write({program(0x41)}, true, {{0, 5, first, 0}, {1, 2, second, 0}});
+    EXPECT_EQ(result.total, 3u);
+    EXPECT_EQ(result.written, 3u);
+    EXPECT_FALSE(result.stopped_at) << result.stopped;
+    EXPECT_EQ(result.edit_buffer, "");
+
+    EXPECT_EQ(held(1), (std::vector<Bytes>{before.edit_buffer.data, program(0x41)}));
+    EXPECT_EQ(held_of(sysex::request_stored(0, combi, 0, 5), combi), first);
+    EXPECT_EQ(held_of(sysex::request_stored(0, combi, 1, 2), combi), second);
+    EXPECT_EQ(held_of(sysex::request_current(0, combi), combi), before.edit_buffers.at(combi).data);
+
+    // B000, the two Combination slots as they were, then the Program and Combination edit buffers.
+    const Bytes kept = kept_backup();
+    const auto messages = sysex::split(kept);
+    ASSERT_EQ(messages.size(), 5u);
+    std::vector<sysex::Dump> dumps;
+    for (const auto& message : messages) dumps.push_back(*sysex::parse(message));
+    EXPECT_EQ(dumps[0].data, before.slots[sysex::Slot::index_of(1, 0)].data);
+    EXPECT_EQ(dumps[1].data, before.objects.at(c005).data);
+    EXPECT_EQ(dumps[2].data, before.objects.at(c130).data);
+    EXPECT_EQ(dumps[3].data, before.edit_buffer.data);
+    EXPECT_EQ(dumps[4].data, before.edit_buffers.at(combi).data);
+    EXPECT_EQ((std::vector<uint8_t>{dumps[0].kind, dumps[1].kind, dumps[2].kind, dumps[3].kind, dumps[4].kind}),
+              (std::vector<uint8_t>{0, combi, combi, 0, combi}));
+
+    // Each Combination is confirmed through the Combination edit buffer.
+    const std::string log_text = midi::log_text(log->entries());
+    EXPECT_NE(log_text.find("Combination request, edit buffer"), std::string::npos) << log_text;
 }
 
 }  // namespace

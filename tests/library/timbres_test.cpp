@@ -86,6 +86,10 @@ TEST(Timbres, PlaysInWords) {
     EXPECT_EQ(library::plays_text({What::EmptySlot, kE127}), "empty slot E127");
     EXPECT_EQ(library::plays_text({What::GM, std::nullopt}), "GM");
     EXPECT_EQ(library::plays_text({What::External, std::nullopt}), "external");
+    library::Library library;
+    library.slots[kB010] = program("Warm Pad");
+    EXPECT_EQ(library::plays_text({What::Program, kB010}, library), "B010 Warm Pad");
+    EXPECT_EQ(library::plays_text({What::EmptySlot, kE127}, library), "empty slot E127");
 }
 
 TEST(Repoint, TimbresNamingAMovedProgramFollowIt) {
