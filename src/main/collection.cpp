@@ -5,6 +5,7 @@
 
 #include "collection/collection.hpp"
 #include "collection/programs.hpp"
+#include "common/user_folders.hpp"
 #include "library/library.hpp"
 #include "main/arguments.hpp"
 #include "main/commands.hpp"
@@ -18,7 +19,7 @@ namespace {
 // Another program writing the collection is waited for, and the wait is said on `err`.
 common::Expected<collection::Collection> open_collection(std::ostream& err) {
     const auto file = collection::default_file();
-    if (!file) return common::Error{"The collection is switched off: neither XDG_DATA_HOME nor HOME is set."};
+    if (!file) return common::Error{std::string("The collection is switched off: ") + common::kNoDataFolder + "."};
     collection::Waiting waiting;
     waiting.told = [&err, seconds = waiting.at_most.count() / 1000](collection::Wait wait) {
         switch (wait) {
