@@ -24,7 +24,7 @@ struct WindowsCommands : ::testing::Test {
     void SetUp() override {
         const char* build = std::getenv("PATCHWELL_WINDOWS_BUILD");
         if (!build || !*build) GTEST_SKIP() << "PATCHWELL_WINDOWS_BUILD names no Windows build";
-        const auto wine = fixtures::find_program("wine");
+        const auto wine = e2e::find_program("wine");
         ASSERT_TRUE(wine) << "no wine on PATH";
         windows = {*wine, (std::filesystem::path(build) / "src" / "patchwell.exe").string()};
         // Each system's collection in this test's folder: XDG_DATA_HOME on Linux, LOCALAPPDATA
