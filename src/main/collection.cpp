@@ -5,6 +5,7 @@
 
 #include "collection/collection.hpp"
 #include "collection/programs.hpp"
+#include "common/path_text.hpp"
 #include "common/user_folders.hpp"
 #include "library/library.hpp"
 #include "main/arguments.hpp"
@@ -52,9 +53,10 @@ std::string field(const std::string& text) {
 // Loads and adds one file; the load's or the collection's error text.
 common::Expected<collection::Added> add_file(collection::Collection& store, const std::string& file) {
     library::Library library;
-    auto loaded = library.load_file(file);
+    const std::filesystem::path path = common::path_of_utf8(file);
+    auto loaded = library.load_file(path);
     if (!loaded) return common::Error{loaded.error()};
-    return store.add(collection::file_source(file), collection::seen_in(library, loaded->edit_buffer).seen);
+    return store.add(collection::file_source(path), collection::seen_in(library, loaded->edit_buffer).seen);
 }
 
 // "12 Programs, 3 Combinations, 5 new", each count in the right number.

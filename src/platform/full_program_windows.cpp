@@ -4,7 +4,6 @@
 #include <string>
 
 #include "common/path_text.hpp"
-#include "main/arguments.hpp"
 #include "platform/full_program.hpp"
 
 namespace platform {
@@ -47,11 +46,22 @@ std::wstring quoted(const std::wstring& argument) {
     return text + L"\"";
 }
 
-HANDLE child_process = nullptr;
+PROCESS_INFORMATION child{};
 
-// Ctrl+C, Ctrl+Break or the console closing end a command as they end this program.
+// Asks each of the child's windows to close, as its close button does.
+BOOL CALLBACK close_window(HWND window, LPARAM) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == child.dwProcessId) PostMessageW(window, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+// Ctrl+C, Ctrl+Break, the console closing, logging off: the window closes (and saves its
+// settings); a command, or a window that is still open a moment later, ends at once.
 BOOL WINAPI end_child(DWORD) {
-    if (child_process) TerminateProcess(child_process, STATUS_CONTROL_C_EXIT);
+    if (!child.hProcess) return FALSE;
+    EnumWindows(close_window, 0);
+    if (WaitForSingleObject(child.hProcess, 1500) != WAIT_OBJECT_0) TerminateProcess(child.hProcess, STATUS_CONTROL_C_EXIT);
     return TRUE;
 }
 
@@ -62,9 +72,8 @@ int run_full_program(char**, const std::vector<std::string>& arguments) {
     std::wstring command_line = quoted(program.wstring());
     for (size_t i = 1; i < arguments.size(); ++i) command_line += L" " + quoted(common::path_of_utf8(arguments[i]).wstring());
 
-    // A command prints through this console's streams and ends with its status; the window
-    // needs neither, and the console is free again at once.
-    const bool window = cli::command_of(arguments).empty();
+    // The window program prints through this console's streams and ends with its status, as
+    // patchwell-full does on Linux in this process's place.
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -72,18 +81,14 @@ int run_full_program(char**, const std::vector<std::string>& arguments) {
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION started{};
+    SetConsoleCtrlHandler(end_child, TRUE);
     if (!CreateProcessW(program.wstring().c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &started)) {
         std::cerr << "Error: cannot start " << common::utf8_of(program) << ": Windows error " << GetLastError() << "\n";
         return 1;
     }
     CloseHandle(started.hThread);
-    if (window) {
-        CloseHandle(started.hProcess);
-        return 0;
-    }
-    child_process = started.hProcess;
-    SetConsoleCtrlHandler(end_child, TRUE);
+    child = started;
     WaitForSingleObject(started.hProcess, INFINITE);
     DWORD status = 1;
     GetExitCodeProcess(started.hProcess, &status);

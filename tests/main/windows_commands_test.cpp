@@ -3,6 +3,7 @@
 // PATCHWELL_WINDOWS_BUILD and runs this from its Linux build; skipped without it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -27,22 +28,36 @@ struct WindowsCommands : ::testing::Test {
         const auto wine = e2e::find_program("wine");
         ASSERT_TRUE(wine) << "no wine on PATH";
         windows = {*wine, (std::filesystem::path(build) / "src" / "patchwell.exe").string()};
-        // Each system's collection in this test's folder: XDG_DATA_HOME on Linux, LOCALAPPDATA
-        // on Windows (Wine passes it on; Z: is its name for /).
+        // Each system's collection new: Linux's in this test's folder; Wine sets LOCALAPPDATA
+        // itself, so the one in the Wine prefix (tools/windows makes one per run) is removed.
         setenv("XDG_DATA_HOME", (folder.path / "linux").c_str(), 1);
-        setenv("LOCALAPPDATA", ("Z:" + (folder.path / "windows").string()).c_str(), 1);
+        const auto local = fixtures::run_program({*wine, "cmd", "/c", "echo %LOCALAPPDATA%\\Patchwell"}, {}, folder.path);
+        const auto unix_name = fixtures::run_program({*e2e::find_program("winepath"), "-u", trimmed(local.out)}, {}, folder.path);
+        ASSERT_FALSE(trimmed(unix_name.out).empty()) << local.out;
+        std::filesystem::remove_all(trimmed(unix_name.out));
     }
-    void TearDown() override {
-        unsetenv("XDG_DATA_HOME");
-        unsetenv("LOCALAPPDATA");
+    void TearDown() override { unsetenv("XDG_DATA_HOME"); }
+
+    static std::string trimmed(std::string text) {
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        return text;
     }
 
-    // Both programs on the same arguments in the same folder: the same status and bytes.
+    // Both programs on the same arguments in the same folder: the same status and bytes,
+    // but for the folder's own name, which each system spells its way ("Z:\tmp\…\" under Wine).
     void expect_same(const std::vector<std::string>& args) {
         std::string shown;
         for (const auto& arg : args) shown += " " + arg;
         const auto linux_run = fixtures::run_patchwell(args, folder.path);
-        const auto windows_run = fixtures::run_program(windows, args, folder.path);
+        auto windows_run = fixtures::run_program(windows, args, folder.path);
+        std::string windows_folder = "Z:" + folder.path.string() + "/";
+        std::replace(windows_folder.begin(), windows_folder.end(), '/', '\\');
+        std::string escaped;  // as --find prints it, each backslash doubled
+        for (const char c : windows_folder) escaped += c == '\\' ? std::string(2, c) : std::string(1, c);
+        for (std::string* text : {&windows_run.out, &windows_run.err})
+            for (const std::string& spelling : {windows_folder, escaped})
+                for (size_t at = 0; (at = text->find(spelling, at)) != std::string::npos;)
+                    text->replace(at, spelling.size(), folder.path.string() + "/");
         EXPECT_EQ(windows_run.status, linux_run.status) << shown;
         EXPECT_EQ(windows_run.out, linux_run.out) << shown;
         EXPECT_EQ(windows_run.err, linux_run.err) << shown;
