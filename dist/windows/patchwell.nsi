@@ -2,7 +2,8 @@
 ; files opening in Patchwell, and an uninstaller that removes exactly that. The user's
 ; settings (%APPDATA%\Patchwell), collection and backups (%LOCALAPPDATA%\Patchwell) stay.
 ; makensis /DVERSION=0.1.0 /DPROGRAMS=<folder of the .exe files> /DOUTFILE=<installer> patchwell.nsi
-Unicode true
+; A 64-bit installer, as the programs are: it needs no 32-bit Windows (or Wine) to run.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 
@@ -37,6 +38,8 @@ RequestExecutionLevel admin
 
 Section "Patchwell"
   SetRegView 64
+  ; Installed for every user of the machine: the Start menu entry is everyone's too.
+  SetShellVarContext all
   SetOutPath "$INSTDIR"
   File "${PROGRAMS}\patchwell.exe"
   File "${PROGRAMS}\patchwell-window.exe"
@@ -62,6 +65,7 @@ SectionEnd
 
 Section "Uninstall"
   SetRegView 64
+  SetShellVarContext all
   Delete "$INSTDIR\patchwell.exe"
   Delete "$INSTDIR\patchwell-window.exe"
   Delete "$INSTDIR\README.txt"
