@@ -17,6 +17,9 @@ cleanup() {
 }
 trap cleanup EXIT
 export DISPLAY=$display
+# Wine's desktop process keeps the display it started with: the prefix's server (and with
+# it that process) starts again on this one.
+wineserver -k 2>/dev/null || true
 settings=$(winepath -u "$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')\\Patchwell\\settings.json")
 rm -f "$settings"
 
