@@ -58,12 +58,13 @@ struct Dialogs {
         const FileFilter&, const std::string& preset_name)>
         save;
 };
-// zenity or kdialog on Linux, osascript on macOS; the parent window, when given
-// (an X11 window id), keeps the dialog above the editor.
+// zenity or kdialog on Linux, osascript on macOS, the common item dialog on Windows
+// (platform/dialogs_*.cpp); the parent window, when given (an X11 window id, a Windows
+// window handle), keeps the dialog above the editor.
 Dialogs native_dialogs(std::optional<unsigned long> parent_window = std::nullopt);
 
 // Opens the folder in the desktop's file manager (xdg-open on Linux, open on macOS, as a
-// child program with an argument vector); why not, when it could not.
+// child program with an argument vector; Explorer on Windows); why not, when it could not.
 std::optional<std::string> open_in_file_manager(const std::filesystem::path& folder);
 
 // What start-up reads from outside: the environment and the settings store.

@@ -1,16 +1,10 @@
 #include "app/settings_store.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "app/files.hpp"
-#include "model/regular_file.hpp"
-#include "common/io_error.hpp"
+#include "common/user_folders.hpp"
+#include "platform/settings_file.hpp"
 
 namespace app {
 
@@ -18,27 +12,9 @@ namespace {
 
 using nlohmann::json;
 
-std::optional<std::filesystem::path> variable_path(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value || !*value) return std::nullopt;
-    return std::filesystem::path(value);
-}
-
 }  // namespace
 
-std::filesystem::path store_folder() {
-#ifdef __APPLE__
-    if (auto home = variable_path("HOME"))
-        return *home / "Library" / "Application Support" / "Patchwell";
-    return {};
-#else
-    // A relative XDG_CONFIG_HOME is invalid and is ignored.
-    if (auto config = variable_path("XDG_CONFIG_HOME"); config && config->is_absolute())
-        return *config / "Patchwell";
-    if (auto home = variable_path("HOME")) return *home / ".config" / "Patchwell";
-    return {};
-#endif
-}
+std::filesystem::path store_folder() { return common::settings_folder().value_or(std::filesystem::path()); }
 
 std::filesystem::path store_file() {
     std::filesystem::path folder = store_folder();
@@ -66,36 +42,10 @@ std::optional<Store> parse_store(std::string_view text) {
 
 common::Expected<std::optional<Store>> read_store(const std::filesystem::path& file) {
     if (file.empty()) return std::optional<Store>();
-    // Opened without waiting, so a FIFO cannot hold start-up; what it is, is
-    // asked of the open file, so nothing can be swapped in between.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return std::optional<Store>();
-        return common::Error{file.string() + ": " + common::io_error_text(errno)};
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return common::Error{file.string() + ": " + common::io_error_text(errno)};
-    if (!S_ISREG(info.st_mode)) return common::Error{file.string() + " is " + model::file_type_text(info.st_mode) + ", not a file"};
-    if (static_cast<uintmax_t>(info.st_size) > kStoreLimit)
-        return common::Error{file.string() + " is larger than " + std::to_string(kStoreLimit / 1024) + " kB"};
-    // One byte more than the limit shows a file that grew meanwhile.
-    std::string text(kStoreLimit + 1, '\0');
-    size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return common::Error{file.string() + ": " + common::io_error_text(errno)};
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
-    }
-    if (got > kStoreLimit)
-        return common::Error{file.string() + " is larger than " + std::to_string(kStoreLimit / 1024) + " kB"};
-    text.resize(got);
-    auto store = parse_store(text);
+    auto text = read_settings_text(file, kStoreLimit);
+    if (!text) return common::Error{text.error()};
+    if (!*text) return std::optional<Store>();
+    auto store = parse_store(**text);
     if (!store) return common::Error{file.string() + " is not a Patchwell settings file"};
     return std::optional<Store>(std::move(*store));
 }

@@ -168,8 +168,7 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// $XDG_DATA_HOME/Patchwell/collection.db, ~/.local/share/Patchwell/collection.db without it;
-// ~/Library/Application Support/Patchwell/collection.db on macOS. Nothing without a home.
+// collection.db in the user's data folder (common/user_folders.hpp); nothing without one.
 std::optional<std::filesystem::path> default_file();
 
 }  // namespace collection

@@ -7,6 +7,14 @@
 
 namespace common {
 
-inline std::string io_error_text(int number) { return std::system_category().message(number); }
+inline std::string io_error_text(int number) {
+#ifdef _WIN32
+    // A Windows error with a POSIX meaning in POSIX's words, so that a missing file reads
+    // alike on every system.
+    const std::error_condition posix = std::system_category().default_error_condition(number);
+    if (posix.category() == std::generic_category()) return posix.message();
+#endif
+    return std::system_category().message(number);
+}
 
 }  // namespace common

@@ -1,8 +1,10 @@
 #include "library/backups.hpp"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "common/files.hpp"
+#include "common/user_folders.hpp"
 
 namespace library {
 
@@ -41,7 +43,12 @@ common::Expected<fs::path> backups_folder(const char* xdg_data_home, const char*
 #endif
 }
 
-common::Expected<fs::path> backups_folder() { return backups_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }
+common::Expected<fs::path> backups_folder() {
+    if (auto folder = common::data_folder()) return *folder / "backups";
+    std::string lacking = common::kNoDataFolder;
+    lacking[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(lacking[0])));
+    return common::Error{lacking + ", so there is no folder for backups."};
+}
 
 std::string backup_name(const std::tm& local_time, std::string_view what) {
     return stamp_of(local_time) + " before writing " + std::string(what) + ".syx";

@@ -16,7 +16,7 @@ namespace library {
 // or not absolute (~/Library/Application Support/Patchwell/backups on macOS). Empty or
 // missing values count as unset; an error when no home folder is known either.
 common::Expected<std::filesystem::path> backups_folder(const char* xdg_data_home, const char* home);
-// The same from this process's environment.
+// The same from this process's environment, by the system's rules (common/user_folders.hpp).
 common::Expected<std::filesystem::path> backups_folder();
 
 // "B000-B127"; one slot is named once ("B005").

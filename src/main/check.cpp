@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/path_text.hpp"
 #include "library/check.hpp"
 #include "library/library.hpp"
 #include "main/arguments.hpp"
@@ -62,7 +63,7 @@ int check_file(const Args& args, std::ostream& out, std::ostream& err) {
     }
     const std::string& file = arguments->operands.front();
     library::Library library;
-    auto summary = library.load_file(file);
+    auto summary = library.load_file(common::path_of_utf8(file));
     if (!summary) {
         out << file << ": " << summary.error() << "\n";
         return 1;

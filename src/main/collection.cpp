@@ -9,6 +9,8 @@
 #include "collection/programs.hpp"
 #include "collection/similarity.hpp"
 #include "common/ascii.hpp"
+#include "common/path_text.hpp"
+#include "common/user_folders.hpp"
 #include "library/library.hpp"
 #include "main/arguments.hpp"
 #include "main/commands.hpp"
@@ -22,7 +24,7 @@ namespace {
 // Another program writing the collection is waited for, and the wait is said on `err`.
 common::Expected<collection::Collection> open_collection(std::ostream& err) {
     const auto file = collection::default_file();
-    if (!file) return common::Error{"The collection is switched off: neither XDG_DATA_HOME nor HOME is set."};
+    if (!file) return common::Error{std::string("The collection is switched off: ") + common::kNoDataFolder + "."};
     collection::Waiting waiting;
     waiting.told = [&err, seconds = waiting.at_most.count() / 1000](collection::Wait wait) {
         switch (wait) {
@@ -55,9 +57,10 @@ std::string field(const std::string& text) {
 // Loads and adds one file; the load's or the collection's error text.
 common::Expected<collection::Added> add_file(collection::Collection& store, const std::string& file) {
     library::Library library;
-    auto loaded = library.load_file(file);
+    const std::filesystem::path path = common::path_of_utf8(file);
+    auto loaded = library.load_file(path);
     if (!loaded) return common::Error{loaded.error()};
-    return store.add(collection::file_source(file), collection::seen_in(library, loaded->edit_buffer).seen);
+    return store.add(collection::file_source(path), collection::seen_in(library, loaded->edit_buffer).seen);
 }
 
 // "12 Programs, 3 Combinations, 5 new", each count in the right number.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include "common/path_text.hpp"
 #include "library/compare.hpp"
 #include "library/library.hpp"
 #include "main/commands.hpp"
@@ -23,7 +24,7 @@ constexpr char kBytesGroup[] = "BYTES NO PARAMETER COVERS";
 // The file's Programs and Combinations by their place in the order of slots.
 std::optional<std::map<size_t, FileObject>> load(const std::string& file, std::ostream& err) {
     library::Library library;
-    auto summary = library.load_file(file);
+    auto summary = library.load_file(common::path_of_utf8(file));
     if (!summary) {
         err << file << ": " << summary.error() << "\n";
         return std::nullopt;

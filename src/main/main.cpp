@@ -4,16 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "common/path_text.hpp"
 #include "main/arguments.hpp"
 #include "main/commands.hpp"
 #include "main/usage.hpp"
+#include "platform/console.hpp"
 
 #ifdef PATCHWELL_HAS_WINDOW
 #include "app/shell/shell.hpp"
 #endif
 
 int main(int argc, char** argv) {
-    const cli::Args args(argv, argv + argc);
+    platform::prepare_output();
+    const cli::Args args = platform::utf8_arguments(argc, argv);
     const std::string command = cli::command_of(args);
     if (command == "--check") return cli::check(args, std::cout, std::cerr);
     if (command == "--print") return cli::print(args, std::cout, std::cerr);
@@ -37,7 +40,8 @@ int main(int argc, char** argv) {
     const auto arguments = cli::parse_arguments(args, {"", {"--demo"}, {}});
     if (!arguments) return cli::usage_error(arguments.error(), std::cerr);
 #ifdef PATCHWELL_HAS_WINDOW
-    std::vector<std::filesystem::path> files(arguments->operands.begin(), arguments->operands.end());
+    std::vector<std::filesystem::path> files;
+    for (const std::string& operand : arguments->operands) files.push_back(common::path_of_utf8(operand));
     return app::run_window(std::move(files), arguments->has("--demo"));
 #else
     std::cerr << "Error: this build has no window; use --check FILE\n";

@@ -3,11 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <iostream>
 #include <streambuf>
 
 #include "common/io_error.hpp"
+#include "platform/console.hpp"
 
 namespace cli {
 
@@ -54,7 +54,7 @@ private:
 
 int run_printing(std::ostream& out, std::ostream& err, const std::function<int()>& command, int failed_output) {
     // A write to a closed pipe fails with EPIPE instead of ending the process unseen.
-    std::signal(SIGPIPE, SIG_IGN);
+    platform::prepare_output();
     if (&out != &std::cout) {
         const int status = command();
         if (out.flush()) return status;

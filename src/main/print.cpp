@@ -2,6 +2,7 @@
 #include <optional>
 #include <ostream>
 
+#include "common/path_text.hpp"
 #include "library/check.hpp"
 #include "library/library.hpp"
 #include "main/commands.hpp"
@@ -53,7 +54,7 @@ int print_lines(const Args& args, std::ostream& out, std::ostream& err) {
     }
 
     library::Library library;
-    auto summary = library.load_file(file);
+    auto summary = library.load_file(common::path_of_utf8(file));
     if (!summary) {
         out << file << ": " << summary.error() << "\n";
         return 1;

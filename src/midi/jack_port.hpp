@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/expected.hpp"
-#include "midi/port.hpp"
+#include "midi/jack_open.hpp"
 
 namespace midi {
 
@@ -60,8 +60,5 @@ private:
     jack_port_t* port_ = nullptr;  // set once; read by the process thread
     std::atomic<uint64_t> cycles_{0};  // process cycles run so far
 };
-
-common::Expected<std::unique_ptr<InputPort>> open_jack_input(const std::string& client, Sender<Bytes> sink);
-common::Expected<std::unique_ptr<OutputPort>> open_jack_output(const std::string& client);
 
 }  // namespace midi

@@ -7,7 +7,7 @@
 
 #include "common/ascii.hpp"
 #include "midi/diagnosis.hpp"
-#include "midi/jack_port.hpp"
+#include "midi/jack_open.hpp"
 #include "midi/rtmidi_port.hpp"
 
 namespace midi {
@@ -17,6 +17,7 @@ std::string system_name(RtMidi::Api api) {
         case RtMidi::LINUX_ALSA: return "ALSA";
         case RtMidi::UNIX_JACK: return "JACK";
         case RtMidi::MACOSX_CORE: return "CoreMIDI";
+        case RtMidi::WINDOWS_MM: return "Windows MIDI";
         default: return RtMidi::getApiDisplayName(api);
     }
 }
@@ -32,13 +33,14 @@ common::Expected<std::vector<RtMidi::Api>> candidate_systems() {
     auto has = [&](RtMidi::Api api) {
         return std::find(compiled.begin(), compiled.end(), api) != compiled.end();
     };
-    const RtMidi::Api preferred[] = {RtMidi::MACOSX_CORE, RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK};
+    const RtMidi::Api preferred[] = {RtMidi::MACOSX_CORE, RtMidi::WINDOWS_MM, RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK};
 
     const char* chosen = std::getenv("PATCHWELL_MIDI_API");
     if (chosen && *chosen) {
         const std::string name = common::ascii::lower(chosen);
         const std::pair<const char*, RtMidi::Api> known[] = {
-            {"alsa", RtMidi::LINUX_ALSA}, {"jack", RtMidi::UNIX_JACK}, {"coremidi", RtMidi::MACOSX_CORE}};
+            {"alsa", RtMidi::LINUX_ALSA}, {"jack", RtMidi::UNIX_JACK}, {"coremidi", RtMidi::MACOSX_CORE},
+            {"winmm", RtMidi::WINDOWS_MM}};
         for (const auto& [key, api] : known) {
             if (name != key) continue;
             if (!has(api))

@@ -11,6 +11,8 @@ namespace {
 // POSIX's type bits of a socket; Windows has no such files and its headers no S_ISSOCK.
 constexpr mode_t kSocket = 0140000;
 
+}  // namespace
+
 std::string file_type_text(std::filesystem::file_type type) {
     switch (type) {
     case std::filesystem::file_type::directory: return "a folder";
@@ -21,8 +23,6 @@ std::string file_type_text(std::filesystem::file_type type) {
     default: return "a special file";
     }
 }
-
-}  // namespace
 
 std::string file_type_text(mode_t mode) {
     using std::filesystem::file_type;

@@ -11,6 +11,7 @@ namespace model {
 
 // "a folder", "a FIFO", "a device", "a socket"; for the texts that refuse them.
 std::string file_type_text(mode_t mode);
+std::string file_type_text(std::filesystem::file_type type);
 
 // The status text that refuses `path` when it names something other than a
 // regular file (links followed); nothing for a regular file, or for a path that

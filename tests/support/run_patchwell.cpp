@@ -15,7 +15,12 @@ extern char** environ;
 namespace fixtures {
 
 Run run_patchwell(const std::vector<std::string>& args, const std::filesystem::path& folder, Output output) {
-    const std::string program = e2e::kPatchwell;
+    return run_program({e2e::kPatchwell}, args, folder, output);
+}
+
+Run run_program(const std::vector<std::string>& command, const std::vector<std::string>& args,
+                const std::filesystem::path& folder, Output output) {
+    const std::string program = command.front();
     const auto out = folder / "stdout.txt";
     const auto err = folder / "stderr.txt";
     posix_spawn_file_actions_t actions;
@@ -39,7 +44,7 @@ Run run_patchwell(const std::vector<std::string>& args, const std::filesystem::p
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::vector<std::string> all{program};
+    std::vector<std::string> all = command;
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& arg : all) argv.push_back(arg.data());

@@ -22,5 +22,9 @@ enum class Output {
 // patchwell with `args`, started in `folder` (relative names resolve there), run to its end.
 Run run_patchwell(const std::vector<std::string>& args, const std::filesystem::path& folder,
                   Output output = Output::File);
+// The same with another program: `program` is its path and the arguments before `args`
+// (for example Wine and a Windows program).
+Run run_program(const std::vector<std::string>& program, const std::vector<std::string>& args,
+                const std::filesystem::path& folder, Output output = Output::File);
 
 }  // namespace fixtures

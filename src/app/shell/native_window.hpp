@@ -5,7 +5,7 @@ struct GLFWwindow;
 
 namespace app {
 
-// The X11 window id on Linux; nothing elsewhere.
+// The X11 window id on Linux, the window handle on Windows; nothing elsewhere.
 std::optional<unsigned long> native_window(GLFWwindow* window);
 
 }  // namespace app

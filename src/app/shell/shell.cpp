@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -19,8 +18,6 @@
 #include <string>
 #include <thread>
 #include <utility>
-
-#include <pthread.h>
 
 #if defined(__APPLE__)
 #define GL_SILENCE_DEPRECATION
@@ -35,9 +32,11 @@
 #include "app/shell/native_window.hpp"
 #include "app/startup_store.hpp"
 #include "app/window_place.hpp"
+#include "common/path_text.hpp"
 #include "app/theme.hpp"
 #include "midi/ports.hpp"
 #include "midi/worker.hpp"
+#include "platform/close_requests.hpp"
 
 namespace app {
 
@@ -55,64 +54,6 @@ int fail(const char* what) {
     std::cerr << "Error: " << (description ? description : what) << "\n";
     return 1;
 }
-
-// SIGTERM, SIGINT and SIGHUP close the window like its close button while the frame
-// loop runs; that close saves the settings. A thread of its own waits for them, so
-// nothing unsafe runs inside a signal handler. Outside the frame loop (starting,
-// ending), at a second signal, or when the close takes longer than kCloseGrace
-// (a frame held by a dialog, say), the process ends at once without saving.
-struct CloseSignals {
-    static constexpr auto kCloseGrace = std::chrono::milliseconds(1500);
-
-    sigset_t set;
-    std::atomic<bool> frames_running = false;
-    std::atomic<bool> received = false;
-    std::atomic<bool> finished = false;
-    std::thread waiter;
-
-    void block() {
-        sigemptyset(&set);
-        sigaddset(&set, SIGTERM);
-        sigaddset(&set, SIGINT);
-        sigaddset(&set, SIGHUP);
-        pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    }
-    void start() {
-        waiter = std::thread([this] {
-            int signal = 0;
-            sigwait(&set, &signal);
-            if (finished) return;
-            if (!frames_running) end_now(signal);
-            received = true;
-            glfwPostEmptyEvent();
-            timespec grace{0, std::chrono::duration_cast<std::chrono::nanoseconds>(kCloseGrace).count()};
-            grace.tv_sec = grace.tv_nsec / 1000000000;
-            grace.tv_nsec %= 1000000000;
-            const int second = sigtimedwait(&set, nullptr, &grace);
-            if (finished) return;
-            end_now(second > 0 ? second : signal);
-        });
-    }
-    // The frame loop and everything after it are done; the waiter ends quietly.
-    void stop() {
-        if (!waiter.joinable()) return;
-        finished = true;
-        pthread_kill(waiter.native_handle(), SIGTERM);
-        waiter.join();
-    }
-    // As if the signal had never been blocked: the system ends the process.
-    [[noreturn]] static void end_now(int signal) {
-        struct sigaction action {};
-        action.sa_handler = SIG_DFL;
-        sigaction(signal, &action, nullptr);
-        sigset_t only;
-        sigemptyset(&only);
-        sigaddset(&only, signal);
-        pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-        raise(signal);
-        std::_Exit(128 + signal);
-    }
-};
 
 struct WindowWake {
     std::mutex mutex;
@@ -221,9 +162,8 @@ void close_window(GLFWwindow* window) {
 }  // namespace
 
 int run_window(std::vector<std::filesystem::path> files, bool demo) {
-    CloseSignals signals;
-    signals.block();  // before any thread starts, so every thread inherits the mask
-    signals.start();
+    // Before any thread starts, so every thread leaves the requests to it.
+    platform::CloseRequests signals([] { glfwPostEmptyEvent(); });
 
     if (!glfwInit()) {
         signals.stop();
@@ -312,7 +252,7 @@ int run_window(std::vector<std::filesystem::path> files, bool demo) {
     glfwSetWindowUserPointer(window, &app->dropped);
     glfwSetDropCallback(window, [](GLFWwindow* dropped_on, int count, const char** paths) {
         auto* dropped = static_cast<std::vector<std::filesystem::path>*>(glfwGetWindowUserPointer(dropped_on));
-        for (int i = 0; i < count; ++i) dropped->emplace_back(paths[i]);
+        for (int i = 0; i < count; ++i) dropped->push_back(common::path_of_utf8(paths[i]));  // GLFW gives UTF-8
     });
 
     auto next_save = Clock::now() + kSaveEvery;

@@ -1,4 +1,5 @@
-// Native open and save dialogs, run as a child program with an argument vector.
+// Open and save dialogs on Linux and macOS: zenity, kdialog or osascript, run as a child
+// program with an argument vector.
 #include <cerrno>
 #include <cstdlib>
 #include <string>

@@ -1,0 +1,38 @@
+#pragma once
+// Requests from outside to end the window program, taken as its close button: SIGTERM,
+// SIGINT and SIGHUP on POSIX (close_requests_posix.cpp); Ctrl+C, Ctrl+Break, the console
+// closing, logging off and shutting down on Windows (close_requests_windows.cpp). While the
+// frame loop runs, a request sets `received` and wakes the loop, which ends and saves the
+// settings. Outside the frame loop, at a second request, or when the close takes longer
+// than kCloseGrace (a frame held by a dialog, say), the process ends at once without saving.
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+class CloseRequests {
+public:
+    static constexpr auto kCloseGrace = std::chrono::milliseconds(1500);
+
+    // Listens from now on; made before any other thread starts. `wake` wakes the frame
+    // loop from another thread.
+    explicit CloseRequests(std::function<void()> wake);
+    ~CloseRequests();
+    CloseRequests(const CloseRequests&) = delete;
+    CloseRequests& operator=(const CloseRequests&) = delete;
+
+    // The frame loop and everything after it are done: a request now ends nothing.
+    void stop();
+
+    std::atomic<bool> frames_running = false;
+    std::atomic<bool> received = false;
+
+    struct Listener;  // each system's own
+
+private:
+    std::unique_ptr<Listener> listener_;
+};
+
+}  // namespace platform

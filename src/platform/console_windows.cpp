@@ -1,0 +1,32 @@
+#include <windows.h>
+#include <shellapi.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
+#include "common/path_text.hpp"
+#include "platform/console.hpp"
+
+namespace platform {
+
+std::vector<std::string> utf8_arguments(int argc, char** argv) {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return {argv, argv + argc};
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) arguments.push_back(common::utf8_of(std::filesystem::path(wide[i])));
+    LocalFree(wide);
+    return arguments;
+}
+
+void prepare_output() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    // The console shows the UTF-8 bytes as text.
+    SetConsoleOutputCP(CP_UTF8);
+}
+
+}  // namespace platform
