@@ -224,4 +224,41 @@ TEST_F(Browse, CategoriesAreNamedAsTheM50NamesThem) {
     ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("1 sound"); }, 5s));
 }
 
+// Sub categories show by name in their column and filter the list from a second drop-down,
+// under the category, that lists the sub categories of the category chosen: neutral names
+// until the M50's Global is read, then its own.
+TEST_F(Browse, SubCategoriesAreNamedInTheColumnAndTheFilter) {
+    using fixtures::with_category, fixtures::with_sub_category;
+    fixtures::Bytes bytes = fixtures::stored_dump(0, 0, with_sub_category(with_category(fixtures::sound_data(1, "Violins"), 3), 1));
+    const auto cellos = fixtures::stored_dump(0, 1, with_sub_category(with_category(fixtures::sound_data(2, "Cellos"), 3), 4));
+    bytes.insert(bytes.end(), cellos.begin(), cellos.end());
+    harness::Ui ui(options());
+    open_tab(ui, folder.write("strings.syx", bytes), "Violins");
+    EXPECT_EQ(ui.find("sub category:Violins")->text, "Sub 2");
+    EXPECT_EQ(ui.find("sub category:Cellos")->text, "Sub 5");
+    EXPECT_FALSE(ui.item_exists("##collection_sub_category"));  // no category chosen yet
+
+    ui.choose("##collection_category", "Strings");
+    ui.choose("##collection_sub_category", "Sub 5");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("1 sound"); }, 5s));
+    EXPECT_EQ(rows(ui), (Names{"Cellos"}));
+
+    sysex::Dump global;
+    global.kind = sysex::kGlobalObject.kind;
+    global.data.assign(8720, 0);  // through the last category name
+    const std::string name = "Warm Strings";
+    const auto at = global.data.begin() + 1376 + (3 * 8 + 1) * 24;  // Program category 3, sub category 1
+    std::copy(name.begin(), name.end(), at);
+    std::fill(at + static_cast<std::ptrdiff_t>(name.size()), at + 24, ' ');
+    ui.app().open_file(folder.write("global.syx", global.to_message(0)));
+    ui.frame(2);
+    ui.choose("##collection_sub_category", "Warm Strings");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("sound:Violins") && !ui.item_exists("sound:Cellos"); }, 5s));
+    EXPECT_EQ(ui.find("sub category:Violins")->text, "Warm Strings");
+    // A sub category the Global leaves blank keeps its neutral name.
+    ui.choose("##collection_sub_category", "Sub 5");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("sound:Cellos"); }, 5s));
+    EXPECT_EQ(ui.find("sub category:Cellos")->text, "Sub 5");
+}
+
 }  // namespace
