@@ -47,7 +47,9 @@ struct Browse : ::testing::Test {
 
     static std::vector<std::string> rows(const harness::Ui& ui) {
         std::vector<std::string> labels;
-        for (const ui::Item* row : ui.items(ui::Kind::Row)) labels.push_back(row->label.substr(6));  // "sound:"
+        // The collection's rows only: the program list may be in sight beside them.
+        for (const ui::Item* row : ui.items(ui::Kind::Row))
+            if (row->label.starts_with("sound:")) labels.push_back(row->label.substr(6));
         return labels;
     }
 
@@ -136,9 +138,13 @@ TEST_F(Browse, TheListScrollsToKeepTheRowSteppedToInSight) {
     for (int i = 0; i < 60; i++) names.push_back("Sound " + std::to_string(i));
     harness::Ui ui(options());
     open_tab(ui, bank("many.syx", names), "Sound 59");
+    // The list is asked for again once the file is added: its count shows when that answers.
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("60 sounds"); }, 5s));
     const auto in_sight = [&](const std::string& name) {
         const ui::Item* star = ui.find("star:" + name);
-        return star && star->min.y >= ui.find("sort:Name")->max.y && star->max.y <= ui.find("60 sounds")->min.y;
+        const ui::Item* heading = ui.find("sort:Name");
+        const ui::Item* count = ui.find("60 sounds");
+        return star && heading && count && star->min.y >= heading->max.y && star->max.y <= count->min.y;
     };
     ASSERT_FALSE(in_sight("Sound 59"));
     choose(ui, "Sound 0");
