@@ -139,7 +139,8 @@ BENCHMARK(BM_SearchAsTyped)->DenseRange(0, std::size(kTyped) - 1)->Unit(benchmar
 // found by "s", a few by "warm pad". The first search of an order reads that order once.
 const char* const kSorted[] = {"", "s", "warm pad"};
 const collection::Order kOrders[] = {collection::Order::Name, collection::Order::Category, collection::Order::Seen,
-                                     collection::Order::Places, collection::Order::Added};
+                                     collection::Order::Places, collection::Order::Added,
+                                     collection::Order::SubCategory};
 
 void BM_SearchSorted(benchmark::State& state) {
     collection::Collection& store = large_collection();
@@ -154,7 +155,7 @@ void BM_SearchSorted(benchmark::State& state) {
     state.SetLabel("order " + std::to_string(state.range(0)) + " \"" + kSorted[state.range(1)] + "\"");
     state.counters["found"] = static_cast<double>(total);
 }
-BENCHMARK(BM_SearchSorted)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchSorted)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 // The first search after sounds were added: the order is read again from its index.
 void BM_SortAfterAdding(benchmark::State& state) {

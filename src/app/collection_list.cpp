@@ -29,6 +29,7 @@ struct Column {
 
 constexpr Column kColumns[] = {
     {"Name", collection::Order::Name, 0},          {"Category", collection::Order::Category, 96},
+    {"Sub category", collection::Order::SubCategory, 96},
     {"Last seen", collection::Order::Seen, 120},   {"Added", collection::Order::Added, 78},
     {"Places", collection::Order::Places, 58},
 };
@@ -94,6 +95,14 @@ void cell(const std::string& text, const std::string& label) {
 std::string CollectionView::category_name(int64_t value) const {
     if (value >= 0 && static_cast<size_t>(value) < category_names.size()) return category_names[static_cast<size_t>(value)];
     return collection::category_name(value);
+}
+
+std::string CollectionView::sub_category_name(int64_t category, int64_t value) const {
+    const auto known = [](int64_t at, size_t size) { return at >= 0 && static_cast<size_t>(at) < size; };
+    if (known(category, sub_category_names.size()) &&
+        known(value, sub_category_names[static_cast<size_t>(category)].size()))
+        return sub_category_names[static_cast<size_t>(category)][static_cast<size_t>(value)];
+    return "Sub " + std::to_string(value + 1);
 }
 
 void App::choose_sound(int64_t sound) {
@@ -176,10 +185,12 @@ void App::collection_rows(float height) {
         ImGui::TableSetColumnIndex(2);
         cell(view.category_name(sound.category), "category:" + first);
         ImGui::TableSetColumnIndex(3);
-        cell(sound.seen, "seen:" + first);
+        cell(view.sub_category_name(sound.category, sound.sub_category), "sub category:" + first);
         ImGui::TableSetColumnIndex(4);
-        cell(day_of(sound.added), "added:" + first);
+        cell(sound.seen, "seen:" + first);
         ImGui::TableSetColumnIndex(5);
+        cell(day_of(sound.added), "added:" + first);
+        ImGui::TableSetColumnIndex(6);
         cell(std::to_string(sound.places), "places:" + first);
         ImGui::PopID();
     }

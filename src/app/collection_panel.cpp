@@ -32,6 +32,10 @@ std::string category_text(const CollectionView& view, int category) {
     return category < 0 ? "Any category" : view.category_name(category);
 }
 
+std::string sub_category_text(const CollectionView& view, int sub_category) {
+    return sub_category < 0 ? "Any sub category" : view.sub_category_name(view.category, sub_category);
+}
+
 // One of the side panel's two tabs, drawn as a button that stays lit while its page shows.
 bool tab(const char* label, bool shown, ImFont* font) {
     const ui::ButtonLook look{shown ? colour::selected_row : colour::panel, shown ? colour::accent : colour::text_muted,
@@ -142,6 +146,7 @@ void App::collection_replies() {
         collection::Query query{.text = view.text, .favourites_first = view.favourites_first, .limit = view.wanted,
                                 .order = view.order, .descending = view.descending};
         if (view.category >= 0) query.category = view.category;
+        if (view.category >= 0 && view.sub_category >= 0) query.sub_category = view.sub_category;
         view.importer->push(collection::request::List{++view.asked, std::move(query), view.duplicates});
     }
 }
@@ -173,7 +178,21 @@ void App::collection_panel() {
                                      view.category + 1);
         picked >= 0) {
         view.category = picked - 1;
+        view.sub_category = -1;
         asked_anew();
+    }
+    // The sub categories of the category chosen, under it.
+    view.sub_category_names = library::program_sub_categories(model.library());
+    if (view.category >= 0) {
+        std::vector<std::string> subs;
+        const size_t count = view.sub_category_names[static_cast<size_t>(view.category)].size();
+        for (int s = -1; s < static_cast<int>(count); ++s) subs.push_back(sub_category_text(view, s));
+        if (const int picked = ui::combo("##collection_sub_category", sub_category_text(view, view.sub_category), width,
+                                         subs, view.sub_category + 1);
+            picked >= 0) {
+            view.sub_category = picked - 1;
+            asked_anew();
+        }
     }
     if (ui::checkbox("Favourites first", view.favourites_first)) asked_anew();
     ImGui::SameLine();
@@ -204,7 +223,9 @@ void App::collection_panel() {
     const auto current = std::find_if(view.sounds.begin(), view.sounds.end(),
                                       [&](const auto& s) { return s.id == view.selected; });
     ImGui::BeginChild("collection_details", ImVec2(0, 0));
-    if (current != view.sounds.end()) ui::label(view.category_name(current->category), colour::text_muted, fonts.small);
+    if (current != view.sounds.end())
+        ui::label(view.category_name(current->category) + " / " + view.sub_category_name(current->category, current->sub_category),
+                  colour::text_muted, fonts.small);
     // A place too long for the panel shows whole, with its folders, on hover.
     for (const auto& place : view.places)
         ui::label(place.slot + "  " + place.name + "  " + std::filesystem::path(place.path).filename().string(),

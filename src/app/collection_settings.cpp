@@ -16,6 +16,7 @@ constexpr char kFavouritesKey[] = "collection_favourites_first";
 constexpr std::pair<collection::Order, const char*> kOrderNames[] = {
     {collection::Order::Added, "added"}, {collection::Order::Name, "name"},     {collection::Order::Category, "category"},
     {collection::Order::Seen, "seen"},   {collection::Order::Places, "places"},
+    {collection::Order::SubCategory, "sub_category"},
 };
 
 }  // namespace

@@ -23,7 +23,8 @@ struct CollectionView {
     bool tab_open = false;
 
     std::string text;
-    int category = -1;  // -1: any
+    int category = -1;      // -1: any
+    int sub_category = -1;  // of the category chosen; -1: any
     bool favourites_first = false;
     bool duplicates = false;
     collection::Order order = collection::Order::Added;  // the heading clicked, kept in the settings
@@ -38,8 +39,12 @@ struct CollectionView {
 
     std::vector<std::string> category_names;  // the M50's own once its Global is read, else the factory names
 
+    std::vector<std::vector<std::string>> sub_category_names;  // 8 for each category, likewise
+
     // A category by its name; by number past the names known.
     std::string category_name(int64_t value) const;
+    // A sub category of a category by its name; by number past the names known.
+    std::string sub_category_name(int64_t category, int64_t value) const;
 
     int64_t selected = 0;
     std::optional<library::Program> shown;  // the selected sound, once its data arrived

@@ -56,6 +56,7 @@ constexpr OrderTerms kOrderTerms[] = {
     {Order::Category, "category, name, id", "category DESC, name DESC, id DESC"},
     {Order::Seen, "seen, id", "seen DESC, id DESC"},
     {Order::Places, "place_count, id", "place_count DESC, id DESC"},
+    {Order::SubCategory, "category, sub_category, name, id", "category DESC, sub_category DESC, name DESC, id DESC"},
 };
 
 std::string order_by(Order order, bool descending) {
@@ -143,7 +144,7 @@ struct Collection::State {
         // "+kind": the kind is checked, not looked up, so that the hash's own index is used.
         sound_by_hash = Statement(d, "SELECT id, body FROM sounds WHERE hash = ?1 AND +kind = ?2");
         sound_insert =
-            Statement(d, "INSERT INTO sounds(hash, body, category, added, kind) VALUES (?1, ?2, ?3, ?4, ?5)");
+            Statement(d, "INSERT INTO sounds(hash, body, category, added, kind, sub_category) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
         likeness_insert = Statement(d, "INSERT INTO likeness(sound, kind, voice, signature) VALUES (?1, ?2, ?3, ?4)");
         name_insert = Statement(d, "INSERT INTO names(sound, name) VALUES (?1, ?2) ON CONFLICT(sound, name) DO NOTHING");
         place_insert = Statement(d,
@@ -152,7 +153,8 @@ struct Collection::State {
         // The sounds of a list of ids, given as one JSON array: one statement for a whole page.
         sounds_batch = Statement(d,
             "SELECT sounds.id, sounds.category, sounds.favourite, "
-            "(SELECT count(*) FROM places WHERE places.sound = sounds.id), sounds.kind, sounds.seen, sounds.added "
+            "(SELECT count(*) FROM places WHERE places.sound = sounds.id), sounds.kind, sounds.seen, sounds.added, "
+            "sounds.sub_category "
             "FROM json_each(?1) AS wanted JOIN sounds ON sounds.id = wanted.value");
         names_batch = Statement(d,
             "SELECT names.sound, names.name FROM json_each(?1) AS wanted JOIN names ON names.sound = wanted.value "
@@ -164,7 +166,7 @@ struct Collection::State {
         all_sounds = Statement(d, "SELECT id FROM sounds WHERE ?2 IN (kind, -1) ORDER BY id LIMIT ?1");
         count_sounds = Statement(d, "SELECT count(*) FROM sounds WHERE kind = ?1");
         favourites = Statement(d, "SELECT id FROM sounds WHERE favourite <> 0 AND +kind = ?1 ORDER BY id");
-        sounds_of_category = Statement(d, "SELECT id FROM sounds WHERE category = ?1 AND +kind = ?2 ORDER BY id");
+        sounds_of_category = Statement(d, "SELECT id FROM sounds WHERE category = ?1 AND +kind = ?2 AND (?3 IS NULL OR sub_category = ?3) ORDER BY id");
         // Both give each sound once, in order: the index's rowid and the table's key are the sound.
         // The kind is read from the small likeness rows, not from the sounds' own, which hold
         // their data: a search finding thousands would otherwise read every one of them.
@@ -332,7 +334,7 @@ struct Collection::State {
             if ((code = sound_of(data_body, hash, seen.kind, sound))) return code;
             if (sound == 0) {
                 sound_insert.bind(1, hash).bind(2, data_body).bind(3, category(seen.kind, seen.data)).bind(4, time);
-                sound_insert.bind(5, int64_t{seen.kind});
+                sound_insert.bind(5, int64_t{seen.kind}).bind(6, sub_category(seen.kind, data_body));
                 if ((code = run(sound_insert))) return code;
                 sound = sqlite3_last_insert_rowid(db.get());
                 likeness_insert.bind(1, sound).bind(2, int64_t{seen.kind}).bind(3, voice(seen.kind, data_body));
@@ -383,6 +385,7 @@ struct Collection::State {
             sound.kind = static_cast<uint8_t>(sounds_batch.integer(4));
             sound.seen = sounds_batch.text(5);
             sound.added = sounds_batch.integer(6);
+            sound.sub_category = sounds_batch.integer(7);
         }
         sounds_batch.reset();
         if (code != SQLITE_DONE) return code;
@@ -420,7 +423,8 @@ struct Collection::State {
         return ids(statement, into);
     }
 
-    // Every sound the text finds, ascending, each once; only those of the category when it is given.
+    // Every sound the text finds, ascending, each once; only those of the category (and of its
+    // sub category) when it is given.
     int candidates(const Query& query, std::vector<int64_t>& into) {
         int code = SQLITE_OK;
         if (!query.text.empty() && (code = matching(query.text, query.in_names, query.in_tags, query.in_files, query.kind, into)))
@@ -428,6 +432,7 @@ struct Collection::State {
         if (!query.category) return SQLITE_OK;
         std::vector<int64_t> of_category;
         sounds_of_category.bind(1, *query.category).bind(2, int64_t{query.kind});
+        if (query.sub_category) sounds_of_category.bind(3, *query.sub_category);
         if ((code = ids(sounds_of_category, of_category))) return code;
         if (query.text.empty()) {
             into = std::move(of_category);

@@ -41,8 +41,9 @@ struct Added {
 };
 
 // What the list is sorted by: when first added (the order of the collection itself), first
-// name, category (then name), where last seen ("Pads.syx A012"), or how many places.
-enum class Order { Added, Name, Category, Seen, Places };
+// name, category (then name), sub category (within the category, then name), where last
+// seen ("Pads.syx A012"), or how many places.
+enum class Order { Added, Name, Category, Seen, Places, SubCategory };
 
 struct Query {
     std::string text{};  // part of a name, tag or source file, any case; empty matches all
@@ -50,6 +51,7 @@ struct Query {
     bool in_tags = true;
     bool in_files = true;
     std::optional<int64_t> category{};
+    std::optional<int64_t> sub_category{};  // within the category; only with one
     uint8_t kind = 0;  // the sounds of this kind only: Programs unless asked otherwise
     bool favourites_first = false;
     size_t limit = 200;  // the first rows of the list; "Show more" asks for more
@@ -62,6 +64,7 @@ struct Sound {
     std::vector<std::string> names;  // in the order they were seen
     std::vector<std::string> tags;   // sorted
     int64_t category = 0;
+    int64_t sub_category = 0;
     bool favourite = false;
     size_t places = 0;
     uint8_t kind = 0;

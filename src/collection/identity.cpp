@@ -9,14 +9,14 @@ namespace collection {
 
 namespace {
 
-const params::Field& category_field_of(std::string_view object, std::string_view section) {
+const params::Field& field_of(std::string_view object, std::string_view name, std::string_view section) {
     const auto& fields = params::object(object).fields;
     return *std::find_if(fields.begin(), fields.end(),
-                         [&](const params::Field& f) { return f.name == "Category" && f.section == section; });
+                         [&](const params::Field& f) { return f.name == name && f.section == section; });
 }
 
 const params::Field& category_field() {
-    static const params::Field& field = category_field_of("program", "PROGRAM COMMON");
+    static const params::Field& field = field_of("program", "Category", "PROGRAM COMMON");
     return field;
 }
 
@@ -41,9 +41,18 @@ std::string program_name(std::span<const uint8_t> data) {
 }
 
 int64_t category(uint8_t kind, std::span<const uint8_t> data) {
-    static const params::Field& combination = category_field_of("combi", "COMBI COMMON");
+    static const params::Field& combination = field_of("combi", "Category", "COMBI COMMON");
     const params::Field& field = kind == sysex::kCombinationObject.kind ? combination : category_field();
     return field.off + field.bytes <= data.size() ? field.get(data) : 0;
+}
+
+int64_t sub_category(uint8_t kind, std::span<const uint8_t> body) {
+    static const params::Field& of_program = field_of("program", "Sub Category", "PROGRAM COMMON");
+    static const params::Field& of_combination = field_of("combi", "Sub Category", "COMBI COMMON");
+    // The field as it lies in the body: its offset counted after the name.
+    params::Field field = kind == sysex::kCombinationObject.kind ? of_combination : of_program;
+    field.off -= static_cast<uint32_t>(sysex::kNameLength);
+    return field.off + field.bytes <= body.size() ? field.get(body) : 0;
 }
 
 int64_t categories() { return category_field().max + 1; }

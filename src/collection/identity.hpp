@@ -14,6 +14,8 @@ int64_t body_hash(std::span<const uint8_t> body);
 std::string program_name(std::span<const uint8_t> data);
 // The Category field of a Program, or of a Combination (kinds as sysex/kinds.hpp numbers them).
 int64_t category(uint8_t kind, std::span<const uint8_t> data);
+// The Sub Category field of a Program's or a Combination's body (the data after the name).
+int64_t sub_category(uint8_t kind, std::span<const uint8_t> body);
 // How many values the Category field has (0 … categories() - 1).
 int64_t categories();
 // A category's name from the parameter map, or "Category N" while the map names none.

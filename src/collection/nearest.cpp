@@ -4,6 +4,7 @@
 #include <span>
 #include <tuple>
 
+#include "collection/identity.hpp"
 #include "collection/similarity.hpp"
 
 namespace collection {
@@ -26,6 +27,11 @@ void signature_function(sqlite3_context* context, int, sqlite3_value** values) {
 void voice_function(sqlite3_context* context, int, sqlite3_value** values) {
     const auto kind = static_cast<uint8_t>(sqlite3_value_int64(values[0]));
     sqlite3_result_int64(context, voice(kind, blob_of(values[1])));
+}
+
+void sub_category_function(sqlite3_context* context, int, sqlite3_value** values) {
+    const auto kind = static_cast<uint8_t>(sqlite3_value_int64(values[0]));
+    sqlite3_result_int64(context, sub_category(kind, blob_of(values[1])));
 }
 
 }  // namespace
@@ -100,6 +106,9 @@ int add_likeness_functions(Connection& db) {
     if (code == SQLITE_OK)
         code = sqlite3_create_function_v2(db.get(), "sound_voice", 2, kFlags, nullptr, voice_function, nullptr, nullptr,
                                           nullptr);
+    if (code == SQLITE_OK)
+        code = sqlite3_create_function_v2(db.get(), "sound_sub_category", 2, kFlags, nullptr, sub_category_function,
+                                          nullptr, nullptr, nullptr);
     return code;
 }
 

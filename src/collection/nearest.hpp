@@ -31,8 +31,8 @@ inline constexpr size_t kMostCompared = 1000;
 // the collection has no such sound, or the failure's code.
 int nearest(Connection& db, int64_t sound, size_t limit, Nearest& into);
 
-// sound_signature(body) and sound_voice(kind, body), for the step that fills the signatures
-// of a file kept before they were; SQLITE_OK or the failure's code.
+// sound_signature(body), sound_voice(kind, body) and sound_sub_category(kind, body), for the
+// steps that fill what a file kept before lacks; SQLITE_OK or the failure's code.
 int add_likeness_functions(Connection& db);
 
 }  // namespace collection

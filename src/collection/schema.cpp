@@ -179,7 +179,16 @@ INSERT INTO likeness(sound, kind, voice, signature)
 PRAGMA user_version = 6;
 )";
 
-constexpr const char* kSteps[] = {kVersion1, kVersion2, kVersion3, kVersion4, kVersion5, kVersion6};
+// Version 7: each sound's Sub Category, kept beside its category so that the list is filtered
+// and sorted by it along an index. The sounds kept before get theirs from sound_sub_category.
+constexpr char kVersion7[] = R"(
+ALTER TABLE sounds ADD COLUMN sub_category INTEGER NOT NULL DEFAULT 0;
+UPDATE sounds SET sub_category = sound_sub_category(kind, body);
+CREATE INDEX sounds_by_kind_sub_category ON sounds(kind, category, sub_category, name);
+PRAGMA user_version = 7;
+)";
+
+constexpr const char* kSteps[] = {kVersion1, kVersion2, kVersion3, kVersion4, kVersion5, kVersion6, kVersion7};
 static_assert(std::size(kSteps) == kSchemaVersion);
 
 }  // namespace

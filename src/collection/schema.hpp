@@ -5,7 +5,7 @@
 namespace collection {
 
 // PRAGMA user_version of a file this build writes. 0 is a new, empty file.
-inline constexpr int kSchemaVersion = 6;
+inline constexpr int kSchemaVersion = 7;
 
 // Runs each step from `from` to kSchemaVersion inside the caller's transaction and sets
 // user_version; SQLITE_OK or the code of the step that failed. The connection has the

@@ -71,6 +71,17 @@ std::vector<std::string> program_categories(const Library& library) {
     return names;
 }
 
+std::vector<std::vector<std::string>> program_sub_categories(const Library& library) {
+    const std::optional<CategoryNames> own = program_category_names(library);
+    std::vector<std::vector<std::string>> names(kCategories);
+    for (size_t c = 0; c < kCategories; c++)
+        for (size_t s = 0; s < kSubsEach; s++) {
+            const bool named = own && c < own->subs.size() && s < own->subs[c].size() && !own->subs[c][s].empty();
+            names[c].push_back(named ? own->subs[c][s] : "Sub " + std::to_string(s + 1));
+        }
+    return names;
+}
+
 std::vector<std::string> category_value_names(const CategoryNames& names, const params::Field& field,
                                               std::span<const uint8_t> program) {
     if (field.section != "PROGRAM COMMON") return {};

@@ -29,6 +29,11 @@ const std::vector<std::string>& factory_program_categories();
 // the factory name for any it leaves blank or when the library keeps none.
 std::vector<std::string> program_categories(const Library& library);
 
+// The Program sub-categories by name, 8 for each of the 18 categories: the M50's own from the
+// first Global the library keeps, a neutral "Sub 1" … "Sub 8" for any it leaves blank or when
+// the library keeps none (Korg's factory names are not known here; see data/README.md).
+std::vector<std::vector<std::string>> program_sub_categories(const Library& library);
+
 // The names of a Program field's values, value 0 first: the categories for "Category", the
 // sub-categories of the Program's category for "Sub Category"; empty for any other field.
 std::vector<std::string> category_value_names(const CategoryNames& names, const params::Field& field,

@@ -47,7 +47,9 @@ struct Browse : ::testing::Test {
 
     static std::vector<std::string> rows(const harness::Ui& ui) {
         std::vector<std::string> labels;
-        for (const ui::Item* row : ui.items(ui::Kind::Row)) labels.push_back(row->label.substr(6));  // "sound:"
+        // The collection's rows only: the program list may be in sight beside them.
+        for (const ui::Item* row : ui.items(ui::Kind::Row))
+            if (row->label.starts_with("sound:")) labels.push_back(row->label.substr(6));
         return labels;
     }
 
@@ -136,9 +138,13 @@ TEST_F(Browse, TheListScrollsToKeepTheRowSteppedToInSight) {
     for (int i = 0; i < 60; i++) names.push_back("Sound " + std::to_string(i));
     harness::Ui ui(options());
     open_tab(ui, bank("many.syx", names), "Sound 59");
+    // The list is asked for again once the file is added: its count shows when that answers.
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("60 sounds"); }, 5s));
     const auto in_sight = [&](const std::string& name) {
         const ui::Item* star = ui.find("star:" + name);
-        return star && star->min.y >= ui.find("sort:Name")->max.y && star->max.y <= ui.find("60 sounds")->min.y;
+        const ui::Item* heading = ui.find("sort:Name");
+        const ui::Item* count = ui.find("60 sounds");
+        return star && heading && count && star->min.y >= heading->max.y && star->max.y <= count->min.y;
     };
     ASSERT_FALSE(in_sight("Sound 59"));
     choose(ui, "Sound 0");
@@ -222,6 +228,43 @@ TEST_F(Browse, CategoriesAreNamedAsTheM50NamesThem) {
     EXPECT_EQ(ui.find("category:Violins")->text, "My Strings");
     ui.choose("##collection_category", "My Strings");
     ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("1 sound"); }, 5s));
+}
+
+// Sub categories show by name in their column and filter the list from a second drop-down,
+// under the category, that lists the sub categories of the category chosen: neutral names
+// until the M50's Global is read, then its own.
+TEST_F(Browse, SubCategoriesAreNamedInTheColumnAndTheFilter) {
+    using fixtures::with_category, fixtures::with_sub_category;
+    fixtures::Bytes bytes = fixtures::stored_dump(0, 0, with_sub_category(with_category(fixtures::sound_data(1, "Violins"), 3), 1));
+    const auto cellos = fixtures::stored_dump(0, 1, with_sub_category(with_category(fixtures::sound_data(2, "Cellos"), 3), 4));
+    bytes.insert(bytes.end(), cellos.begin(), cellos.end());
+    harness::Ui ui(options());
+    open_tab(ui, folder.write("strings.syx", bytes), "Violins");
+    EXPECT_EQ(ui.find("sub category:Violins")->text, "Sub 2");
+    EXPECT_EQ(ui.find("sub category:Cellos")->text, "Sub 5");
+    EXPECT_FALSE(ui.item_exists("##collection_sub_category"));  // no category chosen yet
+
+    ui.choose("##collection_category", "Strings");
+    ui.choose("##collection_sub_category", "Sub 5");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("1 sound"); }, 5s));
+    EXPECT_EQ(rows(ui), (Names{"Cellos"}));
+
+    sysex::Dump global;
+    global.kind = sysex::kGlobalObject.kind;
+    global.data.assign(8720, 0);  // through the last category name
+    const std::string name = "Warm Strings";
+    const auto at = global.data.begin() + 1376 + (3 * 8 + 1) * 24;  // Program category 3, sub category 1
+    std::copy(name.begin(), name.end(), at);
+    std::fill(at + static_cast<std::ptrdiff_t>(name.size()), at + 24, ' ');
+    ui.app().open_file(folder.write("global.syx", global.to_message(0)));
+    ui.frame(2);
+    ui.choose("##collection_sub_category", "Warm Strings");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("sound:Violins") && !ui.item_exists("sound:Cellos"); }, 5s));
+    EXPECT_EQ(ui.find("sub category:Violins")->text, "Warm Strings");
+    // A sub category the Global leaves blank keeps its neutral name.
+    ui.choose("##collection_sub_category", "Sub 5");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("sound:Cellos"); }, 5s));
+    EXPECT_EQ(ui.find("sub category:Cellos")->text, "Sub 5");
 }
 
 }  // namespace

@@ -243,9 +243,11 @@ TEST_F(CollectionTest, TheListIsSortedByEachColumn) {
     Collection store = open();
     add_two_files(store);
     // Categories of their own, so that the category order is not the order of the names.
-    auto categorised = batch({{"C000", fixtures::with_category(sound_data(6, "Cat Nine"), 9)},
-                              {"C001", fixtures::with_category(sound_data(7, "Cat One"), 1)},
-                              {"C002", fixtures::with_category(sound_data(8, "Another One"), 1)}});
+    // Sub categories whose order is not the order of the names either.
+    using fixtures::with_category, fixtures::with_sub_category;
+    auto categorised = batch({{"C000", with_sub_category(with_category(sound_data(6, "Cat Nine"), 9), 0)},
+                              {"C001", with_sub_category(with_category(sound_data(7, "Cat One"), 1), 2)},
+                              {"C002", with_sub_category(with_category(sound_data(8, "Another One"), 1), 5)}});
     ASSERT_TRUE(store.add(file("/music/z.syx"), categorised.programs()));
     const int64_t only_here = store.search({.text = "only here"})->front().id;
     ASSERT_TRUE(store.set_favourite(only_here, true));
@@ -266,6 +268,13 @@ TEST_F(CollectionTest, TheListIsSortedByEachColumn) {
         {{.text = "cat", .order = Order::Category}, {"Cat One", "Cat Nine"}, 2},
         {{.text = "cat", .order = Order::Category, .descending = true}, {"Cat Nine", "Cat One"}, 2},
         {{.category = 1, .order = Order::Category, .descending = true}, {"Cat One", "Another One"}, 2},
+        {{.category = 1, .sub_category = 5}, {"Another One"}, 1},
+        {{.text = "one", .category = 1, .sub_category = 2}, {"Cat One"}, 1},
+        {{.category = 9, .sub_category = 2}, {}, 0},
+        {{.text = "cat", .sub_category = 5}, {"Cat Nine", "Cat One"}, 2},  // without a category: every one
+        {{.category = 1, .order = Order::SubCategory}, {"Cat One", "Another One"}, 2},
+        {{.category = 1, .order = Order::SubCategory, .descending = true}, {"Another One", "Cat One"}, 2},
+        {{.text = "cat", .order = Order::SubCategory}, {"Cat One", "Cat Nine"}, 2},
         {{.order = Order::Seen},
          {"Only Here", "Warm Pad 2", "Bass One", "Bright Keys", "Elsewhere", "Cat Nine", "Cat One", "Another One"}, 8},
         {{.limit = 2, .order = Order::Seen, .descending = true}, {"Another One", "Cat One"}, 8},
@@ -286,6 +295,37 @@ TEST_F(CollectionTest, TheListIsSortedByEachColumn) {
         EXPECT_EQ(page->total, c.total);
     }
     EXPECT_EQ(store.search({.order = Order::Seen})->front().seen, "factory.syx A003");
+    EXPECT_EQ(store.search({.text = "another"})->front().sub_category, 5);
+}
+
+// A file of the version before sub categories were kept gets every sound's own, read from
+// the data it keeps, and is filtered by them as a new file is.
+TEST_F(CollectionTest, AFileOfThePreviousVersionGetsEverySoundsSubCategory) {
+    using fixtures::with_category, fixtures::with_sub_category;
+    {
+        Collection store = open();
+        auto kept = batch({{"A000", with_sub_category(with_category(sound_data(1, "Pad Zero"), 4), 0)},
+                           {"A001", with_sub_category(with_category(sound_data(2, "Pad Three"), 4), 3)},
+                           {"A002", with_sub_category(with_category(sound_data(3, "Pad Seven"), 4), 7)}});
+        ASSERT_TRUE(store.add(file("/pads.syx"), kept.programs()));
+    }
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(handle,
+                           "DROP INDEX sounds_by_kind_sub_category; ALTER TABLE sounds DROP COLUMN sub_category; "
+                           "PRAGMA user_version = 6;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(handle);
+    sqlite3_close(handle);
+
+    Collection store = open();
+    EXPECT_EQ(fixtures::query_text(db, "PRAGMA user_version"), std::to_string(collection::kSchemaVersion));
+    EXPECT_EQ(fixtures::query_text(db, "SELECT group_concat(sub_category) FROM (SELECT sub_category FROM sounds ORDER BY id)"),
+              "0,3,7");
+    EXPECT_EQ(first_names(*store.search({.category = 4, .sub_category = 7})), (std::vector<std::string>{"Pad Seven"}));
+    EXPECT_EQ(first_names(*store.search({.category = 4, .order = collection::Order::SubCategory, .descending = true})),
+              (std::vector<std::string>{"Pad Seven", "Pad Three", "Pad Zero"}));
 }
 
 // A sorted list takes in the sounds added since, by this run or by another program.
@@ -407,6 +447,7 @@ TEST_F(CollectionTest, AFileOfTheFirstVersionIsMigrated) {
     ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
     // Everything the later versions added, taken away again.
     ASSERT_EQ(sqlite3_exec(handle,
+                           "DROP INDEX sounds_by_kind_sub_category; ALTER TABLE sounds DROP COLUMN sub_category; "
                            "DROP TRIGGER order_first_name; "
                            "DROP TRIGGER order_place_added; DROP INDEX sounds_by_name; DROP INDEX sounds_by_seen; "
                            "DROP INDEX sounds_by_place_count; DROP INDEX sounds_by_kind_category; "

@@ -171,7 +171,11 @@ TEST_F(SimilarTest, AFileOfThePreviousVersionGetsEverySoundsSignature) {
     }
     sqlite3* handle = nullptr;
     ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(handle, "DROP TABLE likeness; PRAGMA user_version = 5;", nullptr, nullptr, nullptr), SQLITE_OK)
+    ASSERT_EQ(sqlite3_exec(handle,
+                           "DROP INDEX sounds_by_kind_sub_category; ALTER TABLE sounds DROP COLUMN sub_category; "
+                           "DROP TABLE likeness; PRAGMA user_version = 5;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
         << sqlite3_errmsg(handle);
     sqlite3_close(handle);
 

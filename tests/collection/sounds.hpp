@@ -35,6 +35,12 @@ inline Bytes with_category(Bytes data, uint8_t category) {
     return data;
 }
 
+// The Program with its Sub Category field (PROGRAM COMMON, the low three bits) set.
+inline Bytes with_sub_category(Bytes data, uint8_t sub_category) {
+    data[829] = static_cast<uint8_t>((data[829] & ~0x07) | sub_category);
+    return data;
+}
+
 // Programs held for a call to Collection::add.
 struct Batch {
     std::vector<std::string> slots;

@@ -76,6 +76,27 @@ TEST(CategoryNames, TheM50sOwnNamesOverTheFactoryNames) {
     EXPECT_EQ(own[0], "Keyboard");  // blank in that Global
 }
 
+// The sub categories: neutral names until a Global is read, then the M50's own, with the
+// neutral name for any it leaves blank.
+TEST(CategoryNames, SubCategoriesByTheM50sOwnNamesOverNeutralOnes) {
+    library::Library library;
+    const std::vector<std::vector<std::string>> neutral = library::program_sub_categories(library);
+    ASSERT_EQ(neutral.size(), 18u);
+    for (const auto& subs : neutral)
+        EXPECT_EQ(subs, (std::vector<std::string>{"Sub 1", "Sub 2", "Sub 3", "Sub 4", "Sub 5", "Sub 6", "Sub 7", "Sub 8"}));
+
+    sysex::Dump dump;
+    dump.kind = sysex::kGlobalObject.kind;
+    dump.data = global_with_names();
+    library.absorb_sysex(dump.to_message(0), "M50");
+    const std::vector<std::vector<std::string>> own = library::program_sub_categories(library);
+    ASSERT_EQ(own.size(), 18u);
+    EXPECT_EQ(own[3][1], "Warm");
+    EXPECT_EQ(own[3][2], "?");
+    EXPECT_EQ(own[3][0], "Sub 1");  // blank in that Global
+    EXPECT_EQ(own[4][1], "Sub 2");
+}
+
 TEST(CategoryNames, AGlobalTooShortNamesNothing) {
     EXPECT_FALSE(library::program_category_names(sysex::Bytes(kCategoryNames + 100, 0)));
 }
