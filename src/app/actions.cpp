@@ -33,6 +33,8 @@ bool App::can(Action action) const {
         case Action::SaveProgram:
         case Action::FindParameter:
             return program;
+        case Action::ExportWithPrograms:
+            return !chosen_combinations().empty();
         case Action::GetEditBuffer:
         case Action::GetBank:
         case Action::GetSelected:
@@ -79,6 +81,7 @@ void App::perform(Action action) {
         case Action::SaveProgram: save_file(false); return;
         case Action::SaveBank: save_file(true); return;
         case Action::SaveAll: save_everything(); return;
+        case Action::ExportWithPrograms: export_with_programs(); return;
         case Action::FindParameter: ui::focus_next("##find"); return;
         case Action::Favourite: toggle_favourite(); return;
         case Action::FindProgram: ui::focus_next("##program_search"); return;

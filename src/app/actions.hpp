@@ -10,6 +10,7 @@ enum class Action {
     SaveProgram,
     SaveBank,
     SaveAll,  // every Program and every other object the window holds, in one file
+    ExportWithPrograms,  // the chosen Combinations with every Program they play, in one file
     FindParameter,
     FindProgram,
     GetEditBuffer,

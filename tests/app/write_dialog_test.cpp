@@ -198,7 +198,7 @@ TEST(WriteDialogRange, CombinationsThatNowPlayTheProgramsJoinTheWrite) {
         harness::Ui ui;
         model::Model& m = ui.app().model;
         for (size_t slot : {0, 1}) programs::read_into(m, slot, programs::program("P" + std::to_string(slot)));
-        Bytes combination = combinations::silent(1);
+        combinations::Bytes combination = combinations::silent(1);
         combinations::set_timbre(combination, 0, combinations::Int, 0, 1);
         programs::read_into(m, model::kFirstCombinationSlot, library::Program{combination, "M50", 0});
         m.apply(midi::event::Connected{"M50 In", "M50 Out"});
