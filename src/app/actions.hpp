@@ -11,6 +11,7 @@ enum class Action {
     SaveBank,
     SaveAll,  // every Program and every other object the window holds, in one file
     ExportWithPrograms,  // the chosen Combinations with every Program they play, in one file
+    AddToSet,  // a file's Combinations and the Programs they play, into empty slots of the set
     FindParameter,
     FindProgram,
     GetEditBuffer,

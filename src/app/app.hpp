@@ -171,6 +171,8 @@ struct App {
     std::vector<size_t> chosen_combinations() const;
     // The chosen Combinations with every Program they play into one file.
     void export_with_programs();
+    // The file's Combinations and the Programs they play placed into the set, as one step.
+    void add_to_set(const std::filesystem::path& path);
     // The messages into a file the user names, `slots` then counted as saved; true when saved.
     bool save_messages(const std::vector<sysex::Bytes>& messages, const std::string& preset,
                        const std::vector<size_t>& slots);

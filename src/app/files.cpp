@@ -4,6 +4,7 @@
 
 #include "app/app.hpp"
 #include "app/files.hpp"
+#include "collection/add_to_set.hpp"
 #include "library/with_programs.hpp"
 #include "model/arrange.hpp"
 #include "sysex/device.hpp"
@@ -97,6 +98,34 @@ void App::export_with_programs() {
     set_status("Exported " + model::objects_text(chosen.size(), model::kFirstCombinationSlot) + " with the " +
                    model::objects_text(programs, 0) + " " + (chosen.size() == 1 ? "it plays" : "they play") +
                    status.substr(status.find(" to ")),
+               StatusKind::Success);
+}
+
+void App::add_to_set(const std::filesystem::path& path) {
+    const std::string name = path.filename().string();
+    library::Library file;
+    if (const auto loaded = file.load_file(path); !loaded)
+        return set_status(name + ": " + loaded.error(), StatusKind::Error);
+    const auto plan = collection::plan_add(model.library(), file);
+    if (!plan) return set_status("Nothing added from " + name + ": " + plan.error(), StatusKind::Error);
+    library::Library after = model.library();
+    collection::add_to(after, file, *plan);
+    // Only the slots the plan fills: each one step of Undo together.
+    model::request::PlaceAll all;
+    for (size_t slot = 0; slot < model::kSlotCount; ++slot) {
+        if (model::is_edit_buffer(slot)) continue;
+        const std::optional<library::Program>& placed =
+            slot < model::kEditBufferSlot ? after.slots[slot] : after.combinations[slot - model::kFirstCombinationSlot];
+        const library::Program* now = model.program_at(slot);
+        if (!placed || (now && now->data == placed->data)) continue;
+        all.slots.push_back(slot);
+        all.programs.push_back(*placed);
+    }
+    if (all.slots.empty()) return set_status("Nothing to add from " + name + ".", StatusKind::Error);
+    all.label = "Add " + model::slots_text(all.slots) + " from " + name;
+    const size_t shared = plan->programs.size() - plan->copied.size();
+    run(all);
+    set_status(all.label + (shared ? "; " + model::programs_text(shared) + " the set has already" : "") + ".",
                StatusKind::Success);
 }
 
