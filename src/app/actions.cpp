@@ -28,11 +28,14 @@ bool App::can(Action action) const {
         case Action::Open:
         case Action::SaveBank:
         case Action::SaveAll:
+        case Action::AddToSet:
         case Action::FindProgram:
             return true;
         case Action::SaveProgram:
         case Action::FindParameter:
             return program;
+        case Action::ExportWithPrograms:
+            return !chosen_combinations().empty();
         case Action::GetEditBuffer:
         case Action::GetBank:
         case Action::GetSelected:
@@ -64,21 +67,26 @@ bool App::can(Action action) const {
 
 void App::perform(Action action) {
     if (!can(action)) return;
+    // The open dialog's answer: a path, or nothing when cancelled or failed (then said in the status).
+    const auto ask_for_file = [this]() -> std::optional<std::filesystem::path> {
+        if (!dialogs.open) return std::nullopt;
+        auto chosen = dialogs.open(kOpenFilter);
+        if (!chosen) set_status(chosen.error(), StatusKind::Error);
+        return chosen ? *chosen : std::nullopt;
+    };
     if (arranges(action)) return arrange(action);
     if (browses(action)) return browse(action);
     switch (action) {
-        case Action::Open: {
-            if (!dialogs.open) return;
-            auto chosen = dialogs.open(kOpenFilter);
-            if (!chosen)
-                set_status(chosen.error(), StatusKind::Error);
-            else if (*chosen)
-                open_and_remember(**chosen);
+        case Action::Open:
+            if (const auto path = ask_for_file()) open_and_remember(*path);
             return;
-        }
         case Action::SaveProgram: save_file(false); return;
         case Action::SaveBank: save_file(true); return;
         case Action::SaveAll: save_everything(); return;
+        case Action::ExportWithPrograms: export_with_programs(); return;
+        case Action::AddToSet:
+            if (const auto path = ask_for_file()) add_to_set(*path);
+            return;
         case Action::FindParameter: ui::focus_next("##find"); return;
         case Action::Favourite: toggle_favourite(); return;
         case Action::FindProgram: ui::focus_next("##program_search"); return;

@@ -10,6 +10,8 @@ enum class Action {
     SaveProgram,
     SaveBank,
     SaveAll,  // every Program and every other object the window holds, in one file
+    ExportWithPrograms,  // the chosen Combinations with every Program they play, in one file
+    AddToSet,  // a file's Combinations and the Programs they play, into empty slots of the set
     FindParameter,
     FindProgram,
     GetEditBuffer,

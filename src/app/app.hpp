@@ -167,6 +167,12 @@ struct App {
     void save_file(bool whole_bank);
     // Every Program and every other object of the library into one file; true when saved.
     bool save_everything();
+    // The Combinations chosen in the list while it shows them (A000 is 0), those holding one.
+    std::vector<size_t> chosen_combinations() const;
+    // The chosen Combinations with every Program they play into one file.
+    void export_with_programs();
+    // The file's Combinations and the Programs they play placed into the set, as one step.
+    void add_to_set(const std::filesystem::path& path);
     // The messages into a file the user names, `slots` then counted as saved; true when saved.
     bool save_messages(const std::vector<sysex::Bytes>& messages, const std::string& preset,
                        const std::vector<size_t>& slots);

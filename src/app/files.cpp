@@ -4,6 +4,8 @@
 
 #include "app/app.hpp"
 #include "app/files.hpp"
+#include "collection/add_to_set.hpp"
+#include "library/with_programs.hpp"
 #include "model/arrange.hpp"
 #include "sysex/device.hpp"
 
@@ -65,6 +67,66 @@ bool App::save_everything() {
         if (!model::is_edit_buffer(slot)) slots.push_back(slot);
     return save_messages(model.library().messages(model.channel(), std::nullopt),
                          demo_connected() ? "Demo Programs.syx" : "M50 Programs.syx", slots);
+}
+
+std::vector<size_t> App::chosen_combinations() const {
+    std::vector<size_t> chosen;
+    if (!shown_is_combination()) return chosen;
+    for (size_t slot : model.selected_slots())
+        if (model::kind_of(slot).kind == sysex::kCombinationObject.kind && model.program_at(slot))
+            chosen.push_back(slot - model::kFirstCombinationSlot);
+    return chosen;
+}
+
+void App::export_with_programs() {
+    const std::vector<size_t> chosen = chosen_combinations();
+    if (chosen.empty()) return;
+    const library::Library exported = library::with_programs(model.library(), chosen);
+    // Marked saved: the file holds each of these objects as the library holds it.
+    std::vector<size_t> slots;
+    for (size_t slot = 0; slot < exported.slots.size(); ++slot)
+        if (exported.slots[slot]) slots.push_back(slot);
+    const size_t programs = slots.size();
+    for (size_t combination : chosen) slots.push_back(model::kFirstCombinationSlot + combination);
+    const std::string first = model::place_name(model::kFirstCombinationSlot + chosen.front());
+    const std::string preset = chosen.size() == 1 ? demo_named(model.program_at(slots.back())->name())
+                                                  : first + " and " + std::to_string(chosen.size() - 1) + " more";
+    if (!save_messages(exported.messages(model.channel(), std::nullopt),
+                       model::preset_file_name(preset + " with Programs", ".syx"), slots))
+        return;
+    const std::string status = model.status();
+    set_status("Exported " + model::objects_text(chosen.size(), model::kFirstCombinationSlot) + " with the " +
+                   model::objects_text(programs, 0) + " " + (chosen.size() == 1 ? "it plays" : "they play") +
+                   status.substr(status.find(" to ")),
+               StatusKind::Success);
+}
+
+void App::add_to_set(const std::filesystem::path& path) {
+    const std::string name = path.filename().string();
+    library::Library file;
+    if (const auto loaded = file.load_file(path); !loaded)
+        return set_status(name + ": " + loaded.error(), StatusKind::Error);
+    const auto plan = collection::plan_add(model.library(), file);
+    if (!plan) return set_status("Nothing added from " + name + ": " + plan.error(), StatusKind::Error);
+    library::Library after = model.library();
+    collection::add_to(after, file, *plan);
+    // Only the slots the plan fills: each one step of Undo together.
+    model::request::PlaceAll all;
+    for (size_t slot = 0; slot < model::kSlotCount; ++slot) {
+        if (model::is_edit_buffer(slot)) continue;
+        const std::optional<library::Program>& placed =
+            slot < model::kEditBufferSlot ? after.slots[slot] : after.combinations[slot - model::kFirstCombinationSlot];
+        const library::Program* now = model.program_at(slot);
+        if (!placed || (now && now->data == placed->data)) continue;
+        all.slots.push_back(slot);
+        all.programs.push_back(*placed);
+    }
+    if (all.slots.empty()) return set_status("Nothing to add from " + name + ".", StatusKind::Error);
+    all.label = "Add " + model::slots_text(all.slots) + " from " + name;
+    const size_t shared = plan->programs.size() - plan->copied.size();
+    run(all);
+    set_status(all.label + (shared ? "; " + model::programs_text(shared) + " the set has already" : "") + ".",
+               StatusKind::Success);
 }
 
 bool App::save_messages(const std::vector<sysex::Bytes>& messages, const std::string& preset,

@@ -122,6 +122,11 @@ void App::toolbar() {
     button("Save bank " + bank + "…", Action::SaveBank, {}, false, widest_button(per_bank("Save bank ", "…")));
     button("Save all…", Action::SaveAll,
            "Every Program and Combination in one file, with the Global and other objects opened files brought.");
+    button("Export with Programs…", Action::ExportWithPrograms,
+           "The chosen Combinations with every Program they play, in one file, to load into another M50 or set.");
+    button("Add to this set…", Action::AddToSet,
+           "A file's Combinations and the Programs they play into empty slots, the Combinations re-pointed; "
+           "a Program whose sound the set already has is not copied again.");
 
     row.next_group();
     button("Undo", Action::Undo, can(Action::Undo) ? model.undo_text() : "Nothing to undo.");

@@ -338,4 +338,12 @@ void Model::place(const library::Program& program, size_t to) {
     set_status(label + ".", StatusKind::Success);
 }
 
+void Model::place_all(const request::PlaceAll& request) {
+    Plan plan{{}, selected_slots(), slot_of(selection_)};
+    for (size_t i = 0; i < request.slots.size() && i < request.programs.size(); ++i)
+        if (request.slots[i] < kSlotCount && !is_edit_buffer(request.slots[i]))
+            plan.placements.push_back({request.slots[i], Placement::From::Given, i});
+    carry_out(plan, request.label, request.programs);
+}
+
 }  // namespace model

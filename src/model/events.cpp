@@ -239,6 +239,7 @@ Effects Model::handle(const Request& request) {
                                   StatusKind::Success);
                    },
                    [&](const request::Place& r) { place(r.program, r.to); },
+                   [&](const request::PlaceAll& r) { place_all(r); },
                },
                request);
     return take_effects();

@@ -238,6 +238,13 @@ struct Place {
     library::Program program;
     size_t to = 0;
 };
+// Programs and Combinations from outside the library into their slots, as one step:
+// `programs[i]` into `slots[i]`.
+struct PlaceAll {
+    std::vector<size_t> slots;
+    std::vector<library::Program> programs;
+    std::string label;  // the step's name
+};
 }  // namespace request
 
 using Request = std::variant<request::Select, request::SetValue, request::Rename, request::EndStep, request::Revert,
@@ -247,7 +254,8 @@ using Request = std::variant<request::Select, request::SetValue, request::Rename
                              request::View, request::SetStatus, request::StartupEnded, request::GetEditBuffer,
                              request::GetSlot, request::GetBank, request::Send, request::Hear, request::HoldNotes, request::OpenFile,
                              request::MarkSaved, request::Tick, request::ChooseAll, request::Copy, request::Cut,
-                             request::Paste, request::Move, request::CopyProgram, request::Place>;
+                             request::Paste, request::Move, request::CopyProgram, request::Place,
+                             request::PlaceAll>;
 
 // What the model asks of the world outside it, returned by its changes for the window to carry out.
 namespace effect {
@@ -493,6 +501,8 @@ public:
     void drop(const std::vector<size_t>& from, size_t to, bool copy);
     // A Program from outside the library into `to`, chosen there: "Copy "Warm Pad" to B010".
     void place(const library::Program& program, size_t to);
+    // Programs and Combinations from outside the library into their slots, in one step.
+    void place_all(const request::PlaceAll& request);
 
 private:
     // `given`: the Programs that Placement::From::Given entries name.

@@ -330,6 +330,33 @@ TEST_F(ArrangeTest, AProgramFromOutsideIsPlacedInOneStepThatUndoTakesBack) {
     }
 }
 
+TEST_F(ArrangeTest, ProgramsAndACombinationPlacedTogetherAreOneStep) {
+    const size_t combination = model::kFirstCombinationSlot + 3;
+    model::request::PlaceAll all;
+    all.slots = {2, 200, combination, model::kEditBufferSlot};  // the edit buffer is no slot
+    all.programs = {{programs::program_data("Warm Pad"), "File", 0},
+                    {programs::program_data("Bass"), "File", 0},
+                    {std::vector<uint8_t>(sysex::kCombinationObject.size, 3), "File", 0},
+                    {programs::program_data("Lost"), "File", 0}};
+    all.label = "Add 2 Programs and Combination A003 from set.syx";
+    const auto before = state();
+    const std::optional<std::vector<uint8_t>> edit_buffer =
+        m.program_at(model::kEditBufferSlot) ? std::optional(m.program_at(model::kEditBufferSlot)->data) : std::nullopt;
+    m.handle(all);
+    EXPECT_EQ(m.program_at(2)->data, all.programs[0].data);
+    EXPECT_EQ(m.program_at(200)->data, all.programs[1].data);
+    EXPECT_EQ(m.program_at(combination)->data, all.programs[2].data);
+    EXPECT_EQ(m.history().steps.size(), 1u);
+    EXPECT_EQ(m.undo_text(), "Undo: " + all.label);
+
+    m.undo();
+    EXPECT_TRUE(state() == before);
+    EXPECT_FALSE(m.program_at(combination));
+    EXPECT_EQ(m.program_at(model::kEditBufferSlot) ? std::optional(m.program_at(model::kEditBufferSlot)->data)
+                                                   : std::nullopt,
+              edit_buffer);
+}
+
 TEST_F(ArrangeTest, RowsClickedArriveAsRequests) {
     m.handle(model::request::Choose{5, PickHow::Only, {}});
     m.handle(model::request::Choose{1, PickHow::Range, {0, 1, 2, 3, 4, 5}});
