@@ -48,8 +48,8 @@ Chosen run(const CLSID& kind, const FileFilter& filter, const std::string* prese
     for (const std::string& extension : filter.extensions)
         patterns += (patterns.empty() ? L"*." : L";*.") + wide(extension);
     const std::wstring name = wide(filter.name);
-    const COMDLG_FILTERSPEC specs[] = {{name.c_str(), patterns.c_str()}, {L"All files", L"*.*"}};
-    dialog->SetFileTypes(2, specs);
+    const COMDLG_FILTERSPEC filters[] = {{name.c_str(), patterns.c_str()}, {L"All files", L"*.*"}};
+    dialog->SetFileTypes(2, filters);
     dialog->SetFileTypeIndex(1);
     DWORD options = 0;
     dialog->GetOptions(&options);
