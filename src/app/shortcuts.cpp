@@ -23,6 +23,7 @@ constexpr std::array kShortcuts = {
     Shortcut{letter('F'), false, Action::FindParameter},
     Shortcut{letter('F'), true, Action::FindProgram},
     Shortcut{letter('G'), false, Action::GetSelected},
+    Shortcut{letter('G'), true, Action::GetBank},
     Shortcut{named(ImGuiKey_Enter), false, Action::Send},
     Shortcut{named(ImGuiKey_KeyPadEnter), false, Action::Send},
     Shortcut{letter('1'), false, Action::Page1},

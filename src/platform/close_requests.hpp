@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -25,6 +26,13 @@ public:
 
     // The frame loop and everything after it are done: a request now ends nothing.
     void stop();
+
+    // Logging off or shutting down with the window open. Windows tells the window, not the
+    // console, and may end the process as soon as the window has answered, so `save` runs
+    // then and there, on the window's thread, and the frame loop is asked to end as for any
+    // other request. POSIX systems send SIGTERM instead, taken as above, so there this
+    // does nothing.
+    void save_when_session_ends(std::optional<unsigned long> window, std::function<void()> save);
 
     std::atomic<bool> frames_running = false;
     std::atomic<bool> received = false;

@@ -60,4 +60,6 @@ void CloseRequests::stop() {
     listener_->waiter.join();
 }
 
+void CloseRequests::save_when_session_ends(std::optional<unsigned long>, std::function<void()>) {}
+
 }  // namespace platform

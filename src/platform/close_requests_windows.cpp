@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdint>
 #include <thread>
 
 #include "platform/close_requests.hpp"
@@ -11,6 +12,10 @@ struct CloseRequests::Listener {
     std::function<void()> wake;
     std::atomic<bool> finished = false;
     std::atomic<int> requests = 0;
+    // The window's own procedure, and what to save when the session ends under it.
+    HWND window = nullptr;
+    WNDPROC window_procedure = nullptr;
+    std::function<void()> save;
 };
 
 namespace {
@@ -33,6 +38,21 @@ BOOL WINAPI on_request(DWORD) {
     return TRUE;
 }
 
+// A window program hears of logging off and shutting down as these two messages to its
+// windows, never through the console handler above.
+LRESULT CALLBACK on_window_message(HWND window, UINT message, WPARAM w, LPARAM l) {
+    CloseRequests::Listener* listener = active;
+    if (!listener || listener->window != window) return DefWindowProcW(window, message, w, l);
+    if (message == WM_QUERYENDSESSION) return TRUE;
+    if (message == WM_ENDSESSION && w && !listener->finished && listener->owner->frames_running) {
+        if (listener->save) listener->save();
+        listener->owner->received = true;
+        listener->wake();
+        return 0;
+    }
+    return CallWindowProcW(listener->window_procedure, window, message, w, l);
+}
+
 }  // namespace
 
 CloseRequests::CloseRequests(std::function<void()> wake) : listener_(std::make_unique<Listener>()) {
@@ -48,6 +68,22 @@ CloseRequests::~CloseRequests() {
     active = nullptr;
 }
 
-void CloseRequests::stop() { listener_->finished = true; }
+void CloseRequests::stop() {
+    listener_->finished = true;
+    // The window goes back to its own procedure before it is destroyed.
+    if (listener_->window && listener_->window_procedure)
+        SetWindowLongPtrW(listener_->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listener_->window_procedure));
+    listener_->window = nullptr;
+}
+
+void CloseRequests::save_when_session_ends(std::optional<unsigned long> window, std::function<void()> save) {
+    if (!window || listener_->window) return;
+    const HWND handle = reinterpret_cast<HWND>(static_cast<uintptr_t>(*window));
+    listener_->save = std::move(save);
+    listener_->window = handle;
+    listener_->window_procedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&on_window_message)));
+    if (!listener_->window_procedure) listener_->window = nullptr;
+}
 
 }  // namespace platform

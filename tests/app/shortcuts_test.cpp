@@ -60,6 +60,7 @@ struct Window {
         std::vector<std::string> labels;
         for (const midi::Job& job : ui.take_jobs()) {
             if (auto* request = std::get_if<midi::job::Request>(&job)) labels.push_back(request->label);
+            if (auto* many = std::get_if<midi::job::RequestMany>(&job)) labels.push_back(many->label);
             if (std::holds_alternative<midi::job::Send>(job)) labels.push_back("send");
         }
         return labels;
@@ -78,6 +79,8 @@ TEST(Shortcuts, EachChordDoesWhatItsButtonDoes) {
         {"Ctrl+Shift+S", {'S', true},
          [](Window& w) { EXPECT_EQ(w.saved, std::vector<std::string>{"M50 Bank A.syx"}); }},
         {"Ctrl+G", {'G'}, [](Window& w) { EXPECT_EQ(w.request_labels(), std::vector<std::string>{"A000"}); }},
+        {"Ctrl+Shift+G", {'G', true},
+         [](Window& w) { EXPECT_EQ(w.request_labels(), std::vector<std::string>{"bank A"}); }},
         {"Ctrl+Enter", {ImGuiKey_Enter},
          [](Window& w) { EXPECT_EQ(w.request_labels(), std::vector<std::string>{"send"}); }},
         {"Ctrl+Keypad Enter", {ImGuiKey_KeyPadEnter},

@@ -140,7 +140,7 @@ TEST(Toolbar, HoverTexts) {
         {"Open…", ".syx files, or an .M50all file from Korg's old editor\nCtrl+O"},
         {"Get edit buffer", "Read the Program the M50 has open now."},
         {"Get A000", "Read this stored Program from the M50.\nCtrl+G"},
-        {"Get bank A", "Read all 128 Programs of this bank, one at a time."},
+        {"Get bank A", "Read all 128 Programs of this bank, one at a time.\nCtrl+Shift+G"},
         {"Send to M50",
          "Load this Program into the M50's edit buffer to play it. Nothing stored is overwritten.\nCtrl+Enter"},
         {"Live", "Send every change to the M50's edit buffer as you make it."},

@@ -255,6 +255,9 @@ int run_window(std::vector<std::filesystem::path> files, bool demo) {
         for (int i = 0; i < count; ++i) dropped->push_back(common::path_of_utf8(paths[i]));  // GLFW gives UTF-8
     });
 
+    // Logging off on Windows ends the process soon after the window hears of it.
+    signals.save_when_session_ends(native_window(window), [&] { write_settings(*app, window, store); });
+
     auto next_save = Clock::now() + kSaveEvery;
     bool first_frame = true;
     int frames_left = kSettleFrames;
