@@ -48,7 +48,7 @@ common::Expected<std::vector<RtMidi::Api>> candidate_systems() {
                                      " support; unset PATCHWELL_MIDI_API or choose another system."};
             return std::vector<RtMidi::Api>{api};
         }
-        return common::Error{"PATCHWELL_MIDI_API must be alsa, jack or coremidi, not \"" +
+        return common::Error{"PATCHWELL_MIDI_API must be alsa, jack, coremidi or winmm, not \"" +
                              std::string(chosen) + "\"."};
     }
     std::vector<RtMidi::Api> order;

@@ -310,7 +310,7 @@ TEST_F(CollectionTest, AFileOfThePreviousVersionGetsEverySoundsSubCategory) {
         ASSERT_TRUE(store.add(file("/pads.syx"), kept.programs()));
     }
     sqlite3* handle = nullptr;
-    ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(common::utf8_of(db).c_str(), &handle), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(handle,
                            "DROP INDEX sounds_by_kind_sub_category; ALTER TABLE sounds DROP COLUMN sub_category; "
                            "PRAGMA user_version = 6;",
@@ -444,7 +444,7 @@ TEST_F(CollectionTest, AFileOfTheFirstVersionIsMigrated) {
         add_two_files(store);
     }
     sqlite3* handle = nullptr;
-    ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(common::utf8_of(db).c_str(), &handle), SQLITE_OK);
     // Everything the later versions added, taken away again.
     ASSERT_EQ(sqlite3_exec(handle,
                            "DROP INDEX sounds_by_kind_sub_category; ALTER TABLE sounds DROP COLUMN sub_category; "
@@ -546,6 +546,7 @@ TEST_F(CollectionTest, OnlyWholeProgramsAndCombinationsAreAdded) {
     EXPECT_EQ(fixtures::query_text(db, "SELECT count(*) FROM sounds"), "0");
 }
 
+#if !defined(_WIN32)  // on Windows the collection lives under %LOCALAPPDATA%, tested with the user folders
 TEST(CollectionLocation, DataHomeOrHome) {
     const std::string saved_data = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
     const std::string saved_home = getenv("HOME") ? getenv("HOME") : "";
@@ -561,5 +562,6 @@ TEST(CollectionLocation, DataHomeOrHome) {
     if (!saved_data.empty()) setenv("XDG_DATA_HOME", saved_data.c_str(), 1);
     if (!saved_home.empty()) setenv("HOME", saved_home.c_str(), 1);
 }
+#endif
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "collection/importer.hpp"
+#include "lock_holder.hpp"
 #include "sounds.hpp"
 
 namespace {
@@ -118,7 +119,7 @@ TEST_F(OpenedImporter, ListsGoBeforeQueuedFiles) {
 TEST_F(OpenedImporter, DamageFoundLaterIsSaidAndStopsWrites) {
     open(8);
     sqlite3* handle = nullptr;
-    ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(common::utf8_of(db).c_str(), &handle), SQLITE_OK);
     sqlite3_exec(handle, "UPDATE sounds SET favourite = 0 WHERE id = 8; PRAGMA wal_checkpoint(TRUNCATE);", nullptr,
                  nullptr, nullptr);
     sqlite3_close(handle);

@@ -170,7 +170,7 @@ TEST_F(SimilarTest, AFileOfThePreviousVersionGetsEverySoundsSignature) {
         add_fixture(store);
     }
     sqlite3* handle = nullptr;
-    ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(common::utf8_of(db).c_str(), &handle), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(handle,
                            "DROP INDEX sounds_by_kind_sub_category; ALTER TABLE sounds DROP COLUMN sub_category; "
                            "DROP TABLE likeness; PRAGMA user_version = 5;",

@@ -1,9 +1,6 @@
 #pragma once
 // Programs and files for the collection tests: sounds told apart by a number, under any name.
-#include <poll.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -15,6 +12,7 @@
 #include <vector>
 
 #include "collection/collection.hpp"
+#include "common/path_text.hpp"
 #include "support/dumps.hpp"
 #include "support/programs.hpp"
 #include "sysex/m50.hpp"
@@ -69,7 +67,7 @@ inline collection::Source file(const std::string& path) { return {collection::So
 inline std::string query_text(const std::filesystem::path& db, const char* sql) {
     sqlite3* handle = nullptr;
     std::string result = "(no answer)";
-    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(common::utf8_of(db).c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
             result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
@@ -80,51 +78,6 @@ inline std::string query_text(const std::filesystem::path& db, const char* sql) 
     sqlite3_close(handle);
     return result;
 }
-
-// Another program holding the collection's write lock, from the constructor until released,
-// destroyed, or `at_most` has passed.
-class LockHolder {
-public:
-    LockHolder(const std::filesystem::path& db, std::chrono::milliseconds at_most) {
-        int ready[2];
-        if (::pipe(ready) != 0 || ::pipe(release_) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            sqlite3* handle = nullptr;
-            sqlite3_open(db.c_str(), &handle);
-            const bool locked = sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-            [[maybe_unused]] auto w = ::write(ready[1], locked ? "y" : "n", 1);
-            pollfd wait{release_[0], POLLIN, 0};
-            ::poll(&wait, 1, static_cast<int>(at_most.count()));
-            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(handle);
-            ::_exit(0);
-        }
-        char c = 'n';
-        locked_ = ::read(ready[0], &c, 1) == 1 && c == 'y';
-        ::close(ready[0]);
-        ::close(ready[1]);
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-    ~LockHolder() { release(); }
-
-    bool locked() const { return locked_; }
-    void release() {
-        if (pid_ <= 0) return;
-        [[maybe_unused]] auto w = ::write(release_[1], "x", 1);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        ::close(release_[0]);
-        ::close(release_[1]);
-        pid_ = 0;
-    }
-
-private:
-    pid_t pid_ = 0;
-    int release_[2] = {-1, -1};
-    bool locked_ = false;
-};
 
 // Sounds 1 … count in one file "/kept.syx", their data spread over several pages of the file.
 inline void fill(const std::filesystem::path& db, uint32_t count) {

@@ -6,6 +6,7 @@
 
 #include "app/collection_view.hpp"
 #include "harness.hpp"
+#include "lock_holder.hpp"
 #include "sounds.hpp"
 #include "support/run_patchwell.hpp"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "midi/worker.hpp"
+#include "support/scoped_env.hpp"
 
 namespace {
 
@@ -179,18 +180,7 @@ TEST(Worker, SendsQueuedWhenTheWindowClosesAreTriedAndTheEndIsTold) {
     }
 }
 
-struct ScopedEnv {
-    std::string name;
-    std::optional<std::string> old;
-    ScopedEnv(const char* n, const char* value) : name(n) {
-        if (const char* v = std::getenv(n)) old = v;
-        setenv(n, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old) setenv(name.c_str(), old->c_str(), 1);
-        else unsetenv(name.c_str());
-    }
-};
+using fixtures::ScopedEnv;
 
 TEST(Worker, ConnectReportsAMidiSystemThatCannotBeOpened) {
     {
@@ -198,7 +188,7 @@ TEST(Worker, ConnectReportsAMidiSystemThatCannotBeOpened) {
         WorkerRun run;
         run.jobs.push(job::Connect{});
         EXPECT_EQ(run.next(1), (std::vector<std::string>{
-                                   "Failed PATCHWELL_MIDI_API must be alsa, jack or coremidi, not "
+                                   "Failed PATCHWELL_MIDI_API must be alsa, jack, coremidi or winmm, not "
                                    "\"midi-over-carrier-pigeon\"."}));
     }
     {
@@ -207,8 +197,13 @@ TEST(Worker, ConnectReportsAMidiSystemThatCannotBeOpened) {
         WorkerRun run;
         run.jobs.push(job::Connect{});
         run.jobs.push(job::Send{0, {{0xF0, 0xF7}}});
-        EXPECT_EQ(run.next(2), (std::vector<std::string>{"Failed No MIDI system: no JACK server is running.",
-                                                         "Failed " + kNotConnected}));
+#if defined(_WIN32)
+        const std::string no_jack =
+            "Failed This build has no JACK support; unset PATCHWELL_MIDI_API or choose another system.";
+#else
+        const std::string no_jack = "Failed No MIDI system: no JACK server is running.";
+#endif
+        EXPECT_EQ(run.next(2), (std::vector<std::string>{no_jack, "Failed " + kNotConnected}));
     }
 }
 

@@ -67,8 +67,8 @@ echo "ok: connected to the demo instrument" >&2
 # read was still under way.
 # With no window manager, a Wine window becomes the active one only when clicked, also
 # after a dialog: so each chord follows a click on the status line, where it does nothing else.
-# Its modifiers are held a while around the key, as a hand does: Wine takes a chord typed
-# in one burst now and then misses its modifiers.
+# Its modifiers are held a while around the key, as a hand does: typed in one burst, a
+# chord now and then reaches the window under Wine without them.
 keys() { xdotool key --clearmodifiers "$@"; }
 chord() {
   xdotool mousemove --window "$window" 700 905 click 1
