@@ -128,8 +128,10 @@ ends_with_settings "closing the window"
 # process as Windows would, so only the settings tell: written since the session began to end.
 rm -f "$settings"
 open_window
-# Past the first frames, so that the end of the session reaches the frame loop.
-sleep 5
+# Past the first frame, so that the end of the session reaches the frame loop: the start
+# marker beside the settings is there from before the window opens until that frame.
+for _ in $(seq 60); do [ -e "$(dirname "$settings")/starting" ] || break; sleep 1; done
+[ -e "$(dirname "$settings")/starting" ] && fail "no first frame the second time"
 touch "$work/session-ends"
 wine wineboot --end-session >/dev/null 2>&1 || true
 for _ in $(seq 30); do kill -0 "$patchwell" 2>/dev/null || break; sleep 1; done
