@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "collection/lock_holder.hpp"
 #include "collection/sounds.hpp"
 #include "support/child_process.hpp"
 #include "support/run_patchwell.hpp"
