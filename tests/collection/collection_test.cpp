@@ -546,7 +546,7 @@ TEST_F(CollectionTest, OnlyWholeProgramsAndCombinationsAreAdded) {
     EXPECT_EQ(fixtures::query_text(db, "SELECT count(*) FROM sounds"), "0");
 }
 
-#if !defined(_WIN32)  // on Windows the collection lives under %LOCALAPPDATA%, tested with the user folders
+#if !defined(_WIN32)  // Windows keeps it under %LOCALAPPDATA%, which the commands' comparison under Wine uses
 TEST(CollectionLocation, DataHomeOrHome) {
     const std::string saved_data = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
     const std::string saved_home = getenv("HOME") ? getenv("HOME") : "";

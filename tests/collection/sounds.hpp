@@ -2,7 +2,6 @@
 // Programs and files for the collection tests: sounds told apart by a number, under any name.
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
