@@ -94,7 +94,8 @@ Object documented_object(const Filling& filling, size_t size, uint32_t seed) {
     Object object;
     object.data.assign(size, 0);
     for (const params::Field* text : filling.texts)
-        if (text->off < size) std::fill_n(object.data.begin() + text->off, std::min<size_t>(text->bytes, size - text->off), ' ');
+        if (text->off < size)
+            std::fill_n(object.data.begin() + text->off, std::min<size_t>(text->bytes, size - text->off), ' ');
     for (const auto& [field, value] : filling.fixed) field->set(object.data, value);
     Random random{seed * 2654435761u + 1};
     for (const params::Field* field : filling.values) field->set(object.data, documented_value(*field, random));
@@ -123,13 +124,13 @@ const params::Field& field(const params::Object& object, std::string_view sectio
     throw std::logic_error("the parameter map has no " + std::string(section) + " " + std::string(name));
 }
 
-// The fields through which a Combination plays Programs.
+// The fields through which a Combination's timbres and drum track play Programs.
 struct Timbre {
     const params::Field *status, *bank, *number, *channel;
     const params::Field *key_top, *key_bottom, *velocity_top, *velocity_bottom;
 };
 struct Playing {
-    std::array<Timbre, 16> timbres;
+    std::array<Timbre, 16> timbres;  // the M50's 16
     const params::Field *drum_bank, *drum_number;
     int64_t global_channel;  // the MIDI Channel value named "Gch"
 };
@@ -139,8 +140,9 @@ Playing playing() {
     Playing made{};
     for (uint32_t t = 0; t < made.timbres.size(); ++t) {
         const auto at = [&](std::string_view name) { return &field(combi, "TIMBRE", name, t); };
-        made.timbres[t] = {at("Status"),       at("Program Bank"),    at("Program No."),       at("MIDI Channel"),
-                           at("Key Zone Top"), at("Key Zone Bottom"), at("Velocity Zone Top"), at("Velocity Zone Bottom")};
+        made.timbres[t] = {at("Status"),           at("Program Bank"),      at("Program No."),
+                           at("MIDI Channel"),     at("Key Zone Top"),      at("Key Zone Bottom"),
+                           at("Velocity Zone Top"), at("Velocity Zone Bottom")};
     }
     made.drum_bank = &field(combi, "DRUM TRACK PROG TIMBRE", "Program Bank");
     made.drum_number = &field(combi, "DRUM TRACK PROG TIMBRE", "Program No.");
@@ -204,8 +206,9 @@ Object combination(std::string_view name_text, uint32_t seed) {
     return combination;
 }
 
-// A Global that keeps the link as a new M50 has it: System Exclusive taken, nothing
-// protected, channel 1. Its category names stay blank, so the factory names show.
+// A Global that leaves the link open, so that a backup of the demo restored into an M50
+// cuts nothing off: System Exclusive taken, nothing protected, channel 1. Its category
+// names stay blank, so the window keeps showing the factory names.
 Object global() {
     Object global = documented_object(maps().global, virtual_size(sysex::kGlobalObject), kGlobalSeed);
     for (const params::Field* field : maps().global.values) {
@@ -231,6 +234,20 @@ Object drum_kit(size_t index) {
     return kit;
 }
 
+// The object of another kind than Program at an address a whole backup reads. The lengths
+// of the Global, the Drum Kits and the patterns are not known: these are the virtual M50's
+// stand-ins (virtual_size), not the M50's. What a pattern holds is not known either: the
+// demo's are blank.
+Object other_object(const sysex::ObjectAddress& address) {
+    const sysex::ObjectKind& kind = *sysex::object_kind(address.kind);
+    if (kind.kind == sysex::kCombinationObject.kind)
+        return combination(sysex::place_of(address),
+                           kCombinationSeeds + static_cast<uint32_t>(address.bank * kind.per_bank + address.index));
+    if (kind.kind == sysex::kGlobalObject.kind) return global();
+    if (kind.kind == sysex::kDrumKitObject.kind) return drum_kit(address.index);
+    return Object{sysex::Bytes(virtual_size(kind), 0), 0};
+}
+
 }  // namespace
 
 std::string sound_name(size_t slot) {
@@ -249,27 +266,15 @@ Memory demo_memory() {
     for (size_t slot = 0; slot < sysex::kSlots; ++slot)
         memory.slots.push_back(generated(sound_name(slot), static_cast<uint32_t>(slot + 1)));
     memory.edit_buffer = generated("Init Program", sysex::kSlots + 1);
-    // The other kinds at every address a whole backup reads. The lengths of the Global, the
-    // Drum Kits and the patterns are not known: these are the virtual M50's stand-ins
-    // (virtual_size), not the M50's. What a pattern holds is not known either: the demo's are blank.
     for (const sysex::ObjectKind& kind : sysex::kObjectKinds) {
         if (kind.kind == sysex::kProgramKind) continue;
-        for (const sysex::ObjectAddress& address : sysex::addresses_of(kind)) {
-            const auto seed = static_cast<uint32_t>(address.bank * kind.per_bank + address.index);
-            Object object;
-            if (kind.kind == sysex::kCombinationObject.kind) object = combination(sysex::place_of(address), kCombinationSeeds + seed);
-            else if (kind.kind == sysex::kGlobalObject.kind) object = global();
-            else if (kind.kind == sysex::kDrumKitObject.kind) object = drum_kit(address.index);
-            else object.data.assign(virtual_size(kind), 0);
-            memory.objects.emplace(address, std::move(object));
-        }
-    }
-    // Each kind's edit buffer: a Combination of its own, the rest as the first object.
-    for (const sysex::ObjectKind& kind : sysex::kObjectKinds) {
-        if (kind.kind == sysex::kProgramKind) continue;
-        memory.edit_buffers[kind.kind] = kind.kind == sysex::kCombinationObject.kind
-                                             ? combination("Init Combination", kCombinationSeeds + sysex::kCombinationSlots)
-                                             : memory.objects.at(sysex::addresses_of(kind).front());
+        for (const sysex::ObjectAddress& address : sysex::addresses_of(kind))
+            memory.objects.emplace(address, other_object(address));
+        // Each kind's edit buffer: a Combination of its own, the rest as the first object.
+        memory.edit_buffers[kind.kind] =
+            kind.kind == sysex::kCombinationObject.kind
+                ? combination("Init Combination", kCombinationSeeds + sysex::kCombinationSlots)
+                : memory.objects.at(sysex::addresses_of(kind).front());
     }
     return memory;
 }

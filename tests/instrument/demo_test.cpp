@@ -102,7 +102,8 @@ TEST(DemoMemory, EveryCombinationPlaysProgramsTheDemoHolds) {
             if (library::timbre_fields(t).status->get(combination.data) != kInt) continue;
             ++internal;
             if (played[t].what != library::Plays::What::Program)
-                wrong.push_back(place + " timbre " + std::to_string(t + 1) + " plays " + library::plays_text(played[t]));
+                wrong.push_back(place + " timbre " + std::to_string(t + 1) + " plays " +
+                                library::plays_text(played[t]));
         }
         silent += internal == 0 ? 1 : 0;
         sounding += internal;
@@ -154,6 +155,7 @@ TEST(DemoMemory, NamesReadLikeSoundsAndNeverRepeat) {
 TEST(DemoMemory, SameOnEveryRun) {
     const virtual_m50::Memory first = virtual_m50::demo_memory(), second = virtual_m50::demo_memory();
     for (size_t slot = 0; slot < sysex::kSlots; ++slot) ASSERT_EQ(first.slots[slot].data, second.slots[slot].data);
+    EXPECT_TRUE(first.objects == second.objects);
 }
 
 // The device answers on its own thread, whole messages, on whichever channel asks, and
