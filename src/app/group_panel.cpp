@@ -111,6 +111,12 @@ bool take_typed(const params::Field& field, ImGuiID id, const TypedText& typed_t
     return true;
 }
 
+// A text read once another widget has the keys is an edit of this field all the same; the
+// toolkit marks only the active widget's edits.
+void mark_edited(ImGuiID id) {
+    if (GImGui->ActiveId == id || GImGui->ActiveId == 0) ImGui::MarkItemEdited(id);
+}
+
 // ImGui's own text mode of a drag field cannot take "+12 dB" (it filters letters and reads
 // a leading "+" as "add"), so this is DragScalar with our reading of typed text.
 bool drag_field(const params::Field& field, std::string_view label, std::string_view hover, int64_t& value,
@@ -164,7 +170,7 @@ bool drag_field(const params::Field& field, std::string_view label, std::string_
         const bool left = !ImGui::TempInputIsActive(id) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Tab));
         const bool changed = (left && take_typed(field, id, std::exchange(typed_text, {}), value)) || taken;
         show_typed_note(id, frame);
-        if (changed) ImGui::MarkItemEdited(id);
+        if (changed) mark_edited(id);
         return changed;
     }
     const ImU32 fill = ImGui::GetColorU32(g.ActiveId == id ? ImGuiCol_FrameBgActive
@@ -185,7 +191,7 @@ bool drag_field(const params::Field& field, std::string_view label, std::string_
     const bool changed = (moved && dragged != value) || taken;
     if (changed) {
         value = dragged;
-        ImGui::MarkItemEdited(id);
+        mark_edited(id);
     }
     const std::string shown = field.format(value);
     ImGui::RenderTextClipped(frame.Min, frame.Max, shown.c_str(), nullptr, nullptr, ImVec2(0.5f, 0.5f));

@@ -83,7 +83,7 @@ TEST(Timbres, DrumTracksPlayAProgramWhileSwitchedOn) {
 
 TEST(Timbres, PlaysInWords) {
     EXPECT_EQ(library::plays_text({What::Program, kB010}), "B010");
-    EXPECT_EQ(library::plays_text({What::EmptySlot, kE127}), "empty slot E127");
+    EXPECT_EQ(library::plays_text({What::EmptySlot, kE127}), "E127 not read yet");
     EXPECT_EQ(library::plays_text({What::GM, std::nullopt}), "GM");
     EXPECT_EQ(library::plays_text({What::External, std::nullopt}), "external");
     library::Library library;
