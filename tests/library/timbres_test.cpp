@@ -89,7 +89,7 @@ TEST(Timbres, PlaysInWords) {
     library::Library library;
     library.slots[kB010] = program("Warm Pad");
     EXPECT_EQ(library::plays_text({What::Program, kB010}, library), "B010 Warm Pad");
-    EXPECT_EQ(library::plays_text({What::EmptySlot, kE127}, library), "empty slot E127");
+    EXPECT_EQ(library::plays_text({What::EmptySlot, kE127}, library), "E127 not read yet");
 }
 
 TEST(Repoint, TimbresNamingAMovedProgramFollowIt) {
