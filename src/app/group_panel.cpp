@@ -48,8 +48,8 @@ bool draws_envelope(const layout::ParamGroup& group, std::span<const uint8_t> da
 float header_height() { return std::max(px(14), ImGui::GetTextLineHeight()); }
 float row_height() { return ImGui::GetFrameHeight(); }
 
-// What the last typed text came to ("Clamped to 127", or why it could not be read): shown
-// under its field while it is typed into and for a few seconds after.
+// What the last confirmed text came to ("Clamped to 127", or why it could not be read): shown
+// under its field for a few seconds, and while it is typed into again.
 struct TypedNote {
     ImGuiContext* context = nullptr;
     ImGuiID id = 0;
