@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <imgui_internal.h>
 
@@ -47,8 +48,8 @@ bool draws_envelope(const layout::ParamGroup& group, std::span<const uint8_t> da
 float header_height() { return std::max(px(14), ImGui::GetTextLineHeight()); }
 float row_height() { return ImGui::GetFrameHeight(); }
 
-// What the last typed text came to ("Clamped to 127", or why it could not be read): shown
-// under its field while it is typed into and for a few seconds after.
+// What the last confirmed text came to ("Clamped to 127", or why it could not be read): shown
+// under its field for a few seconds, and while it is typed into again.
 struct TypedNote {
     ImGuiContext* context = nullptr;
     ImGuiID id = 0;
@@ -88,6 +89,34 @@ int wheel_steps(bool hovered) {
     return io.MouseWheel > 0 ? 1 : io.MouseWheel < 0 ? -1 : 0;
 }
 
+// The text typed into a drag field, kept from frame to frame until it is confirmed.
+struct TypedText {
+    ImGuiContext* context = nullptr;
+    ImGuiID id = 0;
+    std::string start;  // as the field showed the value when typing began
+    std::string text;
+    int frame = 0;  // the last frame it was typed into
+};
+TypedText typed_text;
+
+// Reads a confirmed text into `value`; true when it names another value. A text that is not
+// a value leaves it, and the note says why.
+bool take_typed(const params::Field& field, ImGuiID id, const TypedText& typed_text, int64_t& value) {
+    // Escape puts the start text back: nothing was typed.
+    if (typed_text.text == typed_text.start) return false;
+    const common::Expected<params::TypedValue> typed = field.parse(typed_text.text);
+    note_typed(id, typed ? typed->note : typed.error());
+    if (!typed || typed->value == value) return false;
+    value = typed->value;
+    return true;
+}
+
+// A text read once another widget has the keys is an edit of this field all the same; the
+// toolkit marks only the active widget's edits.
+void mark_edited(ImGuiID id) {
+    if (GImGui->ActiveId == id || GImGui->ActiveId == 0) ImGui::MarkItemEdited(id);
+}
+
 // ImGui's own text mode of a drag field cannot take "+12 dB" (it filters letters and reads
 // a leading "+" as "add"), so this is DragScalar with our reading of typed text.
 bool drag_field(const params::Field& field, std::string_view label, std::string_view hover, int64_t& value,
@@ -101,6 +130,14 @@ bool drag_field(const params::Field& field, std::string_view label, std::string_
     ImGui::ItemSize(frame, g.Style.FramePadding.y);
     if (!ImGui::ItemAdd(frame, id, &frame, ImGuiItemFlags_Inputable)) return false;
     const bool hovered = ImGui::ItemHoverable(frame, id);
+
+    // Left some other way while drawn last frame (another widget took the keys): read now. A
+    // text older than that is dropped, as the value it was typed over may be another's by now.
+    bool taken = false;
+    if (typed_text.context == GImGui && typed_text.id == id && !ImGui::TempInputIsActive(id)) {
+        const TypedText left = std::exchange(typed_text, {});
+        taken = left.frame + 1 >= ImGui::GetFrameCount() && take_typed(field, id, left, value);
+    }
 
     bool typing = ImGui::TempInputIsActive(id);
     if (!typing) {
@@ -118,22 +155,24 @@ bool drag_field(const params::Field& field, std::string_view label, std::string_
     }
 
     if (typing) {
-        // The text starts as the field shows the value; every edit of it is read at once.
+        // The text starts as the field shows the value and stays the field's own until it is
+        // confirmed: Enter, Tab or leaving the field reads it; Escape drops it.
+        if (typed_text.context != GImGui || typed_text.id != id) {
+            const std::string start = field.documented(value) ? field.format(value) : "#" + params::decimal(value);
+            typed_text = {GImGui, id, start, start, 0};
+        }
         char text[64];
-        const std::string start = field.documented(value) ? field.format(value) : "#" + params::decimal(value);
-        std::snprintf(text, sizeof text, "%s", start.c_str());
-        const bool edited =
-            ImGui::TempInputText(frame, id, "##drag", text, sizeof text, ImGuiInputTextFlags_AutoSelectAll);
+        std::snprintf(text, sizeof text, "%s", typed_text.text.c_str());
+        ImGui::TempInputText(frame, id, "##drag", text, sizeof text, ImGuiInputTextFlags_AutoSelectAll);
+        typed_text.text = text;
+        typed_text.frame = ImGui::GetFrameCount();
+        // Tab leaves the field only once the next one takes the keys: the text is read now.
+        const bool left = !ImGui::TempInputIsActive(id) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Tab));
+        const bool changed = (left && take_typed(field, id, std::exchange(typed_text, {}), value)) || taken;
         show_typed_note(id, frame);
-        if (!edited) return false;
-        const common::Expected<params::TypedValue> typed = field.parse(text);
-        note_typed(id, typed ? typed->note : typed.error());
-        if (!typed || typed->value == value) return false;
-        value = typed->value;
-        ImGui::MarkItemEdited(id);
-        return true;
+        if (changed) mark_edited(id);
+        return changed;
     }
-
     const ImU32 fill = ImGui::GetColorU32(g.ActiveId == id ? ImGuiCol_FrameBgActive
                                           : hovered        ? ImGuiCol_FrameBgHovered
                                                            : ImGuiCol_FrameBg);
@@ -149,10 +188,10 @@ bool drag_field(const params::Field& field, std::string_view label, std::string_
         moved = true;
     }
     dragged = std::clamp(dragged, range.low, range.high);
-    const bool changed = moved && dragged != value;
+    const bool changed = (moved && dragged != value) || taken;
     if (changed) {
         value = dragged;
-        ImGui::MarkItemEdited(id);
+        mark_edited(id);
     }
     const std::string shown = field.format(value);
     ImGui::RenderTextClipped(frame.Min, frame.Max, shown.c_str(), nullptr, nullptr, ImVec2(0.5f, 0.5f));

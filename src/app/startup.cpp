@@ -86,9 +86,11 @@ void save_port(Settings& settings, const std::string& key, const std::string& na
         settings.erase(port_key_bytes(key));
 }
 
-uint8_t parse_channel(std::string_view text) {
+// The stored channel is the M50's 1-16 less one; nothing for any other text.
+std::optional<uint8_t> parse_channel(std::string_view text) {
     std::optional<unsigned long> value = parse_unsigned(text);
-    return value && *value <= 255 ? static_cast<uint8_t>(*value) : 0;
+    if (!value || *value > 15) return std::nullopt;
+    return static_cast<uint8_t>(*value);
 }
 
 unsigned parse_page(std::string_view text) {
@@ -137,7 +139,13 @@ App App::create(midi::Sender<midi::Job> jobs, midi::Receiver<midi::Event> events
     }
     if (std::optional<std::string> in = port_setting(settings, "in")) app.input_choice = *in;
     if (std::optional<std::string> out = port_setting(settings, "out")) app.output_choice = *out;
-    if (const std::string* ch = setting(settings, "ch")) app.run(model::request::SetChannel{parse_channel(*ch)});
+    std::vector<std::string> notices = env.notices;
+    if (const std::string* ch = setting(settings, "ch")) {
+        if (const std::optional<uint8_t> channel = parse_channel(*ch))
+            app.run(model::request::SetChannel{*channel});
+        else
+            notices.push_back("The saved MIDI channel was not one of 1\u201316: Ch 1 is used.");
+    }
     if (const std::string* live = setting(settings, "live")) app.run(model::request::SetLive{*live != "0"});
     if (const std::string* follow = setting(settings, kFollowKey)) app.run(model::request::SetFollow{*follow != "0"});
     if (const std::string* recent = setting(settings, kRecentKey)) app.recent = parse_recent(*recent);
@@ -158,9 +166,9 @@ App App::create(midi::Sender<midi::Job> jobs, midi::Receiver<midi::Event> events
     if (env.open) app.open_file(*env.open);
     for (const std::filesystem::path& file : env.files) app.open_and_remember(file);
     // A file that failed to open says so first; the settings' trouble is older news.
-    if (!env.notices.empty() && app.model.status_kind() != StatusKind::Error) {
+    if (!notices.empty() && app.model.status_kind() != StatusKind::Error) {
         std::string text;
-        for (const std::string& notice : env.notices) text += (text.empty() ? "" : " ") + notice;
+        for (const std::string& notice : notices) text += (text.empty() ? "" : " ") + notice;
         app.run(model::request::SetStatus{text, StatusKind::Error});
     }
     app.run(model::request::StartupEnded{});

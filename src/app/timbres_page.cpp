@@ -13,6 +13,7 @@
 #include "app/widgets.hpp"
 #include "library/timbre_rows.hpp"
 #include "params/display.hpp"
+#include "sysex/m50.hpp"
 
 namespace app {
 
@@ -57,14 +58,17 @@ void keyboard_strip(ImVec2 min, float width, float height) {
                     ImGui::IsMouseHoveringRect(min, ImVec2(min.x + width, min.y + height)));
 }
 
-// A zone as a bar from its bottom to its top, both included, on a scale of `count` steps from
-// `first`; nothing when the bottom lies above the top.
+// A zone as a bar over the steps it covers, its bottom and top included, on a scale of `count`
+// steps from `first`. Stored values beyond the scale (a damaged or hand-made Combination) cover
+// no step there, so the bar keeps to the keyboard; a zone covering none draws no bar.
 void zone_bar(std::string_view label, std::string_view text, float left, float width, float top, float height,
               int64_t bottom, int64_t highest, int first, int count, ImU32 colour) {
-    if (bottom > highest) return;
+    const int64_t from = std::max<int64_t>(bottom, first);
+    const int64_t to = std::min<int64_t>(highest, first + count - 1);
+    if (from > to) return;
     const float step = width / count;
-    const ImVec2 min(left + (bottom - first) * step, top);
-    const ImVec2 max(left + (highest - first + 1) * step, top + height);
+    const ImVec2 min(left + (from - first) * step, top);
+    const ImVec2 max(left + (to - first + 1) * step, top + height);
     ImGui::GetWindowDrawList()->AddRectFilled(min, max, colour, px(2));
     ui::record_rect(ui::Kind::Row, label, text, min, max, ImGui::IsMouseHoveringRect(min, max));
 }
@@ -120,8 +124,15 @@ void timbre_row(size_t timbre, const TimbreRow& row, std::span<uint8_t> combi, s
     cell(3, *f.number, "Program No.");
     ImGui::TableSetColumnIndex(4);
     ImGui::AlignTextToFramePadding();
-    const bool missing = row.plays.what == library::Plays::What::EmptySlot;
-    ui::label(row.program, row.off ? colour::text_faint : missing ? colour::error : colour::text_bright);
+    // No fault of the Combination's: the library has yet to read the Program it names.
+    const bool not_read = row.plays.what == library::Plays::What::EmptySlot;
+    const std::string hover =
+        not_read && row.plays.slot
+            ? "Not read yet: the library holds no Program for " + sysex::Slot::at(*row.plays.slot).name() +
+                  ". Get its bank from the M50, or open a file that holds it."
+            : std::string();
+    ui::label(row.program, row.off ? colour::text_faint : not_read ? colour::text_muted : colour::text_bright, nullptr,
+              hover);
     ui::name_last("##plays " + std::to_string(timbre + 1));
     cell(5, *f.channel, "MIDI Channel");
     cell(6, *f.volume, "Volume");

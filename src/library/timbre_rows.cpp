@@ -47,7 +47,9 @@ std::string program_text(const Plays& plays, int64_t bank, int64_t number, const
     if (plays.slot) {
         const sysex::Slot slot = sysex::Slot::at(*plays.slot);
         const Program* program = library.at(slot);
-        return slot.name() + " " + (program ? program->name() : std::string("empty slot"));
+        // The library holds a slot's Program once a bank holding it was read or opened; the M50
+        // itself has a Program in every slot, so a slot without one here is one not read yet.
+        return slot.name() + " " + (program ? program->name() : std::string("not read yet"));
     }
     // General MIDI numbers its sounds from 1.
     if (bank == kGmBank) return "GM " + three_digits(number + 1);

@@ -34,7 +34,7 @@ struct TimbreRow {
     std::string status;   // as the map shows it: "INT", "Off", "EXT", "EX2"
     bool off = false;     // status Off: silent, its row drawn faint
     Plays plays;          // what it plays (timbres.hpp); an Off timbre keeps the Program it names
-    std::string program;  // "A012 Grand Piano", "A012 empty slot", "GM 001", "external"
+    std::string program;  // "A012 Grand Piano", "A012 not read yet", "GM 001", "external"
     std::string channel;  // as the map shows it
     int64_t volume = 0;
     std::string pan;      // "C064", "Random"

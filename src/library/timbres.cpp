@@ -153,7 +153,7 @@ std::string plays_text(const Plays& plays) {
     const auto name = [&] { return plays.slot ? sysex::Slot::at(*plays.slot).name() : std::string(); };
     switch (plays.what) {
         case Plays::What::Program: return name();
-        case Plays::What::EmptySlot: return "empty slot " + name();
+        case Plays::What::EmptySlot: return name() + " not read yet";
         case Plays::What::GM: return "GM";
         case Plays::What::External: return "external";
         case Plays::What::Off: return "off";

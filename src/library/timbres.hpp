@@ -21,7 +21,7 @@ inline constexpr size_t kTimbres = 16;
 struct Plays {
     enum class What {
         Program,    // the Program of `slot`, which the library holds
-        EmptySlot,  // the slot `slot`, where the library holds no Program
+        EmptySlot,  // the slot `slot`, where the library holds no Program: not read yet
         GM,         // a Program of the GM banks
         External,   // nothing inside: its notes go to an external sound (status EXT or EX2)
         Off,        // the timbre is off; `slot` is the Program it names, if an A-E one
@@ -57,10 +57,10 @@ size_t repoint_combination(std::span<uint8_t> combination, const Relocation& rel
 // The same for the drum track of a Program.
 size_t repoint_program(std::span<uint8_t> program, const Relocation& relocation);
 
-// "A005" for a Program slot, "GM", "external", "off", "empty slot A005": what a timbre plays, in words.
+// "A005" for a Program slot, "GM", "external", "off", "A005 not read yet": what a timbre plays, in words.
 std::string plays_text(const Plays& plays);
 // The same with the Program's name from the library: "A005 Warm Pad". For the Timbres page,
-// which marks an empty slot.
+// which marks a slot not read yet.
 std::string plays_text(const Plays& plays, const Library& library);
 
 }  // namespace library

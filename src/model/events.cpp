@@ -187,7 +187,9 @@ Effects Model::handle(const Request& request) {
                    [&](const request::Redo&) { redo(); },
                    [&](const request::ShowPage& r) { page_ = r.page; },
                    [&](const request::Write& r) { write(r.bank, r.number); },
-                   [&](const request::SetChannel& r) { channel_ = r.channel; },
+                   [&](const request::SetChannel& r) {
+                       if (r.channel < 16) channel_ = r.channel;  // the M50 has channels 1-16
+                   },
                    [&](const request::SetLive& r) {
                        live_ = r.live;
                        if (!live_) live_due_.reset();

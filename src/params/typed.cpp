@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <vector>
 
@@ -76,6 +77,49 @@ std::optional<int64_t> note_number(std::string_view text) {
     const auto [end, error] = std::from_chars(note.data() + at, note.data() + note.size(), octave);
     if (error != std::errc() || end != note.data() + note.size() || octave < -10 || octave > 20) return std::nullopt;
     return (octave + 1) * 12 + index;
+}
+
+// A frequency typed with its unit, in hertz: "1.2 kHz", "1200 Hz", "1200hz". Nothing without one.
+std::optional<double> hertz(std::string_view text) {
+    const std::optional<Leading> leading = leading_number(text);
+    if (!leading) return std::nullopt;
+    const std::string unit = folded(leading->rest);
+    if (unit == "hz") return leading->number;
+    if (unit == "khz") return leading->number * 1000.0;
+    return std::nullopt;
+}
+
+// A field whose end labels are frequencies ("100 Hz" … "10.0 kHz", "0.02" … "20.00 Hz"):
+// its lowest and highest plain values and their frequencies. Korg names only the ends; the
+// steps between show as numbers.
+struct FrequencyEnds {
+    int64_t low = 0, high = 0;
+    double low_hz = 0.0, high_hz = 0.0;
+};
+
+std::optional<FrequencyEnds> frequency_ends(const Field& field) {
+    if (field.show != Show::Labels || !field.end_texts || shows_pan(field)) return std::nullopt;
+    const int64_t low = field.min_text ? field.min + 1 : field.min;
+    if (low >= field.max) return std::nullopt;
+    const std::string low_text = field.format(low), high_text = field.format(field.max);
+    std::optional<double> low_hz = hertz(low_text), high_hz = hertz(high_text);
+    if (!low_hz && !high_hz) return std::nullopt;
+    // An end printed without its unit ("0.02" beside "20.00 Hz") is in the other's.
+    if (!low_hz) low_hz = number_with_unit(low_text, {});
+    if (!high_hz) high_hz = number_with_unit(high_text, {});
+    if (!low_hz || !high_hz || *low_hz <= 0.0 || *high_hz <= *low_hz) return std::nullopt;
+    return FrequencyEnds{low, field.max, *low_hz, *high_hz};
+}
+
+// "1200 Hz", "12.5 kHz": as a musician writes a frequency, up to three decimals.
+std::string frequency_text(double hz) {
+    const bool kilo = hz >= 1000.0;
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f", kilo ? hz / 1000.0 : hz);
+    std::string out = text;
+    while (out.back() == '0') out.pop_back();
+    if (out.back() == '.') out.pop_back();
+    return out + (kilo ? " kHz" : " Hz");
 }
 
 // The names the field shows for single values, as the list a typed name is looked up in.
@@ -164,6 +208,33 @@ common::Expected<TypedValue> Field::parse(std::string_view typed) const {
             const double x = static_cast<double>(from) + (*shown - scale->at_min) / (scale->at_max - scale->at_min) *
                                                              (static_cast<double>(max) - static_cast<double>(from));
             return within(x, from, max);
+        }
+    } else if (const std::optional<FrequencyEnds> ends = frequency_ends(*this)) {
+        // A frequency takes the nearest step. Only the ends' frequencies are known, so the
+        // steps between are taken to rise evenly in pitch, as a frequency control's do.
+        const auto nearest = [&](double hz) -> TypedValue {
+            constexpr double kSame = 1e-9;  // "10 kHz" is the "10.0 kHz" shown
+            if (hz <= ends->low_hz * (1 + kSame) || hz >= ends->high_hz * (1 - kSame)) {
+                const bool below = hz <= ends->low_hz * (1 + kSame);
+                const int64_t end = below ? ends->low : ends->high;
+                const bool beyond = below ? hz < ends->low_hz * (1 - kSame) : hz > ends->high_hz * (1 + kSame);
+                return {end, beyond ? "Clamped to " + format(end) : std::string()};
+            }
+            const double position = std::log(hz / ends->low_hz) / std::log(ends->high_hz / ends->low_hz);
+            const int64_t step = std::clamp<int64_t>(
+                ends->low + std::llround(position * static_cast<double>(ends->high - ends->low)), ends->low, ends->high);
+            if (step == ends->low || step == ends->high) return {step, {}};
+            return {step, "Step " + format(step) + ", the nearest to " + frequency_text(hz) +
+                              " if the steps rise evenly in pitch from " + format(ends->low) + " to " +
+                              format(ends->high)};
+        };
+        if (const std::optional<double> hz = hertz(text)) return nearest(*hz);
+        if (const std::optional<double> raw = number_with_unit(text, {})) {
+            // A plain number is a step; one beyond the steps but within the ends' frequencies
+            // is a frequency: "1200" is 1200 Hz.
+            const bool step = *raw >= static_cast<double>(min) - 0.5 && *raw <= static_cast<double>(top) + 0.5;
+            if (!step && *raw >= ends->low_hz && *raw <= ends->high_hz) return nearest(*raw);
+            return within(*raw, min, top);
         }
     } else if (const std::optional<double> raw = number_with_unit(text, {})) {
         return within(*raw, min, top);

@@ -53,7 +53,7 @@ TEST(Combinations, SwitchedToGotFromTheInstrumentEditedAndUndone) {
     const params::Field& category = combination_category();
     const std::vector<uint8_t> before = app.model.program_at(a001)->data;
     const int64_t changed = category.get(before) == 3 ? 4 : 3;
-    // Ctrl+click types into a number field; what is typed is set at once, Enter leaves it.
+    // Ctrl+click types into a number field; what is typed is set when Enter takes it.
     ImGuiIO& io = ImGui::GetIO();
     io.KeyCtrl = true;
     ui.click("Category");

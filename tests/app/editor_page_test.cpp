@@ -20,6 +20,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A row of the drum track's EQ, the first Track EQ a search for "track eq" shows.
+const params::Field& drum_eq_field(std::string_view name) {
+    for (const params::Field& f : params::object("program").fields)
+        if (f.name == name && f.section == "DRUM TRACK PROG TIMBRE" && f.sub == "TRACK EQ") return f;
+    throw std::runtime_error("no drum track EQ field " + std::string(name));
+}
+
 const params::Field& program_field(std::string_view name) {
     for (const params::Field& f : params::object("program").fields)
         if (f.name == name && f.section == "ARPEGGIATOR") return f;
@@ -72,15 +79,19 @@ protected:
         io.MouseDown[0] = false;
         ui.frame();
     }
-    // Double-clicks the drag field, types the text and clicks elsewhere.
-    void type_value(std::string_view label, const char* text) {
+    // Double-clicks the drag field, which then takes typed text.
+    void start_typing(std::string_view label) {
         ImGuiIO& io = ImGui::GetIO();
         io.MousePos = centre(label);
         for (bool down : {true, false, true, false}) {
             io.MouseDown[0] = down;
             ui.frame();
         }
-        io.AddInputCharactersUTF8(text);
+    }
+    // Double-clicks the drag field, types the text and clicks elsewhere.
+    void type_value(std::string_view label, const char* text) {
+        start_typing(label);
+        ImGui::GetIO().AddInputCharactersUTF8(text);
         ui.frame();
         ui.click("Init Program");  // leaves the text for the name field; nothing typed there
         ui.move_pointer_away();
@@ -96,11 +107,12 @@ protected:
             i += length;
         }
     }
-    void press_enter() {
+    void press_enter() { press(ImGuiKey_Enter); }
+    void press(ImGuiKey key) {
         ImGuiIO& io = ImGui::GetIO();
-        io.KeysDown[ImGuiKey_Enter] = true;
+        io.KeysDown[key] = true;
         ui.frame();
-        io.KeysDown[ImGuiKey_Enter] = false;
+        io.KeysDown[key] = false;
         ui.frame();
     }
 
@@ -324,6 +336,64 @@ TEST_F(EditorPage, UnreadableTextLeavesTheValueAndSaysWhy) {
     const ui::Item* note = ui.find("##typed note");
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->text, "\u201cfast\u201d is not a value here. Type 1 \u2026 127, Key, Step.");
+}
+
+// Typed text is the field's own until it is confirmed (Enter, Tab, leaving the field), and
+// then taken only if it reads as a value: a rejected text leaves the value and Undo alone.
+TEST_F(EditorPage, TypedTextIsTakenWhenConfirmedAndOnlyIfItIsAValue) {
+    const params::Field& mid_freq = drum_eq_field("MidFreq");
+    const params::Field& trim = drum_eq_field("Trim");
+    ui.app().parameter_search = "track eq";
+    enum class Confirm { Enter, Tab, Leave, Escape };
+    struct Case {
+        const char* label;
+        const char* text;
+        Confirm confirm;
+        int64_t mid_freq, trim;
+        const char* step;  // the step of Undo it makes, or none
+    };
+    const Case cases[] = {
+        {"MidFreq", "1.2 kHz", Confirm::Enter, 17, 20, "MidFreq 9 \u2192 17 (A001)"},
+        {"Trim", "50%", Confirm::Enter, 9, 20, nullptr},
+        {"Trim", "55", Confirm::Tab, 9, 55, "Trim 20 \u2192 55 (A001)"},
+        {"MidFreq", "1200 Hz", Confirm::Leave, 17, 20, "MidFreq 9 \u2192 17 (A001)"},
+        {"Trim", "55", Confirm::Escape, 9, 20, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.label) + " \"" + c.text + "\"");
+        library::Program fresh = program();
+        mid_freq.set(fresh.data, 9);
+        trim.set(fresh.data, 20);
+        programs::read_into(ui.app().model, 1, fresh);
+        ui.app().model.handle(model::request::Select{app::Selection::stored(0, 1)});
+        ui.frame(3);
+        const library::Program& typed_into = *ui.app().model.library().slots[1];
+        const std::string undo_before = ui.app().model.undo_text();
+
+        start_typing(c.label);
+        type_keys(c.text);
+        EXPECT_EQ(mid_freq.get(typed_into.data), 9) << "nothing is taken while typing";
+        EXPECT_EQ(trim.get(typed_into.data), 20) << "nothing is taken while typing";
+        switch (c.confirm) {
+            case Confirm::Enter: press(ImGuiKey_Enter); break;
+            case Confirm::Tab: press(ImGuiKey_Tab); break;
+            case Confirm::Escape: press(ImGuiKey_Escape); break;
+            case Confirm::Leave: ui.click("Init Program"); break;
+        }
+        EXPECT_EQ(mid_freq.get(typed_into.data), c.mid_freq);
+        EXPECT_EQ(trim.get(typed_into.data), c.trim);
+        ui.click("Init Program");  // leaves whatever field has the keys now: nothing more changes
+        ui.move_pointer_away();
+        EXPECT_EQ(mid_freq.get(typed_into.data), c.mid_freq);
+        EXPECT_EQ(trim.get(typed_into.data), c.trim);
+        if (c.step) {
+            EXPECT_THAT(ui.app().model.undo_text(), ::testing::EndsWith(c.step));
+            ui.app().model.handle(model::request::Undo{});
+            EXPECT_EQ(ui.app().model.undo_text(), undo_before) << "one step";
+        } else {
+            EXPECT_EQ(ui.app().model.undo_text(), undo_before);
+        }
+    }
 }
 
 TEST_F(EditorPage, CtrlWheelStepsTheValueUnderThePointerAsOneUndoableChange) {

@@ -39,14 +39,32 @@ TEST(Startup, FirstStartDefaults) {
     EXPECT_FALSE(connect->output);
 }
 
+// The store keeps the M50's channel 1-16 less one; any other text is refused and said so.
 TEST(Startup, ChannelSetting) {
-    const std::pair<const char*, uint8_t> cases[] = {
-        {"15", 15}, {"16", 16}, {"+7", 7}, {"0", 0}, {"255", 255},
-        {"abc", 0}, {"-1", 0},  {"300", 0}, {"", 0}, {" 5", 0}};
-    for (const auto& [text, channel] : cases) {
-        harness::Ui ui(harness::Options::with_settings(app::Settings{{"ch", text}}));
-        EXPECT_EQ(ui.app().model.channel(), channel) << '"' << text << '"';
+    const char* const refused = "The saved MIDI channel was not one of 1\u201316: Ch 1 is used.";
+    struct Case {
+        const char* text;
+        uint8_t channel;
+        bool taken;
+    };
+    const Case cases[] = {{"15", 15, true},  {"0", 0, true},    {"+7", 7, true},   {"16", 0, false},
+                          {"255", 0, false}, {"abc", 0, false}, {"-1", 0, false},  {"300", 0, false},
+                          {"", 0, false},    {" 5", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE('"' + std::string(c.text) + '"');
+        harness::Ui ui(harness::Options::with_settings(app::Settings{{"ch", c.text}}));
+        EXPECT_EQ(ui.app().model.channel(), c.channel);
+        ui.frame();
+        EXPECT_EQ(ui.find("ch")->text, "Ch " + std::to_string(c.channel + 1));
+        if (c.taken)
+            EXPECT_EQ(ui.app().model.status(), "Looking for the M50\u2026");
+        else
+            EXPECT_EQ(ui.app().model.status(), refused);
     }
+    // Nor does the model take a channel the M50 does not have.
+    harness::Ui ui(harness::Options::with_settings(app::Settings{{"ch", "3"}}));
+    ui.app().model.handle(model::request::SetChannel{16});
+    EXPECT_EQ(ui.app().model.channel(), 3);
 }
 
 TEST(Startup, LiveSetting) {

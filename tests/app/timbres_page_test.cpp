@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/theme.hpp"
 #include "app/widgets.hpp"
 #include "headless_context.hpp"
 #include "library/timbre_rows.hpp"
@@ -75,13 +76,61 @@ TEST_F(TimbresPage, EachTimbreSaysWhatItPlays) {
     frame();
     frame();
     const std::pair<const char*, const char*> cases[] = {
-        {"##plays 1", "A000 Grand Piano"}, {"##plays 2", "C005 empty slot"}, {"##plays 16", "A000 Grand Piano"}};
+        {"##plays 1", "A000 Grand Piano"}, {"##plays 2", "C005 not read yet"}, {"##plays 16", "A000 Grand Piano"}};
     for (auto [label, text] : cases) {
         const ui::Item* item = find(label);
         ASSERT_NE(item, nullptr) << label;
         EXPECT_EQ(item->text, text) << label;
     }
     EXPECT_EQ(find("##Timbre 16 Status")->text, "Off");
+    // A slot the library has not read is no fault of the Combination: not in the error colour,
+    // and its hover text says how to read it.
+    const ui::Item* not_read = find("##plays 2");
+    EXPECT_NE(not_read->colour, colour::error);
+    EXPECT_EQ(not_read->hover_text,
+              "Not read yet: the library holds no Program for C005. Get its bank from the M50, or open a file "
+              "that holds it.");
+}
+
+// Stored zones beyond the keys and velocities, or upside down, still draw inside the keyboard
+// strip: a bar covers only the steps of the scale its zone covers.
+TEST_F(TimbresPage, HostileZonesStayInsideTheKeyboard) {
+    struct Hostile {
+        int64_t key_bottom, key_top, velocity_bottom, velocity_top;
+        bool key_bar, velocity_bar;
+    };
+    const Hostile cases[] = {
+        {100, 255, 0, 255, true, true},    // tops beyond the scale, a velocity of 0
+        {200, 255, 128, 200, false, false},  // wholly beyond it
+        {127, 0, 127, 1, false, false},    // bottom above top
+        {255, 255, 0, 0, false, false},
+        {0, 0, 1, 1, true, true},          // one key, one velocity
+    };
+    for (const Hostile& h : cases) {
+        SCOPED_TRACE(std::to_string(h.key_bottom) + "-" + std::to_string(h.key_top) + " / " +
+                     std::to_string(h.velocity_bottom) + "-" + std::to_string(h.velocity_top));
+        const library::TimbreFields& f = library::timbre_fields(5);
+        f.status->set(combi, 0);
+        f.key_bottom->set(combi, h.key_bottom);
+        f.key_top->set(combi, h.key_top);
+        f.velocity_bottom->set(combi, h.velocity_bottom);
+        f.velocity_top->set(combi, h.velocity_top);
+        frame();
+        frame();
+        const ui::Item* keyboard = find("##keyboard");
+        ASSERT_NE(keyboard, nullptr);
+        for (const auto& [label, drawn] :
+             {std::pair{"##key zone 6", h.key_bar}, std::pair{"##velocity zone 6", h.velocity_bar}}) {
+            const ui::Item* bar = find(label);
+            EXPECT_EQ(bar != nullptr, drawn) << label;
+            if (!bar) continue;
+            EXPECT_GE(bar->min.x, keyboard->min.x) << label;
+            EXPECT_LE(bar->max.x, keyboard->max.x + 0.01f) << label;
+            EXPECT_LT(bar->min.x, bar->max.x) << label;
+        }
+    }
+    const float step = (find("##keyboard")->max.x - find("##keyboard")->min.x) / 128;
+    EXPECT_NEAR(find("##key zone 6")->max.x - find("##key zone 6")->min.x, step, 0.01f) << "C-1 alone: one key";
 }
 
 // Each bar spans its keys of the keyboard above it: splits sit side by side, layers over

@@ -2,6 +2,8 @@
 // among the Combination's pages, and a value edited there as one undoable step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "harness.hpp"
 #include "instrument/demo.hpp"
 #include "layout/editor_layout.hpp"
@@ -32,7 +34,9 @@ TEST(TimbresWindow, ADemoCombinationsTimbresAreListedAndEdited) {
         const ui::Item* plays = ui.find("##plays " + number);
         ASSERT_NE(plays, nullptr) << number;
         EXPECT_EQ(plays->text, rows[t].program) << number;
-        EXPECT_EQ(ui.item_exists("##key zone " + number), rows[t].key_bottom <= rows[t].key_top) << number;
+        // A bar for a zone that covers a key: the demo stores zones beyond G9 too.
+        const bool covers_a_key = std::max<int64_t>(rows[t].key_bottom, 0) <= std::min<int64_t>(rows[t].key_top, 127);
+        EXPECT_EQ(ui.item_exists("##key zone " + number), covers_a_key) << number;
     }
 
     // Dragged right, timbre 1's volume rises, as one step Undo takes back.

@@ -27,13 +27,13 @@ struct Timbre {
 const Timbre kTimbres[] = {
     {0, 0, 0, 0, 0, 127, 64, 0, 0, 59, 1, 127, "INT", false, What::Program, "A000 Grand Piano"},
     {1, 0, 1, 10, 1, 90, 1, -12, 60, 127, 64, 127, "INT", false, What::Program, "B010 Warm Strings", "1", "L001"},
-    {2, 0, 2, 5, 15, 0, 0, 60, 0, 127, 1, 63, "INT", false, What::EmptySlot, "C005 empty slot", "15", "Random"},
+    {2, 0, 2, 5, 15, 0, 0, 60, 0, 127, 1, 63, "INT", false, What::EmptySlot, "C005 not read yet", "15", "Random"},
     {3, 0, 5, 0, 16, 100, 127, 0, 0, 127, 1, 127, "INT", false, What::GM, "GM 001", "Gch", "R127"},
     {4, 2, 0, 0, 3, 100, 64, 0, 0, 127, 1, 127, "EXT", false, What::External, "external", "3"},
     {5, 3, 5, 7, 4, 100, 64, 0, 0, 127, 1, 127, "EX2", false, What::External, "external", "4"},
     {6, 1, 0, 0, 0, 100, 64, 0, 0, 127, 1, 127, "Off", true, What::Off, "A000 Grand Piano"},
     {7, 0, 4, 127, 0, 100, 64, 0, 0, 127, 1, 127, "INT", false, What::Program, "E127 Last One"},
-    {15, 0, 3, 127, 0, 100, 64, 0, 36, 48, 100, 127, "INT", false, What::EmptySlot, "D127 empty slot"},
+    {15, 0, 3, 127, 0, 100, 64, 0, 36, 48, 100, 127, "INT", false, What::EmptySlot, "D127 not read yet"},
 };
 
 TEST(TimbreRows, EachRowSaysWhatItsTimbrePlaysAndHowItIsSet) {

@@ -83,13 +83,13 @@ TEST(Timbres, DrumTracksPlayAProgramWhileSwitchedOn) {
 
 TEST(Timbres, PlaysInWords) {
     EXPECT_EQ(library::plays_text({What::Program, kB010}), "B010");
-    EXPECT_EQ(library::plays_text({What::EmptySlot, kE127}), "empty slot E127");
+    EXPECT_EQ(library::plays_text({What::EmptySlot, kE127}), "E127 not read yet");
     EXPECT_EQ(library::plays_text({What::GM, std::nullopt}), "GM");
     EXPECT_EQ(library::plays_text({What::External, std::nullopt}), "external");
     library::Library library;
     library.slots[kB010] = program("Warm Pad");
     EXPECT_EQ(library::plays_text({What::Program, kB010}, library), "B010 Warm Pad");
-    EXPECT_EQ(library::plays_text({What::EmptySlot, kE127}, library), "empty slot E127");
+    EXPECT_EQ(library::plays_text({What::EmptySlot, kE127}, library), "E127 not read yet");
 }
 
 TEST(Repoint, TimbresNamingAMovedProgramFollowIt) {
