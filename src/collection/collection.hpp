@@ -118,9 +118,10 @@ struct Waiting {
 
 class Collection {
 public:
-    // Opens or creates the file (and its folder), brings an older schema up to date (once
-    // the file is checked whole), and checks that it can be written. The error says why the
-    // collection is switched off; the file is then left exactly as it was.
+    // Opens or creates the file (and its folder). A file of this version in WAL mode is only
+    // read, so another program writing it does not stop a search; any other is checked whole,
+    // then brought up to date under the write lock. The error says why the collection is
+    // switched off; the file is then left exactly as it was.
     static common::Expected<Collection> open(const std::filesystem::path& file, Waiting waiting = {});
 
     Collection(Collection&&) noexcept;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iterator>
 
 #include "collection/programs.hpp"
 #include "library/library.hpp"
@@ -32,7 +33,8 @@ Request next(std::deque<Request>& pending) {
 }
 
 // Runs `work` and says so when it found the file damaged.
-void told_damage(const Collection& store, const std::function<void()>& work, midi::Sender<Reply>& replies) {
+template <typename Replies>
+void told_damage(const Collection& store, const std::function<void()>& work, const Replies& replies) {
     const bool was_damaged = !store.damage().empty();
     work();
     if (!was_damaged && !store.damage().empty()) replies.push(reply::Damaged{store.damage()});
@@ -40,12 +42,13 @@ void told_damage(const Collection& store, const std::function<void()>& work, mid
 
 }  // namespace
 
-Importer::Importer(std::optional<std::filesystem::path> file) {
+Importer::Importer(std::optional<std::filesystem::path> file, ImporterHooks hooks) : hooks_(std::move(hooks)) {
     auto [request_sender, request_receiver] = midi::make_queue<Request>();
     auto [reply_sender, reply_receiver] = midi::make_queue<Reply>();
     requests_ = std::move(request_sender);
     replies_ = std::move(reply_receiver);
-    thread_ = std::thread(&Importer::run, this, std::move(file), std::move(request_receiver), std::move(reply_sender));
+    thread_ = std::thread(&Importer::run, this, std::move(file), std::move(request_receiver),
+                          Replies{std::move(reply_sender), hooks_.wake});
 }
 
 Importer::~Importer() {
@@ -67,28 +70,44 @@ std::vector<Reply> Importer::replies() {
     return ready;
 }
 
-void Importer::run(std::optional<std::filesystem::path> file, midi::Receiver<Request> requests,
-                   midi::Sender<Reply> replies) {
-    std::optional<Collection> store;
-    if (!file) {
-        replies.push(reply::Opened{"The collection is switched off: there is no folder for it (HOME is not set)."});
-    } else if (auto opened = Collection::open(*file, {.at_most = kLongestWait, .stop = &stopping_}); opened) {
-        store = std::move(*opened);
-        replies.push(reply::Opened{});
-    } else {
-        replies.push(reply::Opened{opened.error()});
-    }
-    if (store) {
-        std::lock_guard lock(open_mutex_);
-        open_ = &*store;
-    }
-    serve(store, requests, replies);
+void Importer::run(std::optional<std::filesystem::path> file, midi::Receiver<Request> requests, Replies replies) {
+    Opening opening{std::move(file), std::nullopt, {}, {}};
+    open(opening, replies);
+    serve(opening, requests, replies);
     std::lock_guard lock(open_mutex_);
     open_ = nullptr;
 }
 
-void Importer::serve(std::optional<Collection>& store, midi::Receiver<Request>& requests, midi::Sender<Reply>& replies) {
+bool Importer::open(Opening& opening, const Replies& replies) {
+    if (opening.store) return true;
+    const bool first = opening.tried == std::chrono::steady_clock::time_point{};
+    if (!opening.file) {
+        if (first) replies.push(reply::Opened{"The collection is switched off: there is no folder for it (HOME is not set)."});
+        opening.tried = std::chrono::steady_clock::now();
+        return false;
+    }
+    if (!first && std::chrono::steady_clock::now() - opening.tried < hooks_.retry_after) return false;
+    auto opened = Collection::open(*opening.file, {.at_most = kLongestWait, .stop = &stopping_});
+    opening.tried = std::chrono::steady_clock::now();
+    if (!opened) {
+        // The same reason again is no news.
+        if (first || opened.error() != opening.error) replies.push(reply::Opened{opened.error()});
+        opening.error = opened.error();
+        return false;
+    }
+    opening.store = std::move(*opened);
+    opening.error.clear();
+    {
+        std::lock_guard lock(open_mutex_);
+        open_ = &*opening.store;
+    }
+    replies.push(reply::Opened{});
+    return true;
+}
+
+void Importer::serve(Opening& opening, midi::Receiver<Request>& requests, const Replies& replies) {
     std::deque<Request> pending;
+    std::deque<Request> held;  // changes asked for while the file could not be opened
     Request request;
     while (!stopping_) {
         if (pending.empty()) {
@@ -96,19 +115,29 @@ void Importer::serve(std::optional<Collection>& store, midi::Receiver<Request>& 
             if (taken == midi::Take::Closed) return;
             if (taken == midi::Take::Empty) {
                 // Idle: the whole file is checked now rather than at the first write.
-                if (store) told_damage(*store, [&] { store->check(); }, replies);
+                if (opening.store) told_damage(*opening.store, [&] { opening.store->check(); }, replies);
                 continue;
             }
             pending.push_back(std::move(request));
         }
         while (requests.try_take(request) == midi::Take::Item) pending.push_back(std::move(request));
+        if (!opening.store) {
+            if (!open(opening, replies)) {
+                // A search is asked again once the collection opens; a change waits for it.
+                for (Request& waiting : pending)
+                    if (opening.file && !reads(waiting)) held.push_back(std::move(waiting));
+                pending.clear();
+                continue;
+            }
+            pending.insert(pending.begin(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
+            held.clear();
+        }
         request = next(pending);
-        if (!store) continue;  // switched off: requests are dropped
-        told_damage(*store, [&] { handle(*store, request, replies); }, replies);
+        told_damage(*opening.store, [&] { handle(*opening.store, request, replies); }, replies);
     }
 }
 
-void Importer::handle(Collection& store, Request& request, midi::Sender<Reply>& replies) {
+void Importer::handle(Collection& store, Request& request, const Replies& replies) {
     std::visit(
         Overloaded{
             [&](request::AddFile& r) {

@@ -147,4 +147,28 @@ TEST(Importer, SwitchedOffItSaysWhyAndDropsRequests) {
     EXPECT_TRUE(importer.replies().empty());
 }
 
+// A file that could not be opened is tried again on a request after the pause: a file asked
+// to be added meanwhile waits for it and is added once it opens.
+TEST(Importer, TriesAgainAFileThatCouldNotBeOpened) {
+    fixtures::Folder folder;
+    const auto db = folder.write("collection.db", fixtures::Bytes(4096, 'x'));
+    Importer importer(db, {.retry_after = std::chrono::milliseconds(100)});
+    const auto refused = wait_for(importer, 1);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(std::get<reply::Opened>(refused[0]).error.find("is damaged"), std::string::npos);
+    importer.push(request::AddFile{files(folder, 5, 1).front()});
+
+    // Mended: put in place of the damaged one.
+    std::filesystem::remove(db);
+    fixtures::fill(db, 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    importer.push(request::List{4, Query{}, false});
+    const auto replies = wait_for(importer, 3);
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_EQ(std::get<reply::Opened>(replies[0]).error, "");
+    EXPECT_EQ(std::get<reply::Listed>(replies[1]).serial, 4u);  // the search first, as always
+    EXPECT_EQ(std::get<reply::Added>(replies[2]).added.new_sounds, 1u);
+    EXPECT_EQ(fixtures::query_text(db, "SELECT count(*) FROM sounds"), "3");
+}
+
 }  // namespace
