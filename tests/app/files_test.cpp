@@ -175,13 +175,14 @@ TEST(Files, SaveAllKeepsUnchangedObjectsByteForByte) {
     w.ui.click("Save all…");
     ASSERT_EQ(w.app().model.status_kind(), StatusKind::Success) << w.app().model.status();
 
-    const auto saved = sysex::split(read_bytes(w.folder / "all.syx"));
+    const std::vector<uint8_t> bytes = read_bytes(w.folder / "all.syx");
+    const auto saved = sysex::split(bytes);
     ASSERT_EQ(saved.size(), 3u);
     EXPECT_EQ(std::vector<uint8_t>(saved[0].begin(), saved[0].end()), dumps[0]);
     EXPECT_EQ(std::vector<uint8_t>(saved[2].begin(), saved[2].end()), dumps[2]);
     const auto renamed = sysex::parse(saved[1]);
     ASSERT_TRUE(renamed);
-    EXPECT_EQ(library::Program{renamed->data, "", 0}.name(), "Renamed");
+    EXPECT_EQ((library::Program{renamed->data, "", 0}.name()), "Renamed");
 }
 
 TEST(Files, SaveEmptyBankOpensNoDialog) {
