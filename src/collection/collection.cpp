@@ -108,6 +108,8 @@ struct Collection::State {
     Waiting waiting;
     std::optional<std::chrono::steady_clock::time_point> wait_began;  // while another program holds the lock
     bool gave_up = false;
+    bool writing = false;    // a write is waiting for the lock, not a read
+    bool gave_way = false;   // the last write gave way to a read; its wait goes on when it is asked again
     bool checked = false;  // the whole file was checked in this run
     std::string damage;    // once set, nothing more is written
 
@@ -222,6 +224,10 @@ struct Collection::State {
             if (s.waiting.told) s.waiting.told(Wait::Began);
         }
         const auto waited = now - (s.wait_began ? *s.wait_began : now);
+        if (s.writing && s.waiting.give_way && s.waiting.give_way()) {
+            s.gave_way = true;
+            return 0;
+        }
         if (s.stopped() || waited >= s.waiting.at_most) {
             s.gave_up = true;
             return 0;
@@ -234,7 +240,8 @@ struct Collection::State {
 
     // After a step that may have waited for another program: says how the wait ended.
     void wait_over() {
-        if (!wait_began) return;
+        // A write that gave way goes on waiting once asked again: the time it waited counts.
+        if (!wait_began || gave_way) return;
         wait_began.reset();
         if (waiting.told) waiting.told(gave_up ? Wait::GaveUp : Wait::Released);
     }
@@ -289,7 +296,11 @@ struct Collection::State {
     // nothing; nothing at all once the file was found damaged.
     common::Expected<bool> write(const std::function<int()>& work) {
         if (auto whole = check(); !whole) return whole;
+        gave_way = false;
+        writing = true;
         const int began = run(begin);
+        writing = false;
+        if (gave_way) return common::Error{describe(file, {SQLITE_BUSY, "gave way to a read"})};
         wait_over();
         if (began != SQLITE_OK) return error(began);
         int code = work();
@@ -534,6 +545,7 @@ Collection::~Collection() = default;
 
 const std::filesystem::path& Collection::file() const { return state_->file; }
 const std::string& Collection::damage() const { return state_->damage; }
+bool Collection::gave_way() const { return state_->gave_way; }
 
 void Collection::interrupt() const { sqlite3_interrupt(state_->db.get()); }
 

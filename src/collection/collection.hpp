@@ -114,6 +114,9 @@ struct Waiting {
     std::function<void(Wait)> told{};
     // Set by another thread to end every wait and statement at once: its write is rolled back.
     const std::atomic<bool>* stop = nullptr;
+    // Asked while a write waits: true when a read waits behind it, which the write then lets
+    // go first (Collection::gave_way). The time waited counts once it is asked again.
+    std::function<bool()> give_way{};
 };
 
 class Collection {
@@ -132,6 +135,8 @@ public:
     // Empty until the file is found damaged; from then on nothing more is written in this
     // run, and this says why.
     const std::string& damage() const;
+    // The last write gave way to a read (Waiting::give_way) and did nothing: ask it again.
+    bool gave_way() const;
     // Checks the whole file for damage (PRAGMA quick_check) once per run; the first write
     // does it when it has not been done. Reading needs no check: it changes nothing.
     common::Expected<bool> check();

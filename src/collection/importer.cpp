@@ -61,7 +61,10 @@ Importer::~Importer() {
     if (thread_.joinable()) thread_.join();
 }
 
-void Importer::push(Request request) { requests_.push(std::move(request)); }
+void Importer::push(Request request) {
+    const bool read = reads(request);
+    if (requests_.push(std::move(request)) && read) ++reads_queued_;
+}
 
 std::vector<Reply> Importer::replies() {
     std::vector<Reply> ready;
@@ -87,7 +90,9 @@ bool Importer::open(Opening& opening, const Replies& replies) {
         return false;
     }
     if (!first && std::chrono::steady_clock::now() - opening.tried < hooks_.retry_after) return false;
-    auto opened = Collection::open(*opening.file, {.at_most = kLongestWait, .stop = &stopping_});
+    auto opened = Collection::open(*opening.file, {.at_most = kLongestWait,
+                                                   .stop = &stopping_,
+                                                   .give_way = [this] { return reads_queued_ > 0; }});
     opening.tried = std::chrono::steady_clock::now();
     if (!opened) {
         // The same reason again is no news.
@@ -121,6 +126,7 @@ void Importer::serve(Opening& opening, midi::Receiver<Request>& requests, const 
             pending.push_back(std::move(request));
         }
         while (requests.try_take(request) == midi::Take::Item) pending.push_back(std::move(request));
+        reads_queued_ = 0;  // every request queued is taken now
         if (!opening.store) {
             if (!open(opening, replies)) {
                 // A search is asked again once the collection opens; a change waits for it.
@@ -133,53 +139,69 @@ void Importer::serve(Opening& opening, midi::Receiver<Request>& requests, const 
             held.clear();
         }
         request = next(pending);
-        told_damage(*opening.store, [&] { handle(*opening.store, request, replies); }, replies);
+        bool done = true;
+        told_damage(*opening.store, [&] { done = handle(*opening.store, request, replies); }, replies);
+        if (!done) pending.push_front(std::move(request));  // after the reads that came meanwhile
     }
 }
 
-void Importer::handle(Collection& store, Request& request, const Replies& replies) {
-    std::visit(
+bool Importer::handle(Collection& store, Request& request, const Replies& replies) {
+    // Each write's answer is held back when it gave way to a read: it is asked again.
+    return std::visit(
         Overloaded{
             [&](request::AddFile& r) {
                 library::Library library;
                 const std::string name = library::display_name(r.path);
                 auto loaded = library.load_file(r.path);
-                if (!loaded) return void(replies.push(reply::Added{name, {}, loaded.error()}));
+                if (!loaded) return replies.push(reply::Added{name, {}, loaded.error()}), true;
                 auto added = store.add(file_source(r.path), seen_in(library, loaded->edit_buffer).seen);
+                if (store.gave_way()) return false;
                 replies.push(added ? reply::Added{name, *added, {}} : reply::Added{name, {}, added.error()});
+                return true;
             },
             [&](request::AddPrograms& r) {
                 std::vector<Seen> seen;
                 for (const auto& [slot, data] : r.programs) seen.push_back({slot, data});
                 auto added = store.add(r.source, seen);
+                if (store.gave_way()) return false;
                 replies.push(added ? reply::Added{r.source.path, *added, {}}
                                    : reply::Added{r.source.path, {}, added.error()});
+                return true;
             },
             [&](request::List& r) {
                 auto page = r.duplicates ? store.duplicates_page(r.query.limit) : store.page(r.query);
                 auto tags = store.tags();
-                if (!page) return void(replies.push(reply::Listed{r.serial, {}, page.error(), 0, {}}));
-                if (!tags) return void(replies.push(reply::Listed{r.serial, {}, tags.error(), 0, {}}));
+                if (!page) return replies.push(reply::Listed{r.serial, {}, page.error(), 0, {}}), true;
+                if (!tags) return replies.push(reply::Listed{r.serial, {}, tags.error(), 0, {}}), true;
                 replies.push(reply::Listed{r.serial, std::move(page->sounds), {}, page->total, std::move(*tags)});
+                return true;
             },
             [&](request::SetFavourite& r) {
-                replies.push(reply::Changed{error_of(store.set_favourite(r.sound, r.favourite))});
+                const std::string error = error_of(store.set_favourite(r.sound, r.favourite));
+                if (store.gave_way()) return false;
+                replies.push(reply::Changed{error});
+                return true;
             },
             [&](request::Tag& r) {
-                replies.push(reply::Changed{
-                    error_of(r.add ? store.add_tag(r.sound, r.tag) : store.remove_tag(r.sound, r.tag))});
+                const std::string error =
+                    error_of(r.add ? store.add_tag(r.sound, r.tag) : store.remove_tag(r.sound, r.tag));
+                if (store.gave_way()) return false;
+                replies.push(reply::Changed{error});
+                return true;
             },
             [&](request::Show& r) {
                 auto data = store.program(r.sound);
                 auto places = store.places(r.sound);
-                if (!data) return void(replies.push(reply::Shown{r.sound, {}, {}, data.error()}));
-                if (!places) return void(replies.push(reply::Shown{r.sound, {}, {}, places.error()}));
+                if (!data) return replies.push(reply::Shown{r.sound, {}, {}, data.error()}), true;
+                if (!places) return replies.push(reply::Shown{r.sound, {}, {}, places.error()}), true;
                 replies.push(reply::Shown{r.sound, std::move(*data), std::move(*places), {}});
+                return true;
             },
             [&](request::Similar& r) {
                 auto similar = store.similar(r.sound, r.limit);
                 replies.push(similar ? reply::Similar{r.sound, std::move(*similar), {}}
                                      : reply::Similar{r.sound, {}, similar.error()});
+                return true;
             },
         },
         request);

@@ -151,11 +151,13 @@ private:
     bool open(Opening& opening, const Replies& replies);
     // Answers requests until the queue closes or the importer stops.
     void serve(Opening& opening, midi::Receiver<Request>& requests, const Replies& replies);
-    void handle(Collection& store, Request& request, const Replies& replies);
+    // False when a write gave way to a read queued behind it: it is to be handled again.
+    bool handle(Collection& store, Request& request, const Replies& replies);
 
     const ImporterHooks hooks_;
 
     std::atomic<bool> stopping_{false};
+    std::atomic<int> reads_queued_{0};  // searches pushed and not yet taken: a waiting write lets them go first
     std::mutex open_mutex_;
     const Collection* open_ = nullptr;  // the thread's collection while it is open, to interrupt
     midi::Sender<Request> requests_;

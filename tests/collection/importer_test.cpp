@@ -115,6 +115,25 @@ TEST_F(OpenedImporter, ListsGoBeforeQueuedFiles) {
     EXPECT_LE(listed - replies.begin(), 1);
 }
 
+// A search asked while a file waits for another program's lock is answered at once: the
+// file lets it go first and is added once the lock is released.
+TEST_F(OpenedImporter, ASearchGoesBeforeAFileWaitingForAnotherProgram) {
+    open(1);
+    fixtures::LockHolder holder(db, std::chrono::seconds(60));
+    ASSERT_TRUE(holder.locked());
+    importer->push(request::AddFile{files(folder, 10, 1).front()});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the file is waiting for the lock
+    importer->push(request::List{5, Query{}, false});
+    const auto listed = wait_for(*importer, 1);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(std::get<reply::Listed>(listed[0]).total, 1u);
+    holder.release();
+    const auto added = wait_for(*importer, 1);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(std::get<reply::Added>(added[0]).error, "");
+    EXPECT_EQ(std::get<reply::Added>(added[0]).added.new_sounds, 1u);
+}
+
 // Damage met by a statement is said once, and nothing more is added in this run.
 TEST_F(OpenedImporter, DamageFoundLaterIsSaidAndStopsWrites) {
     open(8);
