@@ -295,8 +295,11 @@ struct Collection::State {
     // Runs `work` in one write transaction with the search brought up to date, all or
     // nothing; nothing at all once the file was found damaged.
     common::Expected<bool> write(const std::function<int()>& work) {
-        if (auto whole = check(); !whole) return whole;
-        gave_way = false;
+        gave_way = false;  // asked again, if it gave way before: its wait goes on, or ends here
+        if (auto whole = check(); !whole) {
+            wait_over();
+            return whole;
+        }
         writing = true;
         const int began = run(begin);
         writing = false;
