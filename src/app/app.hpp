@@ -76,6 +76,7 @@ struct Environment {
     std::filesystem::path default_preload;
     std::vector<std::filesystem::path> files;  // given on the command line, opened after M50_OPEN
     std::optional<std::filesystem::path> collection;  // the collection's file; none: switched off
+    std::function<void()> wake;                // wakes the frame loop from another thread when news arrives
     bool demo = false;                         // --demo: connect to the demo instrument
     std::vector<std::string> notices;          // what became of the settings, for the status line
     model::Model::Options model_options;       // the model's clock and backups folder

@@ -45,10 +45,11 @@ bool tab(const char* label, bool shown, ImFont* font) {
 
 }  // namespace
 
-std::shared_ptr<CollectionView> make_collection_view(const std::optional<std::filesystem::path>& file) {
+std::shared_ptr<CollectionView> make_collection_view(const std::optional<std::filesystem::path>& file,
+                                                     std::function<void()> wake) {
     auto view = std::make_shared<CollectionView>();
     if (file)
-        view->importer = std::make_unique<collection::Importer>(*file);
+        view->importer = std::make_unique<collection::Importer>(*file, collection::ImporterHooks{.wake = std::move(wake)});
     else
         view->off = "The collection is switched off: there is no folder for it.";
     return view;
@@ -103,6 +104,7 @@ void App::collection_replies() {
                        [&](collection::reply::Opened& r) {
                            view.ready = r.error.empty();
                            view.off = r.error;
+                           view.stale = true;  // opened at last: the list is asked for
                            // A start-up file's error stays; the collection's is in its tab too.
                            if (!view.ready && !model.keep_startup_error()) set_status(r.error, StatusKind::Error);
                        },
@@ -141,7 +143,9 @@ void App::collection_replies() {
                    },
                    reply);
     }
-    if (view.ready && view.stale && view.tab_open) {
+    // While it cannot be opened, the tab shown again asks anew: the importer then tries the
+    // file again, once a pause has passed since the last try.
+    if ((view.ready || !view.off.empty()) && view.stale && view.tab_open) {
         view.stale = false;
         collection::Query query{.text = view.text, .favourites_first = view.favourites_first, .limit = view.wanted,
                                 .order = view.order, .descending = view.descending};

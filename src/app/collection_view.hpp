@@ -3,6 +3,7 @@
 // list last received and the sound shown read-only in the editor.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -79,6 +80,8 @@ void load_collection_order(CollectionView& view, const std::optional<std::map<st
 void save_collection_order(const CollectionView& view, std::map<std::string, std::string>& settings);
 
 // The view with its importer on the file; without one the tab says it is switched off.
-std::shared_ptr<CollectionView> make_collection_view(const std::optional<std::filesystem::path>& file);
+// `wake` wakes the frame loop when the importer answers.
+std::shared_ptr<CollectionView> make_collection_view(const std::optional<std::filesystem::path>& file,
+                                                     std::function<void()> wake = {});
 
 }  // namespace app

@@ -15,15 +15,21 @@ namespace {
 
 const FileFilter kSaveFilter{"SysEx", {"syx"}};
 
-// The dump of the object in the slot, as the M50 sends it: stored, or of an edit buffer.
+// The dump of the object in the slot, as the M50 sends it: stored, or of an edit buffer;
+// with the unused bits it came with, as Save all writes it.
 sysex::Bytes dump_of(const model::Model& model, size_t slot) {
     const library::Program& object = *model.program_at(slot);
     const sysex::ObjectKind& kind = model::kind_of(slot);
-    if (model::is_edit_buffer(slot))
-        return sysex::Dump{object.data, false, 0, 0, kind.kind, object.extra}.to_message(model.channel());
-    const sysex::Slot place = model::place_of(slot);
-    return sysex::Dump::stored_at({kind.kind, place.bank, place.number}, object.data, object.extra)
-        .to_message(model.channel());
+    sysex::Bytes message;
+    if (model::is_edit_buffer(slot)) {
+        message = sysex::Dump{object.data, false, 0, 0, kind.kind, object.extra}.to_message(model.channel());
+    } else {
+        const sysex::Slot place = model::place_of(slot);
+        message = sysex::Dump::stored_at({kind.kind, place.bank, place.number}, object.data, object.extra)
+                      .to_message(model.channel());
+    }
+    library::put_unused_bits(message, object.data.size(), object.unused_bits);
+    return message;
 }
 
 }  // namespace

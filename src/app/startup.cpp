@@ -130,7 +130,7 @@ App App::create(midi::Sender<midi::Job> jobs, midi::Receiver<midi::Event> events
     app.events = std::move(events);
     app.list_ports = std::move(list_ports);
     app.dialogs = std::move(dialogs);
-    app.collection_view = make_collection_view(env.collection);
+    app.collection_view = make_collection_view(env.collection, env.wake);
     load_collection_order(*app.collection_view, settings);
     if (app.list_ports) {
         midi::PortNames names = app.list_ports();

@@ -108,10 +108,12 @@ struct Collection::State {
     Waiting waiting;
     std::optional<std::chrono::steady_clock::time_point> wait_began;  // while another program holds the lock
     bool gave_up = false;
+    bool writing = false;    // a write is waiting for the lock, not a read
+    bool gave_way = false;   // the last write gave way to a read; its wait goes on when it is asked again
     bool checked = false;  // the whole file was checked in this run
     std::string damage;    // once set, nothing more is written
 
-    Statement begin, commit, rollback;
+    Statement begin, read_begin, commit, rollback;
     Statement source_insert, source_id;
     Statement sound_by_hash, sound_insert, likeness_insert, name_insert, place_insert;
     Statement sounds_batch, names_batch, tags_batch;
@@ -136,6 +138,7 @@ struct Collection::State {
     void prepare() {
         sqlite3* d = db.get();
         begin = Statement(d, "BEGIN IMMEDIATE");
+        read_begin = Statement(d, "BEGIN DEFERRED");
         commit = Statement(d, "COMMIT");
         rollback = Statement(d, "ROLLBACK");
         source_insert = Statement(d,
@@ -198,7 +201,7 @@ struct Collection::State {
     }
 
     bool all_prepared() const {
-        for (const Statement* s : {&begin, &commit, &rollback, &source_insert, &source_id, &sound_by_hash, &sound_insert,
+        for (const Statement* s : {&begin, &read_begin, &commit, &rollback, &source_insert, &source_id, &sound_by_hash, &sound_insert,
                                    &likeness_insert, &name_insert, &place_insert, &sounds_batch, &names_batch, &tags_batch, &all_sounds,
                                    &count_sounds, &favourites, &sounds_of_category, &text_matching, &text_matching_kind,
                                    &pieces_matching_kind,
@@ -221,6 +224,10 @@ struct Collection::State {
             if (s.waiting.told) s.waiting.told(Wait::Began);
         }
         const auto waited = now - (s.wait_began ? *s.wait_began : now);
+        if (s.writing && s.waiting.give_way && s.waiting.give_way()) {
+            s.gave_way = true;
+            return 0;
+        }
         if (s.stopped() || waited >= s.waiting.at_most) {
             s.gave_up = true;
             return 0;
@@ -233,7 +240,8 @@ struct Collection::State {
 
     // After a step that may have waited for another program: says how the wait ended.
     void wait_over() {
-        if (!wait_began) return;
+        // A write that gave way goes on waiting once asked again: the time it waited counts.
+        if (!wait_began || gave_way) return;
         wait_began.reset();
         if (waiting.told) waiting.told(gave_up ? Wait::GaveUp : Wait::Released);
     }
@@ -242,6 +250,23 @@ struct Collection::State {
     struct WaitOver {
         State& state;
         ~WaitOver() { state.wait_over(); }
+    };
+
+    // A read's statements in one read transaction: they see the file as it was when the
+    // first of them ran, whatever another program commits meanwhile, and take no write lock.
+    struct Reading {
+        State& state;
+        bool began = false;
+        explicit Reading(State& s) : state(s) {
+            if (sqlite3_get_autocommit(state.db.get())) began = run(state.read_begin) == SQLITE_OK;
+        }
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+        ~Reading() {
+            // A failed statement may have ended the transaction already.
+            if (began && !sqlite3_get_autocommit(state.db.get())) run(state.commit);
+            state.wait_over();
+        }
     };
 
     // The failure in words; a damaged file is remembered, so that nothing more is written.
@@ -270,8 +295,15 @@ struct Collection::State {
     // Runs `work` in one write transaction with the search brought up to date, all or
     // nothing; nothing at all once the file was found damaged.
     common::Expected<bool> write(const std::function<int()>& work) {
-        if (auto whole = check(); !whole) return whole;
+        gave_way = false;  // asked again, if it gave way before: its wait goes on, or ends here
+        if (auto whole = check(); !whole) {
+            wait_over();
+            return whole;
+        }
+        writing = true;
         const int began = run(begin);
+        writing = false;
+        if (gave_way) return common::Error{describe(file, {SQLITE_BUSY, "gave way to a read"})};
         wait_over();
         if (began != SQLITE_OK) return error(began);
         int code = work();
@@ -516,6 +548,7 @@ Collection::~Collection() = default;
 
 const std::filesystem::path& Collection::file() const { return state_->file; }
 const std::string& Collection::damage() const { return state_->damage; }
+bool Collection::gave_way() const { return state_->gave_way; }
 
 void Collection::interrupt() const { sqlite3_interrupt(state_->db.get()); }
 
@@ -565,33 +598,48 @@ std::string Collection::start(State& state) {
     int64_t version = 0;
     if (const int code = read_version(version)) return describe(file, state.db.failure(code));
     if (version > kSchemaVersion) return newer_schema(file, version);
+    // Read, not set: switching the journal writes the file's header.
+    std::string journal;
+    {
+        Statement statement(raw, "PRAGMA journal_mode");
+        const int code = statement.step();
+        if (code != SQLITE_ROW) return describe(file, state.db.failure(statement.prepared() ? code : sqlite3_errcode(raw)));
+        journal = lower(statement.text(0));
+    }
 
     // The search's index pages stay in memory between keystrokes: 32 MB of page cache.
-    for (const char* setting : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL", "PRAGMA foreign_keys = ON",
-                                "PRAGMA cache_size = -32768"})
+    for (const char* setting : {"PRAGMA synchronous = NORMAL", "PRAGMA foreign_keys = ON", "PRAGMA cache_size = -32768"})
         if (const int code = state.db.exec(setting)) return describe(file, state.db.failure(code));
+    if (const int code = add_likeness_functions(state.db)) return describe(file, state.db.failure(code));
 
-    // Taking the write lock shows at once whether the file can be written.
-    if (const int code = state.db.exec("BEGIN IMMEDIATE")) return describe(file, state.db.failure(code));
-    int code = read_version(version);
-    if (code == SQLITE_OK && version > kSchemaVersion) {
-        state.db.exec("ROLLBACK");
-        return newer_schema(file, version);
-    }
-    // A file about to be migrated is checked whole first, as before any other write.
-    if (code == SQLITE_OK && version > 0 && version < kSchemaVersion) {
-        state.db.exec("ROLLBACK");
+    // A file of this version in WAL mode is only read here: another program writing it
+    // (an import) does not stand in the way of a search.
+    if (version != kSchemaVersion || journal != "wal") {
+        // Anything else is written first; the whole file is checked before that, so that a
+        // damaged one is left exactly as it was, its journal mode too.
         if (auto whole = state.check(); !whole) return whole.error();
-        code = state.db.exec("BEGIN IMMEDIATE");
-    }
-    if (code == SQLITE_OK) code = add_likeness_functions(state.db);
-    if (code == SQLITE_OK) code = migrate(state.db, static_cast<int>(version));
-    if (code == SQLITE_OK) code = refresh_search(state.db);
-    if (code == SQLITE_OK) code = state.db.exec("COMMIT");
-    if (code != SQLITE_OK) {
-        const Failure failure = state.db.failure(code);
-        state.db.exec("ROLLBACK");
-        return describe(file, failure);
+        if (journal != "wal") {
+            Statement statement(raw, "PRAGMA journal_mode = WAL");
+            const int code = statement.step();
+            if (code != SQLITE_ROW) return describe(file, state.db.failure(statement.prepared() ? code : sqlite3_errcode(raw)));
+            if (lower(statement.text(0)) != "wal")
+                return describe(file, {SQLITE_CANTOPEN, "its log cannot be kept in WAL mode"});
+        }
+        // Taking the write lock shows at once whether the file can be written.
+        if (const int code = state.db.exec("BEGIN IMMEDIATE")) return describe(file, state.db.failure(code));
+        int code = read_version(version);  // another program may have brought it up to date meanwhile
+        if (code == SQLITE_OK && version > kSchemaVersion) {
+            state.db.exec("ROLLBACK");
+            return newer_schema(file, version);
+        }
+        if (code == SQLITE_OK) code = migrate(state.db, static_cast<int>(version));
+        if (code == SQLITE_OK) code = refresh_search(state.db);
+        if (code == SQLITE_OK) code = state.db.exec("COMMIT");
+        if (code != SQLITE_OK) {
+            const Failure failure = state.db.failure(code);
+            state.db.exec("ROLLBACK");
+            return describe(file, failure);
+        }
     }
 
     state.prepare();
@@ -619,7 +667,7 @@ common::Expected<Added> Collection::add(const Source& source, std::span<const Se
 
 common::Expected<Page> Collection::page(const Query& query) {
     State& s = *state_;
-    const State::WaitOver over{s};
+    const State::Reading reading{s};
     Page page;
     std::vector<int64_t> shown;
     if (query.order != Order::Added || query.descending) {
@@ -664,7 +712,7 @@ common::Expected<std::vector<Sound>> Collection::search(const Query& query) {
 
 common::Expected<Page> Collection::duplicates_page(size_t limit) {
     State& s = *state_;
-    const State::WaitOver over{s};
+    const State::Reading reading{s};
     std::vector<int64_t> ids;
     if (int code = State::ids(s.duplicates, ids)) return s.error(code);
     Page page;
@@ -682,7 +730,7 @@ common::Expected<std::vector<Sound>> Collection::duplicates(size_t limit) {
 
 common::Expected<std::vector<Place>> Collection::places(int64_t sound) {
     State& s = *state_;
-    const State::WaitOver over{s};
+    const State::Reading reading{s};
     std::vector<Place> places;
     s.places_of.bind(1, sound);
     int code;
@@ -700,7 +748,7 @@ common::Expected<std::vector<Place>> Collection::places(int64_t sound) {
 
 common::Expected<std::vector<Found>> Collection::find(std::string_view text) {
     State& s = *state_;
-    const State::WaitOver over{s};
+    const State::Reading reading{s};
     std::vector<int64_t> ids;
     if (text.empty()) {
         s.all_sounds.bind(1, int64_t{-1}).bind(2, kEveryKind);  // every sound: no limit
@@ -745,7 +793,7 @@ common::Expected<bool> Collection::remove_tag(int64_t sound, std::string_view ta
 
 common::Expected<std::vector<std::string>> Collection::tags() {
     State& s = *state_;
-    const State::WaitOver over{s};
+    const State::Reading reading{s};
     std::vector<std::string> tags;
     int code;
     while ((code = s.all_tags.step()) == SQLITE_ROW) tags.push_back(s.all_tags.text(0));
@@ -756,7 +804,7 @@ common::Expected<std::vector<std::string>> Collection::tags() {
 
 common::Expected<SimilarList> Collection::similar(int64_t sound, size_t limit) {
     State& s = *state_;
-    const State::WaitOver over{s};
+    const State::Reading reading{s};
     Nearest nearest_sounds;
     const int code = nearest(s.db, sound, limit, nearest_sounds);
     if (code == SQLITE_NOTFOUND) return common::Error{"The collection has no such sound."};
@@ -773,7 +821,7 @@ common::Expected<SimilarList> Collection::similar(int64_t sound, size_t limit) {
 
 common::Expected<std::vector<uint8_t>> Collection::program(int64_t sound) {
     State& s = *state_;
-    const State::WaitOver over{s};
+    const State::Reading reading{s};
     s.sound_body.bind(1, sound);
     const int code = s.sound_body.step();
     std::vector<uint8_t> data;

@@ -114,13 +114,17 @@ struct Waiting {
     std::function<void(Wait)> told{};
     // Set by another thread to end every wait and statement at once: its write is rolled back.
     const std::atomic<bool>* stop = nullptr;
+    // Asked while a write waits: true when a read waits behind it, which the write then lets
+    // go first (Collection::gave_way). The time waited counts once it is asked again.
+    std::function<bool()> give_way{};
 };
 
 class Collection {
 public:
-    // Opens or creates the file (and its folder), brings an older schema up to date (once
-    // the file is checked whole), and checks that it can be written. The error says why the
-    // collection is switched off; the file is then left exactly as it was.
+    // Opens or creates the file (and its folder). A file of this version in WAL mode is only
+    // read, so another program writing it does not stop a search; any other is checked whole,
+    // then brought up to date under the write lock. The error says why the collection is
+    // switched off; the file is then left exactly as it was.
     static common::Expected<Collection> open(const std::filesystem::path& file, Waiting waiting = {});
 
     Collection(Collection&&) noexcept;
@@ -131,6 +135,8 @@ public:
     // Empty until the file is found damaged; from then on nothing more is written in this
     // run, and this says why.
     const std::string& damage() const;
+    // The last write gave way to a read (Waiting::give_way) and did nothing: ask it again.
+    bool gave_way() const;
     // Checks the whole file for damage (PRAGMA quick_check) once per run; the first write
     // does it when it has not been done. Reading needs no check: it changes nothing.
     common::Expected<bool> check();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -57,7 +58,8 @@ using Request = std::variant<request::AddFile, request::AddPrograms, request::Li
                              request::Tag, request::Show, request::Similar>;
 
 namespace reply {
-// The collection opened, or why it is switched off.
+// The collection opened, or why it is switched off; later, that a file that could not be
+// opened opened after all, or fails for another reason.
 struct Opened {
     std::string error;
 };
@@ -96,6 +98,16 @@ struct Similar {
 using Reply = std::variant<reply::Opened, reply::Added, reply::Listed, reply::Changed, reply::Shown, reply::Damaged,
                            reply::Similar>;
 
+// What the window asks of the importer besides its file.
+struct ImporterHooks {
+    // Called on the importer's thread after each reply, so that a window asleep until
+    // something happens draws the answer at once.
+    std::function<void()> wake{};
+    // A file that could not be opened is tried again on a request that comes at least this
+    // long after the last try: the other program may be done, the file mended.
+    std::chrono::milliseconds retry_after{std::chrono::seconds(2)};
+};
+
 class Importer {
 public:
     // The longest a write waits for another program holding the collection before that
@@ -103,7 +115,8 @@ public:
     static constexpr std::chrono::seconds kLongestWait{10};
 
     // Opens the file on its own thread; without a file the collection is switched off.
-    explicit Importer(std::optional<std::filesystem::path> file);
+    // While it cannot be opened, searches are dropped and changes kept until it opens.
+    explicit Importer(std::optional<std::filesystem::path> file, ImporterHooks hooks = {});
     // Ends at once, whatever is queued: a wait for another program or a write under way is
     // stopped (the write rolled back), and what is not yet added is not added.
     ~Importer();
@@ -116,12 +129,35 @@ public:
     std::vector<Reply> replies();
 
 private:
-    void run(std::optional<std::filesystem::path> file, midi::Receiver<Request> requests, midi::Sender<Reply> replies);
+    // The replies' queue, waking the window after each reply.
+    struct Replies {
+        midi::Sender<Reply> sender;
+        std::function<void()> wake;
+        void push(Reply reply) const {
+            if (sender.push(std::move(reply)) && wake) wake();
+        }
+    };
+    // The file, the collection once open, and why it is not.
+    struct Opening {
+        std::optional<std::filesystem::path> file;
+        std::optional<Collection> store;
+        std::string error;
+        std::chrono::steady_clock::time_point tried{};
+    };
+
+    void run(std::optional<std::filesystem::path> file, midi::Receiver<Request> requests, Replies replies);
+    // Opens the file, or tries again when it could not be opened; says how it went when that
+    // is news. True once open.
+    bool open(Opening& opening, const Replies& replies);
     // Answers requests until the queue closes or the importer stops.
-    void serve(std::optional<Collection>& store, midi::Receiver<Request>& requests, midi::Sender<Reply>& replies);
-    void handle(Collection& store, Request& request, midi::Sender<Reply>& replies);
+    void serve(Opening& opening, midi::Receiver<Request>& requests, const Replies& replies);
+    // False when a write gave way to a read queued behind it: it is to be handled again.
+    bool handle(Collection& store, Request& request, const Replies& replies);
+
+    const ImporterHooks hooks_;
 
     std::atomic<bool> stopping_{false};
+    std::atomic<int> reads_queued_{0};  // searches pushed and not yet taken: a waiting write lets them go first
     std::mutex open_mutex_;
     const Collection* open_ = nullptr;  // the thread's collection while it is open, to interrupt
     midi::Sender<Request> requests_;

@@ -31,6 +31,21 @@ bool named_m50all(const std::filesystem::path& path) {
 
 }  // namespace
 
+uint8_t unused_bits(sysex::Message message, size_t data_size) {
+    const size_t last_group = data_size % 7;
+    // The group's top byte sits before its data bytes and the closing F7.
+    if (last_group == 0 || message.size() < last_group + 2) return 0;
+    const uint8_t unused = static_cast<uint8_t>(0x7F & ~((1u << last_group) - 1));
+    return message[message.size() - last_group - 2] & unused;
+}
+
+void put_unused_bits(sysex::Bytes& message, size_t data_size, uint8_t bits) {
+    const size_t last_group = data_size % 7;
+    if (last_group == 0 || message.size() < last_group + 2) return;
+    const uint8_t unused = static_cast<uint8_t>(0x7F & ~((1u << last_group) - 1));
+    message[message.size() - last_group - 2] |= bits & unused;
+}
+
 std::string display_name(const std::filesystem::path& path) {
     const std::filesystem::path name = path.filename();
     if (name.empty() || name == "." || name == "..") return {};
@@ -73,6 +88,7 @@ std::vector<sysex::Bytes> Library::messages(uint8_t channel, std::optional<uint8
             if (!program) continue;
             const sysex::Slot slot{static_cast<uint8_t>(b), static_cast<uint8_t>(number)};
             messages.push_back(sysex::program_dump(channel, slot, program->data, program->extra));
+            put_unused_bits(messages.back(), program->data.size(), program->unused_bits);
         }
     }
     if (bank) return messages;
@@ -87,6 +103,7 @@ std::vector<sysex::Bytes> Library::messages(uint8_t channel, std::optional<uint8
         const sysex::ObjectAddress address{sysex::kCombinationObject.kind, static_cast<uint8_t>(slot / sysex::kPerBank),
                                            slot % sysex::kPerBank};
         messages.push_back(sysex::Dump::stored_at(address, combination->data, combination->extra).to_message(channel));
+        put_unused_bits(messages.back(), combination->data.size(), combination->unused_bits);
     }
     for (const auto& [key, kept] : objects) messages.push_back(on_channel(kept.message));
     return messages;

@@ -28,14 +28,15 @@ size_t Library::occupied() const {
     return static_cast<size_t>(std::count_if(slots.begin(), slots.end(), [](const auto& slot) { return slot.has_value(); }));
 }
 
-bool Library::file_in_slot(sysex::Dump& dump, const std::string& origin, ImportSummary& summary) {
+bool Library::file_in_slot(sysex::Dump& dump, const std::string& origin, ImportSummary& summary, uint8_t unused_bits) {
     if (dump.stored && sysex::fills_slot(dump, sysex::kCombinationObject)) {
         summary.kept++;
-        combinations[sysex::Slot::index_of(dump.bank, dump.index())] = Program{std::move(dump.data), origin, dump.extra};
+        combinations[sysex::Slot::index_of(dump.bank, dump.index())] =
+            Program{std::move(dump.data), origin, dump.extra, unused_bits};
         return true;
     }
     if (!sysex::is_whole_program(dump)) return false;
-    Program program{std::move(dump.data), origin, dump.extra};
+    Program program{std::move(dump.data), origin, dump.extra, unused_bits};
     if (!dump.stored) {
         summary.edit_buffer = std::move(program);
         return true;
@@ -86,7 +87,7 @@ ImportSummary Library::absorb_sysex(std::span<const uint8_t> bytes, const std::s
         // A message longer than any object filed in a slot is kept without being unpacked.
         std::optional<sysex::Dump> dump =
             message.size() <= kLargestSlotDump ? sysex::parse(message) : sysex::parse_head(message);
-        if (!dump || file_in_slot(*dump, origin, summary)) continue;
+        if (!dump || file_in_slot(*dump, origin, summary, unused_bits(message, dump->data.size()))) continue;
         keep(*dump, sysex::Bytes(message.begin(), message.end()), origin, summary);
     }
     return summary;

@@ -26,6 +26,9 @@ struct Program {
     std::vector<uint8_t> data;  // unpacked: 1788 bytes for a Program, 2628 for a Combination
     std::string origin;         // file name, or "M50"
     uint8_t extra = 0;          // header byte of the dump it came in
+    // The unused high bits of the top byte of the last 7-bit group of the dump it came in
+    // (see unused_bits): nothing of the object, but kept so that it saves as it came.
+    uint8_t unused_bits = 0;
 
     std::string name() const;
     void set_name(std::string_view text);
@@ -98,9 +101,16 @@ struct Library {
     std::vector<sysex::Bytes> messages(uint8_t channel, std::optional<uint8_t> bank) const;
 
 private:
-    bool file_in_slot(sysex::Dump& dump, const std::string& origin, ImportSummary& summary);
+    bool file_in_slot(sysex::Dump& dump, const std::string& origin, ImportSummary& summary, uint8_t unused_bits = 0);
     void keep(const sysex::Dump& head, sysex::Bytes message, const std::string& origin, ImportSummary& summary);
 };
+
+// Packed data ends in a group of fewer than seven bytes when the size is no multiple of seven
+// (a Program, a Combination): the top byte of that group has bits that carry nothing. These
+// are those bits of a dump message whose data unpacks to `data_size` bytes.
+uint8_t unused_bits(sysex::Message message, size_t data_size);
+// A dump message made from unpacked data, with those bits set again.
+void put_unused_bits(sysex::Bytes& message, size_t data_size, uint8_t bits);
 
 // The last component of a path as display text, invalid UTF-8 replaced by U+FFFD.
 std::string display_name(const std::filesystem::path& path);

@@ -154,6 +154,37 @@ TEST(Files, SaveBankInSlotOrderAndReopen) {
     }
 }
 
+// Save all writes each object that was not changed as it came, the unused bits of its last
+// 7-bit group too; the one renamed carries its new name.
+TEST(Files, SaveAllKeepsUnchangedObjectsByteForByte) {
+    Window w;
+    const auto with_bits = [](std::vector<uint8_t> dump) {
+        dump[dump.size() - 5] |= 0x78;  // the last group's top byte: its three bytes and F7 follow
+        return dump;
+    };
+    const std::vector<std::vector<uint8_t>> dumps = {
+        with_bits(programs::dump("First", true, 0, 0, 0x41).to_message(0)),
+        with_bits(programs::dump("Second", true, 0, 1, 0x42).to_message(0)),
+        with_bits(fixtures::object_dump(sysex::kCombinationObject.kind, 0, 2, sysex::kCombinationObject.size, 3))};
+    w.files.write("bits.syx", fixtures::concat({dumps[0], dumps[1], dumps[2]}));
+    w.open(w.folder / "bits.syx");
+    w.app().model.handle(model::request::Select{Selection::stored(0, 1)});
+    w.app().model.rename("Renamed");
+    w.app().model.end_step();
+    w.answer = w.folder / "all.syx";
+    w.ui.click("Save all…");
+    ASSERT_EQ(w.app().model.status_kind(), StatusKind::Success) << w.app().model.status();
+
+    const std::vector<uint8_t> bytes = read_bytes(w.folder / "all.syx");
+    const auto saved = sysex::split(bytes);
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(std::vector<uint8_t>(saved[0].begin(), saved[0].end()), dumps[0]);
+    EXPECT_EQ(std::vector<uint8_t>(saved[2].begin(), saved[2].end()), dumps[2]);
+    const auto renamed = sysex::parse(saved[1]);
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ((library::Program{renamed->data, "", 0}.name()), "Renamed");
+}
+
 TEST(Files, SaveEmptyBankOpensNoDialog) {
     Window w;
     w.ui.click("Save bank A…");

@@ -115,6 +115,25 @@ TEST_F(OpenedImporter, ListsGoBeforeQueuedFiles) {
     EXPECT_LE(listed - replies.begin(), 1);
 }
 
+// A search asked while a file waits for another program's lock is answered at once: the
+// file lets it go first and is added once the lock is released.
+TEST_F(OpenedImporter, ASearchGoesBeforeAFileWaitingForAnotherProgram) {
+    open(1);
+    fixtures::LockHolder holder(db, std::chrono::seconds(60));
+    ASSERT_TRUE(holder.locked());
+    importer->push(request::AddFile{files(folder, 10, 1).front()});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the file is waiting for the lock
+    importer->push(request::List{5, Query{}, false});
+    const auto listed = wait_for(*importer, 1);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(std::get<reply::Listed>(listed[0]).total, 1u);
+    holder.release();
+    const auto added = wait_for(*importer, 1);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(std::get<reply::Added>(added[0]).error, "");
+    EXPECT_EQ(std::get<reply::Added>(added[0]).added.new_sounds, 1u);
+}
+
 // Damage met by a statement is said once, and nothing more is added in this run.
 TEST_F(OpenedImporter, DamageFoundLaterIsSaidAndStopsWrites) {
     open(8);
@@ -145,6 +164,30 @@ TEST(Importer, SwitchedOffItSaysWhyAndDropsRequests) {
     EXPECT_NE(std::get<reply::Opened>(replies[0]).error.find("is damaged"), std::string::npos);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(importer.replies().empty());
+}
+
+// A file that could not be opened is tried again on a request after the pause: a file asked
+// to be added meanwhile waits for it and is added once it opens.
+TEST(Importer, TriesAgainAFileThatCouldNotBeOpened) {
+    fixtures::Folder folder;
+    const auto db = folder.write("collection.db", fixtures::Bytes(4096, 'x'));
+    Importer importer(db, {.retry_after = std::chrono::milliseconds(100)});
+    const auto refused = wait_for(importer, 1);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(std::get<reply::Opened>(refused[0]).error.find("is damaged"), std::string::npos);
+    importer.push(request::AddFile{files(folder, 5, 1).front()});
+
+    // Mended: put in place of the damaged one.
+    std::filesystem::remove(db);
+    fixtures::fill(db, 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    importer.push(request::List{4, Query{}, false});
+    const auto replies = wait_for(importer, 3);
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_EQ(std::get<reply::Opened>(replies[0]).error, "");
+    EXPECT_EQ(std::get<reply::Listed>(replies[1]).serial, 4u);  // the search first, as always
+    EXPECT_EQ(std::get<reply::Added>(replies[2]).added.new_sounds, 1u);
+    EXPECT_EQ(fixtures::query_text(db, "SELECT count(*) FROM sounds"), "3");
 }
 
 }  // namespace

@@ -110,6 +110,24 @@ TEST_F(Refusal, ADamagedPageAnywhereIsFoundBeforeTheFirstWrite) {
     EXPECT_FALSE(std::filesystem::exists(db.string() + "-wal"));
 }
 
+// A file in rollback-journal mode, as another tool may leave it, is checked whole before its
+// header is switched to WAL: a damaged one keeps every byte, and a sound one is switched.
+TEST_F(Refusal, ARollbackJournalFileIsCheckedBeforeItsJournalIsSwitched) {
+    for (const bool damaged : {true, false}) {
+        std::filesystem::remove_all(db.parent_path());
+        fixtures::fill(db, 8);
+        raw("PRAGMA journal_mode = DELETE;");
+        if (!damaged) {
+            EXPECT_EQ(open_error(), "opened");
+            EXPECT_EQ(fixtures::query_text(db, "PRAGMA journal_mode"), "wal");
+            continue;
+        }
+        ASSERT_TRUE(fixtures::damage_page_of(db, 1));
+        expect_refused(" is damaged (database disk image is malformed); it is left as it is.", [&] { return open_error(); });
+        EXPECT_FALSE(std::filesystem::exists(db.string() + "-wal"));
+    }
+}
+
 // Damage met by a statement after the open: nothing more is written in this run, however
 // far from the damaged page the write would go.
 TEST_F(Refusal, DamageFoundLaterStopsEveryWrite) {

@@ -2,7 +2,10 @@
 // searched as typed, and a chosen sound is shown read-only.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
+#include <thread>
 
 #include "app/collection_view.hpp"
 #include "harness.hpp"
@@ -130,6 +133,49 @@ TEST_F(CollectionTab, NoCountIsShownBeforeTheSearchAnswers) {
     EXPECT_FALSE(ui.item_exists("0 sounds"));
     holder.release();
     ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("2 sounds"); }, 10s));
+}
+
+// The window sleeps until something happens: an answer of the collection wakes it, and the
+// one frame drawn then shows it.
+TEST_F(CollectionTab, AnAnswerWakesTheWindow) {
+    const auto db = folder.path / "collection.db";
+    fixtures::fill(db, 3);
+    auto with_wake = options(db);
+    auto wakes = std::make_shared<std::atomic<int>>(0);
+    with_wake.env.wake = [wakes] { ++*wakes; };
+    harness::Ui ui(with_wake);
+    // Waits without drawing a frame.
+    const auto woken_after = [&](int count) {
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (*wakes <= count && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(5ms);
+        return *wakes > count;
+    };
+    ASSERT_TRUE(woken_after(0));  // opened
+    ui.frame();
+    const int before = *wakes;
+    ui.click("Collection");
+    ui.frame();
+    ASSERT_TRUE(woken_after(before));
+    ui.frame();
+    EXPECT_TRUE(ui.item_exists("3 sounds"));
+}
+
+// A collection that could not be opened is tried again when the tab is shown again after a
+// pause: mended meanwhile, it opens and lists its sounds.
+TEST_F(CollectionTab, ACollectionThatCouldNotBeOpenedIsTriedAgain) {
+    const auto db = folder.write("collection.db", fixtures::Bytes(4096, 'x'));
+    harness::Ui ui(options(db));
+    ui.frame();
+    ui.click("Collection");
+    ASSERT_TRUE(ui.frames_until([&] { return !ui.app().collection_view->off.empty(); }, 5s));
+    std::filesystem::remove(db);
+    fixtures::fill(db, 2);
+    std::this_thread::sleep_for(collection::ImporterHooks{}.retry_after);
+    ui.click("Banks");
+    ui.frame();
+    ui.click("Collection");
+    ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("2 sounds"); }, 5s));
+    EXPECT_TRUE(ui.app().collection_view->off.empty());
 }
 
 // A long list shows its first 200 sounds and how many there are; "Show more" adds the next ones.

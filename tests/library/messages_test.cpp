@@ -70,6 +70,33 @@ TEST(LibraryMessages, AnExtraByteOfEightBitsGoesOutAsSevenBits) {
     }
 }
 
+// A Program's and a Combination's packed data end in a group of three bytes, whose top byte
+// has four unused bits; a file that set them is saved back byte for byte, a Program moved to
+// another slot and one renamed keep theirs too.
+TEST(LibraryMessages, UnusedBitsOfTheLastGroupAreKept) {
+    const auto with_bits = [](fixtures::Bytes dump, uint8_t bits) {
+        dump[dump.size() - 5] |= bits;  // the group's top byte, before its three bytes and F7
+        return dump;
+    };
+    const fixtures::Bytes program = with_bits(fixtures::stored_dump(0, 3, program_data(1)), 0x78);
+    const fixtures::Bytes plain = fixtures::stored_dump(0, 4, program_data(2));
+    const fixtures::Bytes combination =
+        with_bits(fixtures::object_dump(sysex::kCombinationObject.kind, 1, 7, sysex::kCombinationObject.size, 4), 0x28);
+    const fixtures::Bytes file = fixtures::concat({program, plain, combination});
+    library::Library library;
+    library.absorb_sysex(file, "bits.syx");
+    fixtures::Bytes saved;
+    for (const auto& message : library.messages(0, std::nullopt)) saved.insert(saved.end(), message.begin(), message.end());
+    EXPECT_EQ(saved, file);
+
+    library.slots[5] = library.slots[3];
+    library.slots[5]->set_name("Moved");
+    const auto messages = library.messages(0, 0);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[2][messages[2].size() - 5], program[program.size() - 5]);
+    EXPECT_EQ(sysex::parse(messages[2])->data, library.slots[5]->data);
+}
+
 TEST(LibraryMessages, ReadBackFillsTheSameSlots) {
     const library::Library library = with({{0, 0}, {3, 64}, {4, 127}});
     fixtures::Bytes file;

@@ -184,6 +184,26 @@ TEST_F(CollectionCommand, AnImportWaitsForAnotherProgramAndSaysSo) {
     EXPECT_EQ(run.err, "Waiting for another program to release the collection\xE2\x80\xA6\n\xE2\x80\xA6released.\n");
 }
 
+// Another program importing holds the collection's write lock: --find and --similar answer
+// at once, without waiting for it.
+TEST_F(CollectionCommand, FindAndSimilarAnswerWhileAnotherProgramImports) {
+    bank("one.syx", {{1, "Warm Pad"}, {129, "Pad B"}});
+    ASSERT_EQ(fixtures::run_patchwell({"--import", "one.syx"}, folder.path).status, 0);
+    const std::string one = (folder.path / "one.syx").string();
+    fixtures::LockHolder holder(db, 60s);
+    ASSERT_TRUE(holder.locked());
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--find", "pad b"}, "Pad B\tB001\t" + one + "\n"},
+        {{"--similar", "Warm Pad"}, "Pad B\t1 byte differs\tsame multisamples\tB001\t" + one + "\n"},
+    };
+    for (const auto& [args, out] : cases) {
+        const auto run = fixtures::run_patchwell(args, folder.path);
+        EXPECT_EQ(run.status, 0) << args.front();
+        EXPECT_EQ(run.out, out) << args.front();
+        EXPECT_EQ(run.err, "") << args.front();
+    }
+}
+
 // A damaged page that the first file reads and the second would not: neither is written.
 TEST_F(CollectionCommand, ADamagedCollectionIsNotWrittenByAnyFile) {
     std::filesystem::create_directories(db.parent_path());

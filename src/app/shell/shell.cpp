@@ -242,6 +242,7 @@ int run_window(std::vector<std::filesystem::path> files, bool demo) {
     Environment env = Environment::from_process();
     env.files = std::move(files);
     env.demo = demo;
+    env.wake = [wake] { wake->post(); };
     env.notices = std::move(opened.notices);
     std::optional<App> app;
     app.emplace(App::create(std::move(worker.first), std::move(worker.second), stored ? std::optional(store.settings) : std::nullopt,
