@@ -32,6 +32,16 @@ std::string joined_text(const std::vector<size_t>& joining) {
     return "Also written, as they now play these Programs: " + names + ".";
 }
 
+// The slots of the kind with unsaved changes that hold something to write: an emptied slot
+// has nothing, and the edit buffer no slot of its own.
+std::vector<size_t> changed_slots(const model::Model& model, const sysex::ObjectKind& kind) {
+    std::vector<size_t> slots;
+    for (size_t slot : model.unsaved_slots())
+        if (model::kind_of(slot).kind == kind.kind && !model::is_edit_buffer(slot) && model.program_at(slot))
+            slots.push_back(slot);
+    return slots;
+}
+
 }  // namespace
 
 void App::write_dialog() {
@@ -100,10 +110,7 @@ WriteSources App::write_sources() const {
             sources.keep_gaps = true;
             break;
         case WriteView::Scope::Changed:
-            // An emptied slot has nothing to write, and the edit buffer no slot of its own.
-            for (size_t slot : model.unsaved_slots())
-                if (model::kind_of(slot).kind == kind.kind && !model::is_edit_buffer(slot) && model.program_at(slot))
-                    sources.slots.push_back(slot);
+            sources.slots = changed_slots(model, kind);
             break;
     }
     return sources;
@@ -130,9 +137,7 @@ void App::write_choices() {
     size_t in_bank = 0;
     for (size_t number = 0; number < kind.per_bank && shown_bank < kind.banks; ++number)
         in_bank += model.program_at(model::slot_at(kind, shown_bank, number)) != nullptr;
-    size_t changed = 0;
-    for (size_t slot : model.unsaved_slots())
-        changed += model::kind_of(slot).kind == kind.kind && !model::is_edit_buffer(slot) && model.program_at(slot);
+    const size_t changed = changed_slots(model, kind).size();
     const std::vector<std::string> scopes = {
         "This " + name + " (" + model::place_name(model::slot_of(shown)) + ")",
         "The selected " + plural + " (" + std::to_string(selected) + ")",
