@@ -376,7 +376,9 @@ TEST(WriteDialogHolds, KeysAndClicksBehindItDoNothing) {
     w.ui.key('A', true);
     w.ui.key('Z', true);
     w.ui.click("Add to this set\u2026");
+    w.app().dropped.push_back(w.ui.backups() / "dropped.syx");  // waits for the dialog to close
     w.ui.frame();
+    EXPECT_EQ(w.app().dropped.size(), 1u);
     EXPECT_EQ(w.ui.find("write title")->text, "Write 1 Program\u2026");
     EXPECT_EQ(w.app().model.selected_slots(), chosen);
     EXPECT_EQ(w.app().model.program_at(1)->name(), "Renamed");
@@ -386,6 +388,8 @@ TEST(WriteDialogHolds, KeysAndClicksBehindItDoNothing) {
     EXPECT_TRUE(range_writes(w.ui).empty());
 
     w.ui.click("Cancel");
+    w.ui.frame();
+    EXPECT_TRUE(w.app().dropped.empty());
     w.ui.key('A', true);
     EXPECT_EQ(w.app().model.selected_slots().size(), size_t(sysex::kPerBank));
     w.ui.key('Z', true);
