@@ -105,6 +105,7 @@ void App::perform(Action action) {
         case Action::Write:
             run(model::request::WriteChoice{model::request::WriteChoice::Choice::Close});  // the last write's result is not shown again
             write_view.open = true;
+            write_view.elsewhere = false;  // each to its own slot until the user picks another
             write_view.bank = model.selection().is_stored() ? model.selection().bank : shown_bank;
             write_view.number = model.selection().is_stored() ? model.selection().number : 0;
             // Several Programs chosen in the list are what the user means to write.

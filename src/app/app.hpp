@@ -108,6 +108,12 @@ struct App {
     bool close_asked = false;
     // The user chose to close: after saving, or without.
     bool close_confirmed = false;
+    // What a close waits for while a write runs: nothing chosen yet, the write's end
+    // ("Finish"), or its stop at the next message boundary ("Stop").
+    enum class CloseAfterWrite { Undecided, Finish, Stop };
+    CloseAfterWrite close_after_write = CloseAfterWrite::Undecided;
+    // The close was asked from outside (a signal, logging off): nobody may be there to answer.
+    bool closing_from_outside = false;
 
     NameEdit name_edit;
     // The window's fonts, loaded into the toolkit's atlas by App::create.
@@ -290,8 +296,23 @@ struct App {
     // "Demo " before a file name while the demo instrument is connected, so nothing made
     // from it passes for the M50's.
     std::string demo_named(std::string_view name) const;
-    // "Close Patchwell and lose the changes to N Programs?"
+    // "Close Patchwell and lose the changes to N Programs?", or, while a write runs, whether
+    // to let it finish or stop it first (closing.cpp).
     void close_dialog();
+    // The window's close button: true when the window may close now; otherwise the close
+    // prompt shows.
+    bool close_from_window();
+    // A request from outside to end (SIGTERM, logging off): true when the window may close
+    // now. A write under way is stopped at its next message boundary first, and the window
+    // closes once it has (close_confirmed), without asking anyone.
+    bool close_from_outside();
+    // A close that waited for the write goes ahead, or asks about unsaved changes, once it ended.
+    void close_after_written();
+    // A range write is under way.
+    bool writing() const;
+    // A dialog that acts on the set is open (Write, Copy to slot, the close prompt): the window behind
+    // it takes no clicks, keys or dropped files.
+    bool dialog_open() const;
 
     // What Programs read from the instrument are filed as coming from.
     std::string dump_source() const;

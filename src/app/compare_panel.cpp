@@ -159,7 +159,8 @@ void App::compare_panel() {
         ImGui::EndChild();
     }
 
-    const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !ImGui::GetIO().WantTextInput;
+    const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !ImGui::GetIO().WantTextInput &&
+                        !dialog_open();
     if (closed || escape) compare_view.with.reset();
 }
 

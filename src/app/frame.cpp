@@ -42,9 +42,16 @@ void App::update() {
     midi::Event event;
     while (events.try_take(event) == midi::Take::Item) handle_event(std::move(event));
     run(model::request::Tick{});
+    close_after_written();
     show_viewed();
-    open_dropped();
-    apply_shortcuts();
+    // A dialog that acts on the set holds the window behind it: no shortcut, click or
+    // dropped file reaches it (files dropped meanwhile wait for the dialog to close).
+    const bool held = dialog_open();
+    if (!held) {
+        open_dropped();
+        apply_shortcuts();
+    }
+    if (held) ImGui::BeginDisabled();
 
     const ImVec2 display = ImGui::GetIO().DisplaySize;
 
@@ -98,9 +105,14 @@ void App::update() {
     ImGui::End();
 
     midi_log_panel();
+    if (held) ImGui::EndDisabled();
+    // The close prompt holds the other dialogs too.
+    const bool closing = close_asked;
+    if (closing) ImGui::BeginDisabled();
     if (write_view.open) write_dialog();
     if (collection_view && collection_view->copy_to.open) copy_to_slot_dialog();
     if (whole_backup.open) whole_backup_dialog();
+    if (closing) ImGui::EndDisabled();
     if (close_asked) close_dialog();
     // A drag or a typed value is one step, from press or focus until the field is let go.
     if (!ImGui::IsAnyItemActive()) ask(model::request::EndStep{});

@@ -15,10 +15,12 @@ namespace app {
 // The Write dialog (write_dialog.cpp): whether it is shown, and where and what it writes.
 struct WriteView {
     bool open = false;
+    // Each to its own slot, unless the user chose other slots: from bank/number on.
+    bool elsewhere = false;
     uint8_t bank = 0;
     uint8_t number = 0;
-    // This Program, the selected Programs, or the shown bank.
-    enum class Scope { This, Selected, Bank };
+    // This Program, the selected Programs, the shown bank, or every one with unsaved changes.
+    enum class Scope { This, Selected, Bank, Changed };
     Scope scope = Scope::This;
 };
 

@@ -32,6 +32,16 @@ std::string joined_text(const std::vector<size_t>& joining) {
     return "Also written, as they now play these Programs: " + names + ".";
 }
 
+// The slots of the kind with unsaved changes that hold something to write: an emptied slot
+// has nothing, and the edit buffer no slot of its own.
+std::vector<size_t> changed_slots(const model::Model& model, const sysex::ObjectKind& kind) {
+    std::vector<size_t> slots;
+    for (size_t slot : model.unsaved_slots())
+        if (model::kind_of(slot).kind == kind.kind && !model::is_edit_buffer(slot) && model.program_at(slot))
+            slots.push_back(slot);
+    return slots;
+}
+
 }  // namespace
 
 void App::write_dialog() {
@@ -99,9 +109,22 @@ WriteSources App::write_sources() const {
                     sources.slots.push_back(model::slot_at(kind, shown_bank, number));
             sources.keep_gaps = true;
             break;
+        case WriteView::Scope::Changed:
+            sources.slots = changed_slots(model, kind);
+            break;
     }
     return sources;
 }
+
+namespace {
+
+// "B010 Soft Pad": a slot by its place and the name the library holds there.
+std::string slot_and_name(const model::Model& model, size_t slot) {
+    const library::Program* program = model.program_at(slot);
+    return model::place_name(slot) + " " + (program ? program->name() : std::string("(not loaded)"));
+}
+
+}  // namespace
 
 void App::write_choices() {
     const WriteSources sources = write_sources();
@@ -114,52 +137,84 @@ void App::write_choices() {
     size_t in_bank = 0;
     for (size_t number = 0; number < kind.per_bank && shown_bank < kind.banks; ++number)
         in_bank += model.program_at(model::slot_at(kind, shown_bank, number)) != nullptr;
+    const size_t changed = changed_slots(model, kind).size();
     const std::vector<std::string> scopes = {
         "This " + name + " (" + model::place_name(model::slot_of(shown)) + ")",
         "The selected " + plural + " (" + std::to_string(selected) + ")",
-        std::string("Bank ") + sysex::bank_letter(shown_bank) + " (" + sysex::count_of(in_bank, kind) + ")"};
+        std::string("Bank ") + sysex::bank_letter(shown_bank) + " (" + sysex::count_of(in_bank, kind) + ")",
+        "Changed " + plural + " (" + std::to_string(changed) + ")"};
     ui::label(plural + " to write:", colour::text_muted);
     ImGui::SameLine();
     const int scope = ui::combo("##scope", scopes[static_cast<size_t>(write_view.scope)], px(260), scopes,
                                 static_cast<int>(write_view.scope));
     if (scope >= 0) write_view.scope = static_cast<WriteView::Scope>(scope);
 
-    ui::label(write_view.scope == WriteView::Scope::This
-                  ? "This sends the " + name + " to the M50's edit buffer, then stores it at:"
-                  : "Each " + name + " goes to the M50's edit buffer, then into the slots from:",
+    const bool one = write_view.scope == WriteView::Scope::This;
+    ui::label(one ? "This sends the " + name + " to the M50's edit buffer, then stores it:"
+                  : "Each " + name + " goes to the M50's edit buffer, then is stored:",
               colour::text_muted);
-    std::vector<std::string> banks;
-    for (size_t bank = 0; bank < kind.banks; ++bank) banks.push_back(std::string("Bank ") + sysex::bank_letter(bank));
-    if (write_view.bank >= kind.banks) write_view.bank = static_cast<uint8_t>(kind.banks - 1);
-    const std::string preview = "Bank " + std::string(1, sysex::bank_letter(write_view.bank));
-    const int picked = ui::combo("##wb", preview, px(60), banks, write_view.bank, {},
-                                 ImGuiComboFlags_NoArrowButton);
-    if (picked >= 0) write_view.bank = static_cast<uint8_t>(picked);
-    ImGui::SameLine();
-    int number = write_view.number;
-    ImGui::SetNextItemWidth(px(60));
-    if (ImGui::DragInt("##wn", &number, 0.25f, 0, 127, "%03d", ImGuiSliderFlags_AlwaysClamp))
-        write_view.number = static_cast<uint8_t>(std::clamp(number, 0, 127));
-    char shown_number[8];
-    std::snprintf(shown_number, sizeof shown_number, "%03d", write_view.number);
-    ui::record(ui::Kind::TextField, "##wn", shown_number);
+    // The edit buffer has no slot of its own to go back to.
+    const bool own_slot = !(one && !shown.is_stored());
+    const bool elsewhere = write_view.elsewhere || !own_slot;
+    if (own_slot) {
+        const std::vector<std::string> wheres =
+            one ? std::vector<std::string>{"In its own slot", "In another slot:"}
+                : std::vector<std::string>{"Each in its own slot", "In other slots, from:"};
+        const int where = ui::combo("##where", wheres[elsewhere], px(180), wheres, elsewhere);
+        if (where >= 0) write_view.elsewhere = where == 1;
+    }
+    if (elsewhere) {
+        if (own_slot) ImGui::SameLine();
+        std::vector<std::string> banks;
+        for (size_t bank = 0; bank < kind.banks; ++bank) banks.push_back(std::string("Bank ") + sysex::bank_letter(bank));
+        if (write_view.bank >= kind.banks) write_view.bank = static_cast<uint8_t>(kind.banks - 1);
+        const std::string preview = "Bank " + std::string(1, sysex::bank_letter(write_view.bank));
+        const int picked = ui::combo("##wb", preview, px(60), banks, write_view.bank, {},
+                                     ImGuiComboFlags_NoArrowButton);
+        if (picked >= 0) write_view.bank = static_cast<uint8_t>(picked);
+        ImGui::SameLine();
+        int number = write_view.number;
+        ImGui::SetNextItemWidth(px(60));
+        if (ImGui::DragInt("##wn", &number, 0.25f, 0, 127, "%03d", ImGuiSliderFlags_AlwaysClamp))
+            write_view.number = static_cast<uint8_t>(std::clamp(number, 0, 127));
+        char shown_number[8];
+        std::snprintf(shown_number, sizeof shown_number, "%03d", write_view.number);
+        ui::record(ui::Kind::TextField, "##wn", shown_number);
+    }
 
     const size_t start = model::slot_at(kind, write_view.bank, write_view.number);
     std::optional<std::string> refused;
     if (sources.slots.empty()) refused = "There is no " + name + " to write.";
-    else refused = model::range_refusal(sources.span(), start);
+    else if (elsewhere) refused = model::range_refusal(sources.span(), start);
+    const std::vector<size_t> targets =
+        refused ? std::vector<size_t>{}
+                : model::range_targets(sources.slots, elsewhere ? std::optional(start) : std::nullopt, sources.keep_gaps);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + px(420));
     if (refused) {
         ui::label(*refused, colour::error);
         ui::name_last("write refused");
-    } else if (sources.span() > 1) {
-        ui::label(model::objects_text(sources.slots.size(), start) + " into " + model::place_name(start) + "–" +
-                      model::place_name(start + sources.span() - 1) + ".",
+    } else if (!elsewhere) {
+        ui::label(targets.size() == 1 ? "Into " + model::place_name(targets.front()) + ", its own slot."
+                                      : model::objects_text(targets.size(), start) + " into their own slots, " +
+                                            model::place_name(targets.front()) + "–" +
+                                            model::place_name(targets.back()) + ".",
                   colour::text_muted);
         ui::name_last("write range");
+    } else {
+        if (sources.span() > 1) {
+            ui::label(model::objects_text(sources.slots.size(), start) + " into " + model::place_name(start) + "–" +
+                          model::place_name(start + sources.span() - 1) + ".",
+                      colour::text_muted);
+            ui::name_last("write range");
+        }
+        // What is lost from the M50 unless the backup is loaded again, by name.
+        std::string over = "Writes over " + slot_and_name(model, targets.front());
+        if (targets.size() > 1) over += " … " + slot_and_name(model, targets.back());
+        ui::label(over + ".", colour::text_bright);
+        ui::name_last("write over");
     }
     if (!refused && kind.kind == sysex::kProgramObject.kind) {
-        const auto joining = model.joining_write(model::range_targets(sources.slots, start, sources.keep_gaps));
+        const auto joining = model.joining_write(targets);
         if (!joining.empty()) {
             ui::label(joined_text(joining), colour::text_muted);
             ui::name_last("write joined");
@@ -177,10 +232,15 @@ void App::write_choices() {
     const bool cancel = ui::button("Cancel");
     if (cancel) write_view.open = false;
     if (!write || refused) return;
-    if (write_view.scope == WriteView::Scope::This)
-        ask(model::request::Write{write_view.bank, write_view.number});
-    else
+    if (one) {
+        const sysex::Slot place = elsewhere ? sysex::Slot{write_view.bank, write_view.number}
+                                            : model::place_of(model::slot_of(shown));
+        ask(model::request::Write{place.bank, place.number});
+    } else if (!elsewhere) {
+        ask(model::request::WriteRange{sources.slots, 0, 0, false, true});
+    } else {
         ask(model::request::WriteRange{sources.slots, write_view.bank, write_view.number, sources.keep_gaps});
+    }
 }
 
 void App::write_progress() {
@@ -224,38 +284,6 @@ void App::write_progress() {
     if (!chosen) return;
     ask(model::request::WriteChoice{*chosen});
     if (*chosen == Choice::Close) write_view.open = false;
-}
-
-void App::close_dialog() {
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.4f), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowFocus();
-    if (ImGui::Begin("Close Patchwell", nullptr,
-                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
-                         ImGuiWindowFlags_NoSavedSettings)) {
-        const std::vector<size_t> changed = model.unsaved_slots();
-        ui::label("Close Patchwell and lose the changes to " + model::slots_text(changed) + "?",
-                  colour::text_bright);
-        constexpr size_t kListed = 10;
-        for (size_t j = 0; j < changed.size() && j < kListed; ++j) {
-            const library::Program* program = model.program_at(changed[j]);
-            ui::label(model::place_name(changed[j]) + "  " + (program ? program->name() : "(emptied)"),
-                      colour::text_muted);
-        }
-        if (changed.size() > kListed) ui::label("and " + std::to_string(changed.size() - kListed) + " more", colour::text_muted);
-        ImGui::Dummy(ImVec2(0, px(8) - ImGui::GetStyle().ItemSpacing.y));
-        // Cancel is the default: Enter and Escape keep the window and its changes.
-        const bool keep = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
-                          ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false) ||
-                          ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
-        if (ui::button("Save\u2026", true, "Save every Program and Combination to one file, then close")) close_confirmed = save_everything();
-        ImGui::SameLine();
-        if (ui::button("Close without saving")) close_confirmed = true;
-        ImGui::SameLine();
-        if (ui::button("Cancel", ui::accent_look(), true, "Keep the window open (Enter, Escape)") || keep) close_asked = false;
-        if (close_confirmed) close_asked = false;
-    }
-    ImGui::End();
 }
 
 }  // namespace app

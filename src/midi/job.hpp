@@ -49,6 +49,13 @@ struct Placement {
     // The slot of a Program or Combination.
     sysex::Slot slot() const { return {bank, static_cast<uint8_t>(number)}; }
 };
+// The M50's edit buffer of one kind as a run found it before writing, to be put back at
+// its end: the dump as the M50 sent it, empty when it sent none.
+struct EditBuffer {
+    uint8_t kind = 0;
+    uint8_t mode = 0;
+    Bytes dump;
+};
 // Writes objects of one kind into their places one after the other (write_range.hpp).
 // First the M50's edit buffer is read, and the places too when `keep_backup` is set: it saves their
 // dumps, as the M50 sent them and in the order of `programs`, then the edit buffer as a
@@ -70,6 +77,10 @@ struct WriteRange {
     std::vector<Placement> joined{};
     uint8_t joined_kind = sysex::kCombinationObject.kind;
     uint8_t joined_mode = *sysex::kCombinationObject.write_mode;
+    // A later run of the same write (a Resume): the edit buffers its first run read, put
+    // back at the end in place of reading them again, since the M50 may now hold one of
+    // the objects written.
+    std::optional<std::vector<EditBuffer>> put_back{};
 };
 }  // namespace job
 
@@ -148,6 +159,9 @@ struct RangeWritten {
     // Why the M50's edit buffer, as it was before the run, could not be kept or put back;
     // empty when it was put back, or when the run never got as far as the M50.
     std::string edit_buffer;
+    // The edit buffers this run put back at its end (job::WriteRange::put_back or those it
+    // read first); empty when it stopped before it had them all.
+    std::vector<job::EditBuffer> edit_buffers{};
 };
 }  // namespace event
 

@@ -37,13 +37,6 @@ struct Item {
     uint8_t mode = 0;
 };
 
-// The M50's edit buffer of one kind as it was before the run, to be put back.
-struct KeptEditBuffer {
-    uint8_t kind = 0;
-    uint8_t mode = 0;
-    Bytes dump;
-};
-
 struct RangeWrite {
     const job::WriteRange& job;
     const Wire& wire;
@@ -129,7 +122,7 @@ struct RangeWrite {
 
     // Reads every target slot and saves them with the edit buffer after them; the reason
     // when nothing may be written.
-    std::optional<std::string> keep_backup(const std::vector<KeptEditBuffer>& edit_buffers) {
+    std::optional<std::string> keep_backup(const std::vector<job::EditBuffer>& edit_buffers) {
         const size_t total = items.size();
         const size_t first = job.programs.size();
         std::string range = slot_of(items.front()) + (first > 1 ? "-" + slot_of(items[first - 1]) : std::string());
@@ -239,7 +232,7 @@ struct RangeWrite {
     }
 
     // The edit buffer as it was before the run, back in the M50; why not.
-    std::string put_back(const KeptEditBuffer& kept) {
+    std::string put_back(const job::EditBuffer& kept) {
         use(kept.kind, kept.mode);
         const std::string failing = "The M50's edit buffer was not put back";
         if (!enter_mode()) return failing + ". " + kNotConnected;
@@ -264,15 +257,24 @@ struct RangeWrite {
             post(result);
         };
         // The edit buffer of each kind written, put back in reverse so that the M50 ends in the first kind's mode.
-        std::vector<KeptEditBuffer> kept;
-        for (const Item& item : items) {
-            if (!kept.empty() && kept.back().kind == item.kind) continue;
-            use(item.kind, item.mode);
-            EditBuffer edit_buffer = read_edit_buffer();
-            if (edit_buffer.stop) return stop_before_writing(*edit_buffer.stop);
-            if (!edit_buffer.note.empty()) result.edit_buffer = edit_buffer.note;
-            kept.push_back({item.kind, item.mode, edit_buffer.dump.value_or(Bytes())});
+        std::vector<job::EditBuffer> kept;
+        if (job.put_back) {
+            kept = *job.put_back;
+            for (const auto& earlier : kept)
+                if (earlier.dump.empty())
+                    result.edit_buffer = "The M50 did not send its edit buffer before the first run, so what it held "
+                                         "before could not be put back.";
+        } else {
+            for (const Item& item : items) {
+                if (!kept.empty() && kept.back().kind == item.kind) continue;
+                use(item.kind, item.mode);
+                EditBuffer edit_buffer = read_edit_buffer();
+                if (edit_buffer.stop) return stop_before_writing(*edit_buffer.stop);
+                if (!edit_buffer.note.empty()) result.edit_buffer = edit_buffer.note;
+                kept.push_back({item.kind, item.mode, edit_buffer.dump.value_or(Bytes())});
+            }
         }
+        result.edit_buffers = kept;
         if (job.keep_backup)
             if (auto failed = keep_backup(kept)) return stop_before_writing(*failed);
         for (size_t j = 0; j < result.total; ++j) {

@@ -196,6 +196,7 @@ Effects Model::handle(const Request& request) {
                    },
                    [&](const request::SetFollow& r) { follow_ = r.follow; },
                    [&](const request::WriteRange& r) {
+                       if (r.own_slots) return write_range(r.sources, std::nullopt);
                        const sysex::ObjectKind& kind = r.sources.empty() ? sysex::kProgramObject : kind_of(r.sources.front());
                        if (!sysex::Slot{r.bank, r.number}.valid(kind))
                            return set_status("There is no slot " + sysex::slot_name(r.bank, r.number) + " of " +

@@ -130,6 +130,8 @@ struct WriteRange {
     uint8_t bank = 0;
     uint8_t number = 0;
     bool keep_gaps = false;
+    // Each to its own slot; bank, number and keep_gaps then mean nothing.
+    bool own_slots = false;
 };
 // What the user chose for the range write under way or ended.
 struct WriteChoice {
@@ -399,7 +401,8 @@ public:
     void write(uint8_t bank, uint8_t number);
     // Keeps a backup of the target slots, then writes the Programs (request::WriteRange).
     // Refused, with the reason in the status, while a write runs or past the last slot.
-    void write_range(const std::vector<size_t>& sources, size_t start, bool keep_gaps = false);
+    // No start: each to its own slot (an edit buffer, having none, is left out).
+    void write_range(const std::vector<size_t>& sources, std::optional<size_t> start, bool keep_gaps = false);
     void cancel_write();
     // Writes the rest from the slot the run stopped at; the backup was kept already.
     void resume_write();

@@ -21,9 +21,10 @@ std::optional<std::string> range_refusal(size_t count, size_t start) {
            ", the M50's last slot. Choose an earlier start.";
 }
 
-std::vector<size_t> range_targets(const std::vector<size_t>& sources, size_t start, bool keep_gaps) {
+std::vector<size_t> range_targets(const std::vector<size_t>& sources, std::optional<size_t> start, bool keep_gaps) {
+    if (!start) return sources;
     std::vector<size_t> targets;
-    for (size_t j = 0; j < sources.size(); ++j) targets.push_back(start + (keep_gaps ? sources[j] - sources.front() : j));
+    for (size_t j = 0; j < sources.size(); ++j) targets.push_back(*start + (keep_gaps ? sources[j] - sources.front() : j));
     return targets;
 }
 
@@ -31,17 +32,18 @@ common::Expected<std::filesystem::path> Model::backup_folder() const {
     return options_.backup_folder ? options_.backup_folder() : library::backups_folder();
 }
 
-void Model::write_range(const std::vector<size_t>& sources, size_t start, bool keep_gaps) {
+void Model::write_range(const std::vector<size_t>& sources, std::optional<size_t> start, bool keep_gaps) {
     if (range_write_ && range_write_->running()) {
         set_status("A write is under way; wait for it or cancel it first.", StatusKind::Error);
         return;
     }
     RangeWrite run;
     // One run writes one kind, the kind of the slots it writes to.
-    const sysex::ObjectKind& kind = kind_of(start);
+    const sysex::ObjectKind& kind = kind_of(start ? *start : sources.empty() ? 0 : sources.front());
     for (size_t source : sources) {
         const library::Program* program = program_at(source);
         if (!program || kind_of(source).kind != kind.kind) continue;
+        if (!start && is_edit_buffer(source)) continue;  // the edit buffer has no slot of its own
         run.sources.push_back(source);
         run.targets.push_back(midi::job::Placement{0, 0, program->data, program->extra});
     }
@@ -50,7 +52,7 @@ void Model::write_range(const std::vector<size_t>& sources, size_t start, bool k
         return;
     }
     const size_t span = keep_gaps ? run.sources.back() - run.sources.front() + 1 : run.sources.size();
-    if (auto refused = range_refusal(span, start)) {
+    if (auto refused = start ? range_refusal(span, *start) : std::nullopt) {
         set_status(*refused, StatusKind::Error);
         return;
     }
@@ -102,6 +104,7 @@ void Model::start_run(size_t from, bool keep_backup) {
         (kind_of(run.sources[j]).kind == kind.kind ? job.programs : job.joined).push_back(run.targets[j]);
     job.channel = channel_;
     job.cancel = run.cancel;
+    if (!run.edit_buffers.empty()) job.put_back = run.edit_buffers;
     job.kind = kind.kind;
     job.mode = *kind.write_mode;
     if (!job.joined.empty()) {
@@ -195,6 +198,7 @@ void Model::range_written(const midi::event::RangeWritten& result) {
         history_.add(std::move(step));
     }
     run.written += result.written;
+    if (run.edit_buffers.empty()) run.edit_buffers = result.edit_buffers;
     const size_t total = run.targets.size();
     const size_t first_source = run.sources.front();
     const auto target_name = [&](const midi::job::Placement& placed) {
@@ -204,7 +208,9 @@ void Model::range_written(const midi::event::RangeWritten& result) {
     const std::string edit_buffer_note = result.edit_buffer.empty() ? std::string() : " " + result.edit_buffer;
     if (!result.stopped_at) {
         run.stage = RangeWrite::Stage::Written;
-        run.result = total == 1 ? "Wrote " + place_name(first_source) + " to " + target_name(run.targets.front()) + "."
+        const std::string only_target = target_name(run.targets.front());
+        run.result = total == 1 ? "Wrote " + place_name(first_source) +
+                                      (only_target == place_name(first_source) ? " to its own slot" : " to " + only_target) + "."
                 : run.joined > 0 ? "Wrote " + slots_text(run.sources) + "."
                                  : "Wrote all " + objects_text(total, first_source) + ".";
         run.result += edit_buffer_note;

@@ -43,6 +43,9 @@ struct RangeWrite {
     std::string backup;
     // Set to stop the run before its next Program.
     std::shared_ptr<std::atomic<bool>> cancel;
+    // The M50's edit buffers as the first run found them: every later run (a Resume) puts
+    // these back, not what the M50 held when it began.
+    std::vector<midi::job::EditBuffer> edit_buffers;
 
     bool running() const { return stage == Stage::Running; }
     // After a stop or a cancel the rest can still be written.
@@ -50,8 +53,8 @@ struct RangeWrite {
 };
 
 // Where each of these sources goes in a write from `start`: one after the other, or with
-// the gaps between them kept.
-std::vector<size_t> range_targets(const std::vector<size_t>& sources, size_t start, bool keep_gaps);
+// the gaps between them kept. No start: each to its own slot.
+std::vector<size_t> range_targets(const std::vector<size_t>& sources, std::optional<size_t> start, bool keep_gaps);
 
 // Why `count` Programs cannot go to consecutive slots from `start` on: they would run past
 // the M50's last slot. Nothing when they fit.

@@ -5,6 +5,8 @@
 // frame loop runs, a request sets `received` and wakes the loop, which ends and saves the
 // settings. Outside the frame loop, at a second request, or when the close takes longer
 // than kCloseGrace (a frame held by a dialog, say), the process ends at once without saving.
+// While `finishing` is set (a write to the M50 stopping at its next message boundary; the
+// loop saved the settings first) the wait is kFinishGrace instead: bounded all the same.
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -16,6 +18,9 @@ namespace platform {
 class CloseRequests {
 public:
     static constexpr auto kCloseGrace = std::chrono::milliseconds(1500);
+    // One object's write with every retry (three sends and a reply, 6 s each) and the edit
+    // buffer put back after it.
+    static constexpr auto kFinishGrace = std::chrono::seconds(45);
 
     // Listens from now on; made before any other thread starts. `wake` wakes the frame
     // loop from another thread.
@@ -36,6 +41,7 @@ public:
 
     std::atomic<bool> frames_running = false;
     std::atomic<bool> received = false;
+    std::atomic<bool> finishing = false;
 
     struct Listener;  // each system's own
 

@@ -42,10 +42,16 @@ CloseRequests::CloseRequests(std::function<void()> wake) : listener_(std::make_u
         if (!frames_running) Listener::end_now(signal);
         received = true;
         wake();
-        timespec grace{0, std::chrono::duration_cast<std::chrono::nanoseconds>(kCloseGrace).count()};
-        grace.tv_sec = grace.tv_nsec / 1000000000;
-        grace.tv_nsec %= 1000000000;
-        const int second = sigtimedwait(&l.set, nullptr, &grace);
+        const auto wait = [&l](std::chrono::nanoseconds span) {
+            timespec grace{static_cast<time_t>(span.count() / 1000000000), static_cast<long>(span.count() % 1000000000)};
+            return sigtimedwait(&l.set, nullptr, &grace);
+        };
+        int second = wait(kCloseGrace);
+        // A write stopping at a message boundary is waited for longer, never for ever.
+        for (auto waited = std::chrono::nanoseconds(kCloseGrace); second <= 0 && !l.finished && finishing &&
+                                                                   waited < kFinishGrace;
+             waited += kCloseGrace)
+            second = wait(kCloseGrace);
         if (l.finished) return;
         Listener::end_now(second > 0 ? second : signal);
     });

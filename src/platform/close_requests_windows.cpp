@@ -30,9 +30,13 @@ BOOL WINAPI on_request(DWORD) {
     if (!listener->owner->frames_running || listener->requests++ > 0) ExitProcess(STATUS_CONTROL_C_EXIT);
     listener->owner->received = true;
     listener->wake();
-    const auto deadline = std::chrono::steady_clock::now() + CloseRequests::kCloseGrace;
+    const auto start = std::chrono::steady_clock::now();
     while (!listener->finished) {
-        if (std::chrono::steady_clock::now() >= deadline) ExitProcess(STATUS_CONTROL_C_EXIT);
+        // A write stopping at a message boundary is waited for longer, never for ever.
+        const auto grace = listener->owner->finishing ? std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                            CloseRequests::kFinishGrace)
+                                                      : CloseRequests::kCloseGrace;
+        if (std::chrono::steady_clock::now() - start >= grace) ExitProcess(STATUS_CONTROL_C_EXIT);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return TRUE;

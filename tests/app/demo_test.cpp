@@ -67,6 +67,7 @@ TEST(DemoInstrument, BankReadLiveEditAndWrite) {
     EXPECT_EQ(offered, "Demo Bank A.syx");
 
     ui->click("Write\u2026");
+    ui->choose("where", "In another slot:");
     ui->choose("wb", "Bank B");
     app.write_view.number = 10;
     ui->click("Write");

@@ -71,6 +71,7 @@ TEST(WindowOverJack, GetBankFillsBankAAndWriteStoresTheSelectedProgram) {
     app.model.end_step();
     const std::vector<uint8_t> written = app.model.library().at(0, 5)->data;
     ui->click("Write…");
+    ui->choose("where", "In another slot:");
     ui->choose("wb", "Bank B");
     app.write_view.number = 10;
     ui->click("Write");

@@ -229,6 +229,13 @@ TEST(WriteDialog, PresetsFromTheSelection) {
         ASSERT_TRUE(w.app().write_view.open);
         w.ui.frame();
         EXPECT_TRUE(w.ui.item_exists("write title"));
+        // A stored Program goes to its own slot unless another is chosen; the edit buffer has none.
+        if (c.selection.is_stored()) {
+            EXPECT_EQ(w.ui.find("where")->text, "In its own slot");
+            EXPECT_FALSE(w.ui.item_exists("wb"));
+            w.ui.choose("where", "In another slot:");
+            w.ui.frame();
+        }
         EXPECT_EQ(w.ui.find("wb")->text, c.bank);
         EXPECT_EQ(w.ui.find("wn")->text, c.number);
     }
@@ -238,6 +245,7 @@ TEST(WriteDialog, WriteSendsTheProgramWithABackupAndShowsHowItWent) {
     Window w;
     w.app().model.handle(model::request::Select{Selection::stored(0, 17)});
     w.ui.click("Write…");
+    w.ui.choose("where", "In another slot:");
     w.ui.choose("wb", "Bank B");
     w.app().write_view.number = 5;
     w.ui.click("Write");

@@ -30,6 +30,14 @@ std::vector<std::string> targets(const midi::job::WriteRange& job) {
     return names;
 }
 
+// Picks "other slots" in the Write dialog, which offers each object's own slot first.
+void elsewhere(harness::Ui& ui) {
+    const ui::Item* where = ui.find("where");
+    ASSERT_TRUE(where);
+    ui.choose("where", where->text == "In its own slot" ? "In another slot:" : "In other slots, from:");
+    ui.frame();
+}
+
 // Bank A holds A000, A001 and A003; A001 is selected, and the dialog is open.
 struct Window {
     harness::Ui ui;
@@ -47,6 +55,7 @@ struct Window {
     // Chooses what to write and where, and clicks Write.
     midi::job::WriteRange write(std::string_view scope, std::string_view bank, uint8_t number) {
         ui.choose("scope", scope);
+        elsewhere(ui);
         ui.choose("wb", bank);
         app().write_view.number = number;
         ui.frame();
@@ -103,6 +112,7 @@ TEST(WriteDialogRange, EachChoiceWritesItsPrograms) {
 TEST(WriteDialogRange, ARangePastTheLastSlotIsRefusedWithItsReason) {
     Window w;
     w.ui.choose("scope", "Bank A (3 Programs)");
+    elsewhere(w.ui);
     w.ui.choose("wb", std::string("Bank ") + sysex::bank_letter(sysex::kBanks - 1));
     w.app().write_view.number = 126;
     w.ui.frame();
@@ -208,6 +218,7 @@ TEST(WriteDialogRange, CombinationsThatNowPlayTheProgramsJoinTheWrite) {
         ui.take_jobs();
         ui.click("Write\u2026");
         ui.frame();
+        elsewhere(ui);
         ui.choose("wb", "Bank B");
         ui.app().write_view.number = c.number;
         ui.frame();
@@ -239,6 +250,7 @@ TEST(WriteDialogRange, RowsChosenInTheListAreWrittenTogether) {
     ui.take_jobs();
     ui.click("Write\u2026");
     ui.frame();
+    elsewhere(ui);
     ui.choose("wb", "Bank B");
     ui.app().write_view.number = 10;
     ui.frame();
@@ -250,6 +262,140 @@ TEST(WriteDialogRange, RowsChosenInTheListAreWrittenTogether) {
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(targets(writes[0]), (std::vector<std::string>{"B010", "B011"}));
     EXPECT_EQ(writes[0].programs[1].data, ui.app().model.program_at(3)->data);
+}
+
+// Whatever is chosen to write, each object goes to its own slot until the user picks
+// other slots; "Changed Programs" are those with unsaved changes.
+TEST(WriteDialogRange, EachGoesToItsOwnSlotUnlessOtherSlotsAreChosen) {
+    struct Case {
+        std::string scope;
+        std::string line;
+        std::vector<std::string> targets;
+    };
+    const Case cases[] = {{"This Program (A001)", "Into A001, its own slot.", {"A001"}},
+                          {"The selected Programs (1)", "Into A001, its own slot.", {"A001"}},
+                          {"Bank A (3 Programs)", "3 Programs into their own slots, A000\u2013A003.", {"A000", "A001", "A003"}},
+                          {"Changed Programs (2)", "2 Programs into their own slots, A000\u2013A003.", {"A000", "A003"}}};
+    for (const Case& c : cases) {
+        Window w;
+        for (size_t slot : {0, 3}) {
+            w.app().model.handle(model::request::Select{Selection::stored(0, uint8_t(slot))});
+            w.app().model.rename("Changed " + std::to_string(slot));
+            w.app().model.end_step();
+        }
+        w.app().model.handle(model::request::Select{Selection::stored(0, 1)});
+        w.ui.frame();
+        w.ui.choose("scope", c.scope);
+        w.ui.frame();
+        EXPECT_EQ(w.ui.find("where")->text, c.targets.size() == 1 && c.scope.starts_with("This")
+                                                ? "In its own slot" : "Each in its own slot") << c.scope;
+        EXPECT_FALSE(w.ui.item_exists("wb")) << c.scope;
+        ASSERT_TRUE(w.ui.find("write range")) << c.scope;
+        EXPECT_EQ(w.ui.find("write range")->text, c.line);
+        w.ui.click("Write");
+        w.ui.frame();
+        const auto writes = range_writes(w.ui);
+        ASSERT_EQ(writes.size(), 1u) << c.scope;
+        EXPECT_EQ(targets(writes[0]), c.targets) << c.scope;
+        EXPECT_EQ(writes[0].programs.back().data, w.app().model.program_at(writes[0].programs.back().slot().index())->data);
+    }
+}
+
+// Picked by the user, other slots are named with what they hold now: the first and the
+// last written over.
+TEST(WriteDialogRange, OtherSlotsNameTheFirstAndLastObjectWrittenOver) {
+    Window w;
+    programs::read_into(w.app().model, sysex::Slot{1, 10}.index(), programs::program("Old Ten"));
+    programs::read_into(w.app().model, sysex::Slot{1, 13}.index(), programs::program("Old Thirteen"));
+    w.ui.choose("scope", "Bank A (3 Programs)");
+    elsewhere(w.ui);
+    w.ui.choose("wb", "Bank B");
+    w.app().write_view.number = 10;
+    w.ui.frame();
+    EXPECT_EQ(w.ui.find("write range")->text, "3 Programs into B010\u2013B013.");
+    ASSERT_TRUE(w.ui.find("write over"));
+    EXPECT_EQ(w.ui.find("write over")->text, "Writes over B010 Old Ten \u2026 B013 Old Thirteen.");
+    // One Program into a slot nothing was read from.
+    w.ui.choose("scope", "This Program (A001)");
+    w.app().write_view.number = 20;
+    w.ui.frame();
+    EXPECT_EQ(w.ui.find("write over")->text, "Writes over B020 (not loaded).");
+    w.ui.click("Write");
+    w.ui.frame();
+    const auto writes = range_writes(w.ui);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(targets(writes[0]), (std::vector<std::string>{"B020"}));
+}
+
+// The same for Combinations, in their own words.
+TEST(WriteDialogRange, ChangedCombinationsGoToTheirOwnSlots) {
+    harness::Ui ui;
+    model::Model& m = ui.app().model;
+    for (size_t n : {0, 2, 5})
+        programs::read_into(m, model::kFirstCombinationSlot + n, library::Program{combinations::silent(unsigned(n + 1)), "M50", 0});
+    m.apply(midi::event::Connected{"M50 In", "M50 Out"});
+    for (size_t n : {2, 5}) {
+        m.handle(model::request::Select{model::selection_of(model::kFirstCombinationSlot + n)});
+        m.rename("Combi " + std::to_string(n));
+        m.end_step();
+    }
+    m.handle(model::request::Select{model::selection_of(model::kFirstCombinationSlot)});
+    ui.frame(2);
+    ui.take_jobs();
+    ui.click("Write\u2026");
+    ui.frame();
+    ui.choose("scope", "Changed Combinations (2)");
+    ui.frame();
+    EXPECT_EQ(ui.find("write title")->text, "Write 2 Combinations\u2026");
+    EXPECT_EQ(ui.find("write range")->text,
+              "2 Combinations into their own slots, Combination A002\u2013Combination A005.");
+    ui.click("Write");
+    ui.frame();
+    const auto writes = range_writes(ui);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].kind, sysex::kCombinationObject.kind);
+    EXPECT_EQ(targets(writes[0]), (std::vector<std::string>{"A002", "A005"}));
+}
+
+// While the Write dialog is open, the window behind it takes neither keys nor clicks:
+// Ctrl+A does not choose every Program, Ctrl+Z undoes nothing, and "Add to this set…"
+// does not run. Once the dialog is closed the same keys work again.
+TEST(WriteDialogHolds, KeysAndClicksBehindItDoNothing) {
+    Window w;
+    w.ui.click("Cancel");
+    w.app().model.rename("Renamed");
+    w.app().model.end_step();
+    int files_asked = 0;
+    w.app().dialogs.open = [&](const app::FileFilter&) {
+        ++files_asked;
+        return common::Expected<std::optional<fs::path>>(std::nullopt);
+    };
+    w.ui.click("Write\u2026");
+    w.ui.frame();
+    const std::vector<size_t> chosen = w.app().model.selected_slots();
+    w.ui.key('A', true);
+    w.ui.key('Z', true);
+    w.ui.click("Add to this set\u2026");
+    w.app().dropped.push_back(w.ui.backups() / "dropped.syx");  // waits for the dialog to close
+    w.ui.frame();
+    EXPECT_EQ(w.app().dropped.size(), 1u);
+    EXPECT_EQ(w.ui.find("write title")->text, "Write 1 Program\u2026");
+    EXPECT_EQ(w.app().model.selected_slots(), chosen);
+    EXPECT_EQ(w.app().model.program_at(1)->name(), "Renamed");
+    EXPECT_EQ(files_asked, 0);
+    w.ui.choose("scope", "The selected Programs (1)");
+    EXPECT_EQ(w.ui.find("write title")->text, "Write 1 Program\u2026");
+    EXPECT_TRUE(range_writes(w.ui).empty());
+
+    w.ui.click("Cancel");
+    w.ui.frame();
+    EXPECT_TRUE(w.app().dropped.empty());
+    w.ui.key('A', true);
+    EXPECT_EQ(w.app().model.selected_slots().size(), size_t(sysex::kPerBank));
+    w.ui.key('Z', true);
+    EXPECT_EQ(w.app().model.program_at(1)->name(), "P1");
+    w.ui.click("Add to this set\u2026");
+    EXPECT_EQ(files_asked, 1);
 }
 
 TEST(ShowBackups, OpensTheFolderOrSaysWhyNot) {

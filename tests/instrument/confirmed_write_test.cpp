@@ -68,10 +68,12 @@ protected:
     // The write of `programs` into B000 on, with a backup into the test's folder, and
     // of `joined` Combinations after them.
     midi::event::RangeWritten write(const std::vector<Bytes>& programs, bool backup,
-                                    std::vector<midi::job::Placement> joined = {}) {
+                                    std::vector<midi::job::Placement> joined = {},
+                                    std::optional<std::vector<midi::job::EditBuffer>> put_back = std::nullopt) {
         midi::job::WriteRange job;
         for (size_t n = 0; n < programs.size(); ++n) job.programs.push_back({1, uint8_t(n), programs[n], 0});
         job.joined = std::move(joined);
+        job.put_back = std::move(put_back);
         if (backup)
             job.keep_backup = [this](const Bytes& dumps) -> common::Expected<std::string> {
                 std::ofstream(folder / "backup.syx", std::ios::binary)
@@ -194,6 +196,30 @@ TEST_F(ConfirmedWrite, JoinedCombinationsShareTheBackupAndTheirEditBufferComesBa
     // Each Combination is confirmed through the Combination edit buffer.
     const std::string log_text = midi::log_text(log->entries());
     EXPECT_NE(log_text.find("Combination request, edit buffer"), std::string::npos) << log_text;
+}
+
+// A first run reports the edit buffer it found; a resumed run is given that one and puts
+// it back in place of what the M50 held when it began, or says it could not.
+TEST_F(ConfirmedWrite, AResumedRunPutsBackTheEditBufferItsFirstRunFound) {
+    connect({});
+    const auto first = write({program(0x51)}, false);
+    ASSERT_EQ(first.edit_buffers.size(), 1u);
+    EXPECT_EQ(first.edit_buffers[0].kind, sysex::kProgramKind);
+    EXPECT_EQ(sysex::parse(first.edit_buffers[0].dump)->data, before.edit_buffer.data);
+
+    // The M50 now holds something else in its edit buffer, as after a stop whose put-back failed.
+    const Bytes found = sysex::Dump{program(0x77), false, 0, 0, sysex::kProgramKind, 0}.to_message(0);
+    const auto resumed = write({program(0x52)}, false, {}, std::vector<midi::job::EditBuffer>{
+                                                               {sysex::kProgramKind, sysex::kProgramMode, found}});
+    EXPECT_EQ(resumed.written, 1u);
+    EXPECT_EQ(resumed.edit_buffer, "");
+    EXPECT_EQ(held(1), (std::vector<Bytes>{program(0x77), program(0x52)}));
+
+    const auto unknown = write({program(0x53)}, false, {}, std::vector<midi::job::EditBuffer>{
+                                                               {sysex::kProgramKind, sysex::kProgramMode, {}}});
+    EXPECT_EQ(unknown.written, 1u);
+    EXPECT_EQ(unknown.edit_buffer,
+              "The M50 did not send its edit buffer before the first run, so what it held before could not be put back.");
 }
 
 }  // namespace

@@ -182,6 +182,44 @@ TEST_F(RangeWriteTest, ARefusalStopsWithTheSentenceAndResumeWritesTheRest) {
     EXPECT_EQ(m.unsaved_count(), 4u);
 }
 
+// "Each to its own slot": every Program back where it came from, the edit buffer (which
+// has no slot) left out, and the written ones no longer marked as unsaved.
+TEST_F(RangeWriteTest, EachToItsOwnSlotLeavesTheEditBufferOutAndClearsTheMarks) {
+    for (size_t slot : {0, 2, 4}) edit(slot, "Edited " + std::to_string(slot));
+    programs::read_into(m, model::kEditBufferSlot, programs::program("Open now"));
+    handle(model::request::WriteRange{{0, 2, 4, model::kEditBufferSlot}, 1, 10, true, true});
+    const auto sent = job();
+    EXPECT_EQ(slots_of(sent), (std::vector<std::string>{"A000", "A002", "A004"}));
+    EXPECT_EQ(sent.programs[1].data, m.program_at(2)->data);
+    EXPECT_EQ(model::range_targets({0, 2, 4}, std::nullopt, true), (std::vector<size_t>{0, 2, 4}));
+    m.apply(midi::event::RangeWritten{3, 3, std::nullopt, "", false, false, ""});
+    EXPECT_EQ(m.range_write()->result, "Wrote all 3 Programs.");
+    for (size_t slot : {0, 2, 4}) EXPECT_FALSE(m.unsaved(slot)) << slot;
+}
+
+// A run goes through the M50's edit buffer and puts back what it held before. A Resume
+// must put back what the first run found, not what the M50 holds after the stop (the last
+// Program sent, when putting back failed then).
+TEST_F(RangeWriteTest, AResumePutsBackTheEditBufferTheFirstRunFound) {
+    m.write_range({0, 1, 2}, 128);
+    EXPECT_FALSE(job().put_back);  // the first run reads it
+    const midi::job::EditBuffer found{sysex::kProgramKind, sysex::kProgramMode, {0xF0, 0x01, 0xF7}};
+    auto first = stopped(1, 3, kProtected);
+    first.edit_buffers = {found};
+    m.apply(first);
+    for (int resume = 0; resume < 2; ++resume) {
+        m.resume_write();
+        const auto rest = job();
+        ASSERT_TRUE(rest.put_back) << resume;
+        ASSERT_EQ(rest.put_back->size(), 1u);
+        EXPECT_EQ(rest.put_back->front().dump, found.dump) << resume;
+        // Whatever a later run reports, the first run's stays the one to put back.
+        auto again = stopped(0, 2, "No reply to the write to B001.");
+        again.edit_buffers = {{sysex::kProgramKind, sysex::kProgramMode, {0xF0, 0x02, 0xF7}}};
+        m.apply(again);
+    }
+}
+
 // The dot means "differs from what the M50 and the last saved file hold": a write to
 // another slot fills that slot as the M50 now holds it and leaves the source as it was.
 TEST_F(RangeWriteTest, AWriteToAnotherSlotFillsItAndLeavesTheSourcesMark) {

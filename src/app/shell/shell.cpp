@@ -263,14 +263,23 @@ int run_window(std::vector<std::filesystem::path> files, bool demo) {
     bool first_frame = true;
     int frames_left = kSettleFrames;
     signals.frames_running = true;
-    while (!signals.received && !app->close_confirmed) {
-        // Closing with changes neither saved nor written asks first.
-        if (glfwWindowShouldClose(window)) {
-            if (app->model.unsaved_count() == 0) break;
-            glfwSetWindowShouldClose(window, GLFW_FALSE);
-            app->close_asked = true;
+    bool outside_heard = false;
+    while (!app->close_confirmed) {
+        // From outside nobody may be there to answer: a write under way is stopped at its
+        // next message boundary and the window closes once it has. The settings are kept
+        // now, in case the wait runs out (CloseRequests::kFinishGrace).
+        if (signals.received && !std::exchange(outside_heard, true)) {
+            if (app->close_from_outside()) break;
+            write_settings(*app, window, store);
             frames_left = kSettleFrames;
         }
+        // Closing with changes neither saved nor written, or while a write runs, asks first.
+        if (glfwWindowShouldClose(window)) {
+            glfwSetWindowShouldClose(window, GLFW_FALSE);
+            if (app->close_from_window()) break;
+            frames_left = kSettleFrames;
+        }
+        signals.finishing = app->writing();
         pass_held_releases(window);
         if (frames_left <= 0) {
             // Sleep until input, a worker wake, the live send or the next save falls due.
@@ -299,6 +308,10 @@ int run_window(std::vector<std::filesystem::path> files, bool demo) {
     write_settings(*app, window, store);
     start_finished(settings_file);
     signals.frames_running = false;
+    // A write stopped by the close: what became of it, as its dialog would have said.
+    if (const auto& run = app->model.range_write(); run && !run->running() &&
+                                                    run->stage != model::RangeWrite::Stage::Written)
+        std::cerr << run->result << "\n";
     app.reset();  // closes the job queue; the worker finishes its Sends, closes the ports and ends
     wake->close();
     // A Write clicked just before closing completes, or the user hears that it may not have.
