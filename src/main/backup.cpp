@@ -18,7 +18,7 @@ namespace cli {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: patchwell --backup FILE [--bank A|B|C|D|E | --all] [--in NAME] [--out NAME] [--channel 1-16]\n";
+    "usage: patchwell --backup FILE [--bank A|B|C|D|E | --all] [--in NAME] [--out NAME] [--demo] [--channel 1-16]\n";
 
 struct BackupOptions {
     DeviceOptions device;

@@ -34,7 +34,7 @@ TEST(BackupCommand, ABadDestinationIsRefusedFirst) {
 TEST(BackupCommand, WrongArgumentsNameTheFirstWrongOneWithTheUsage) {
     fixtures::Folder folder;
     const std::string usage =
-        "usage: patchwell --backup FILE [--bank A|B|C|D|E | --all] [--in NAME] [--out NAME] [--channel 1-16]\n";
+        "usage: patchwell --backup FILE [--bank A|B|C|D|E | --all] [--in NAME] [--out NAME] [--demo] [--channel 1-16]\n";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--backup", "x.syx", "--bank", "F", "--channel", "0"}, "--bank takes one of the letters A to E"},
         {{"--backup", "x.syx", "--channel", "0", "--bank", "F"}, "--channel takes a number from 1 to 16"},
@@ -43,6 +43,7 @@ TEST(BackupCommand, WrongArgumentsNameTheFirstWrongOneWithTheUsage) {
         {{"--backup", "x.syx", "--all", "--bank", "B"}, "--all and --bank cannot be given together"},
         {{"--backup", "x.syx", "--bank", "B", "--all"}, "--all and --bank cannot be given together"},
         {{"--backup", "x.syx", "--all=yes"}, "unknown option --all=yes"},
+        {{"--backup", "x.syx", "--demo", "--in", "M50"}, "--demo cannot be given together with --in or --out"},
     };
     for (const auto& [args, first_line] : cases) {
         const auto run = fixtures::run_patchwell(args, folder.path);
