@@ -81,7 +81,7 @@ TEST(CommandLine, DoubleDashEndsTheOptionsOfEveryCommand) {
         {{"--restore", "--no-backup", "--", "-empty.syx"}, 1, "", "-empty.syx: No M50 Programs found in -empty.syx.\n"},
         {{"--backup", "--in", "none", "--out", "none", "--", "-dir"}, 1, "", "Cannot save to -dir: -dir is a folder.\n"},
         {{"--ports", "--", "--check"}, 2, "", "unknown argument --check\nusage: patchwell --ports\n"},
-        {{"--check", "--bogus"}, 2, "", "unknown option --bogus\nusage: Patchwell --check FILE\n"},
+        {{"--check", "--bogus"}, 2, "", "unknown option --bogus\nusage: patchwell --check FILE...\n"},
     };
     for (const Case& c : cases) {
         const auto run = fixtures::run_patchwell(c.args, folder.path);
