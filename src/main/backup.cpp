@@ -106,7 +106,8 @@ int backup(const Args& args, std::ostream&, std::ostream& err, const midi::Worke
         return 1;
     }
     err << "Saved " << run.saved_text() << " to " << options->device.file << ".\n";
-    collect_backup(options->device.file, err);
+    // The demo instrument's generated objects are no sounds to keep, as in the window.
+    if (!options->device.demo) collect_backup(options->device.file, err);
     return run.saved() == run.wanted() ? 0 : 3;
 }
 

@@ -203,8 +203,9 @@ std::optional<std::string> global_held_back(Connection& run, const RestoreOption
     return "Global was not written: it would " + library::describe(changes) + ".";
 }
 
-// Writes one part; the result, or nothing when the worker ended first.
-std::optional<midi::event::RangeWritten> write_part(Connection& run, midi::job::WriteRange job,
+// Writes one part; the result, or nothing when the worker ended first. The backup joins
+// the collection unless it holds the demo instrument's objects.
+std::optional<midi::event::RangeWritten> write_part(Connection& run, midi::job::WriteRange job, bool collect,
                                                     std::optional<std::string>& backup_path, bool& backup_grew,
                                                     std::ostream& err) {
     run.jobs.push(std::move(job));
@@ -219,7 +220,7 @@ std::optional<midi::event::RangeWritten> write_part(Connection& run, midi::job::
             // kinds add to the file joins it at the end of the run.
             if (!backup_path) {
                 err << "Backup: " << kept->path << "\n";
-                collect_backup(kept->path, err);
+                if (collect) collect_backup(kept->path, err);
             } else {
                 backup_grew = true;
             }
@@ -305,7 +306,7 @@ int restore(const Args& args, std::ostream&, std::ostream& err, const midi::Work
         }
         midi::job::WriteRange job{part.objects, options->device.channel, {}, {}, part.kind->kind, *part.kind->write_mode};
         if (backup) job.keep_backup = [backup](const midi::Bytes& dumps) { return backup->keep(dumps); };
-        const auto done = write_part(*run, std::move(job), backup_path, backup_grew, err);
+        const auto done = write_part(*run, std::move(job), !options->device.demo, backup_path, backup_grew, err);
         if (!done) {
             err << "The MIDI worker ended before the write did.\n";
             stopped = true;
@@ -328,7 +329,7 @@ int restore(const Args& args, std::ostream&, std::ostream& err, const midi::Work
         }
     }
     run->finish();
-    if (backup_grew) collect_backup(*backup_path, err);
+    if (backup_grew && !options->device.demo) collect_backup(*backup_path, err);
     if (!not_written.empty()) err << "Not restored: " << the_files(not_written) << ".\n";
     if (held_back) {
         err << *held_back << " Give --global to write it anyway.\n";

@@ -24,6 +24,18 @@ TEST(CommandLine, HelpListsEveryCommand) {
         EXPECT_NE(run.out.find(usage), std::string::npos) << usage;
 }
 
+// --ports --demo lists the demo instrument after whatever MIDI system there is, and
+// chooses it, as the window started with --demo does.
+TEST(CommandLine, PortsWithDemoListsAndChoosesTheDemoInstrument) {
+    fixtures::Folder folder;
+    const auto run = fixtures::run_patchwell({"--ports", "--demo"}, folder.path);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Input:  Demo instrument\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Output: Demo instrument\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(run.out.ends_with("Automatic choice: input \"Demo instrument\", output \"Demo instrument\"\n"))
+        << run.out;
+}
+
 TEST(CommandLine, VersionIsTheProjectVersion) {
     fixtures::Folder folder;
     const auto run = fixtures::run_patchwell({"--version"}, folder.path);
@@ -80,7 +92,7 @@ TEST(CommandLine, DoubleDashEndsTheOptionsOfEveryCommand) {
         {{"--diff", "--", "-bank.syx", "-bank.syx"}, 0, "", ""},
         {{"--restore", "--no-backup", "--", "-empty.syx"}, 1, "", "-empty.syx: No M50 Programs found in -empty.syx.\n"},
         {{"--backup", "--in", "none", "--out", "none", "--", "-dir"}, 1, "", "Cannot save to -dir: -dir is a folder.\n"},
-        {{"--ports", "--", "--check"}, 2, "", "unknown argument --check\nusage: patchwell --ports\n"},
+        {{"--ports", "--", "--check"}, 2, "", "unknown argument --check\nusage: patchwell --ports [--demo]\n"},
         {{"--check", "--bogus"}, 2, "", "unknown option --bogus\nusage: patchwell --check FILE...\n"},
     };
     for (const Case& c : cases) {

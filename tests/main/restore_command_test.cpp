@@ -144,6 +144,8 @@ TEST(RestoreCommand, IntoTheDemoObjectsThatCannotGoInAreNamedAndNeverWritten) {
     EXPECT_EQ(std::count_if(kept.combinations.begin(), kept.combinations.end(), [](const auto& c) { return c.has_value(); }),
               1);
     EXPECT_TRUE(kept.combinations[sysex::Slot::index_of(1, 0)]);
+    // The demo instrument's objects are no sounds for the collection.
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "data" / "Patchwell" / "collection.db"));
 }
 
 }  // namespace
