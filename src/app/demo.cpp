@@ -3,16 +3,10 @@
 
 #include "app/app.hpp"
 #include "app/demo.hpp"
-#include "instrument/demo.hpp"
-#include "instrument/device.hpp"
 
 namespace app {
 
-midi::InProcessPorts demo_ports() {
-    return {kDemoPorts, [](midi::Sender<midi::Bytes> replies) {
-                return virtual_m50::open_device(virtual_m50::demo_instrument(), std::move(replies));
-            }};
-}
+midi::InProcessPorts demo_ports() { return virtual_m50::demo_ports(); }
 
 midi::PortNames with_demo(midi::PortNames names) {
     names.inputs.push_back(kDemoPorts);

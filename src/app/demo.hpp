@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "instrument/demo_ports.hpp"
 #include "midi/in_process.hpp"
 #include "midi/ports.hpp"
 
@@ -11,7 +12,7 @@ namespace app {
 struct App;
 
 // The name of the demo instrument's ports in the In and Out lists.
-inline constexpr char kDemoPorts[] = "Demo instrument";
+using virtual_m50::kDemoPorts;
 // What the connection bar says the whole time the demo instrument is connected.
 inline constexpr char kDemoConnected[] = "Demo instrument (not an M50)";
 

@@ -2,8 +2,45 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace library {
+
+namespace {
+
+// The kind table's length for the kind, where it gives one, is the only one the M50 takes.
+bool fits_length(const sysex::ObjectKind& kind, size_t size) { return kind.size == 0 || size == kind.size; }
+
+// "Combination B002", "Drum Kit 07", "Program A005"; the bank and number as they came for a
+// place the kind does not have.
+std::string named(const sysex::ObjectKind& kind, const ObjectKey& key) {
+    const std::string name(kind.name);
+    if (!sysex::has_address(kind, key.bank, key.index))
+        return name + " in bank " + std::to_string(key.bank) + " number " + std::to_string(key.index);
+    const std::string place = sysex::place_of({key.kind, key.bank, key.index});
+    return key.kind == sysex::kProgramKind ? name + " " + place : place;
+}
+
+// Why a kept dump is not written back; nothing for one stored_objects offers.
+std::optional<std::string> why_left_out(const ObjectKey& key, size_t parts, size_t size) {
+    const sysex::ObjectKind* kind = sysex::object_kind(key.kind);
+    if (!kind)
+        return "An object of kind " + std::to_string(key.kind) + " (bank " + std::to_string(key.bank) + " number " +
+               std::to_string(key.index) + ") is not restored: Patchwell does not know its kind.";
+    const std::string name(kind->name);
+    if (!key.stored) return "The " + name + " edit buffer is not restored: --restore writes objects into their places.";
+    const std::string object = named(*kind, key) + " is not restored: ";
+    if (!sysex::has_address(*kind, key.bank, key.index)) return object + "the M50 has no such place.";
+    if (parts > 1) return object + "the file holds it in several messages.";
+    if (!fits_length(*kind, size))
+        return object + "it holds " + std::to_string(size) + " bytes where a " + name + " has " +
+               std::to_string(kind->size) + ".";
+    // A whole Program or Combination is filed into its slot, never kept here.
+    if (kind->kind == sysex::kProgramKind) return object + "it fits no slot.";
+    return std::nullopt;
+}
+
+}  // namespace
 
 StoredObjects stored_objects(const Library& library, const sysex::ObjectKind& kind) {
     StoredObjects found;
@@ -22,12 +59,28 @@ StoredObjects stored_objects(const Library& library, const sysex::ObjectKind& ki
             found.in_parts.push_back(sysex::place_of(address));
             continue;
         }
-        if (auto dump = sysex::parse(*parts.front()))
+        if (auto dump = sysex::parse(*parts.front()); dump && fits_length(kind, dump->data.size()))
             found.objects.push_back({address, std::move(dump->data), dump->extra});
     }
     std::stable_sort(found.objects.begin(), found.objects.end(),
                      [](const StoredObject& a, const StoredObject& b) { return a.address < b.address; });
     return found;
+}
+
+std::vector<std::string> left_out(const Library& library) {
+    std::vector<std::string> sentences;
+    for (auto at = library.objects.begin(); at != library.objects.end();) {
+        ObjectKey key = at->first;
+        const sysex::Bytes& first = at->second.message;
+        size_t parts = 0;
+        for (; at != library.objects.end() && at->first.kind == key.kind && at->first.stored == key.stored &&
+               at->first.bank == key.bank && at->first.index == key.index;
+             ++at)
+            ++parts;
+        const auto dump = sysex::parse(first);
+        if (auto why = why_left_out(key, parts, dump ? dump->data.size() : 0)) sentences.push_back(*why);
+    }
+    return sentences;
 }
 
 }  // namespace library

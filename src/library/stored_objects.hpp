@@ -23,7 +23,14 @@ struct StoredObjects {
 };
 
 // Every stored object of a kind other than Program that the library holds at a place the
-// M50 has (edit buffers are not stored objects), whatever its length.
+// M50 has (edit buffers are not stored objects), of the kind's length where the kind table
+// gives one.
 StoredObjects stored_objects(const Library& library, const sysex::ObjectKind& kind);
+
+// Every dump kept besides the Programs and Combinations in slots that stored_objects offers
+// no kind, one sentence each naming its kind, place and why: "Combination B002 is not
+// restored: it holds 100 bytes where a Combination has 2628." Edit buffers, kinds nobody
+// knows, places the M50 does not have, objects in several messages, other lengths.
+std::vector<std::string> left_out(const Library& library);
 
 }  // namespace library

@@ -18,7 +18,7 @@ namespace cli {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: patchwell --backup FILE [--bank A|B|C|D|E | --all] [--in NAME] [--out NAME] [--channel 1-16]\n";
+    "usage: patchwell --backup FILE [--bank A|B|C|D|E | --all] [--in NAME] [--out NAME] [--demo] [--channel 1-16]\n";
 
 struct BackupOptions {
     DeviceOptions device;
@@ -106,7 +106,8 @@ int backup(const Args& args, std::ostream&, std::ostream& err, const midi::Worke
         return 1;
     }
     err << "Saved " << run.saved_text() << " to " << options->device.file << ".\n";
-    collect_backup(options->device.file, err);
+    // The demo instrument's generated objects are no sounds to keep, as in the window.
+    if (!options->device.demo) collect_backup(options->device.file, err);
     return run.saved() == run.wanted() ? 0 : 3;
 }
 

@@ -1,5 +1,6 @@
-// patchwell --check FILE: what a file holds and how many of its values lie outside the
+// patchwell --check FILE...: what each file holds and how many of its values lie outside the
 // documented ranges.
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
@@ -17,7 +18,7 @@ namespace cli {
 
 namespace {
 
-constexpr char kUsage[] = "usage: Patchwell --check FILE\n";
+constexpr char kUsage[] = "usage: patchwell --check FILE...\n";
 
 std::string counted(size_t count, std::string_view one, std::string_view many) {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
@@ -54,14 +55,8 @@ std::string other_objects(const library::Library& library) {
     return text;
 }
 
-int check_file(const Args& args, std::ostream& out, std::ostream& err) {
-    const auto arguments = read_arguments(args, {"--check"}, kUsage, err);
-    if (!arguments) return 2;
-    if (arguments->operands.empty()) {
-        err << kUsage;
-        return 2;
-    }
-    const std::string& file = arguments->operands.front();
+// One file's line; its status.
+int check_file(const std::string& file, std::ostream& out) {
     library::Library library;
     auto summary = library.load_file(common::path_of_utf8(file));
     if (!summary) {
@@ -74,10 +69,23 @@ int check_file(const Args& args, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
+// A line per file, in the order given; the worst file's status.
+int check_files(const Args& args, std::ostream& out, std::ostream& err) {
+    const auto arguments = read_arguments(args, {"--check"}, kUsage, err);
+    if (!arguments) return 2;
+    if (arguments->operands.empty()) {
+        err << kUsage;
+        return 2;
+    }
+    int status = 0;
+    for (const std::string& file : arguments->operands) status = std::max(status, check_file(file, out));
+    return status;
+}
+
 }  // namespace
 
 int check(const Args& args, std::ostream& out, std::ostream& err) {
-    return run_printing(out, err, [&] { return check_file(args, out, err); });
+    return run_printing(out, err, [&] { return check_files(args, out, err); });
 }
 
 }  // namespace cli

@@ -6,9 +6,12 @@
 #include <utility>
 #include <variant>
 
+#include "instrument/demo_ports.hpp"
+
 namespace cli {
 
 common::Expected<DeviceOptions> parse_device_options(const Args& args, Grammar grammar, const OwnOption& own) {
+    grammar.flags.push_back("--demo");
     grammar.valued.insert(grammar.valued.end(), {"--in", "--out", "--channel"});
     const auto arguments = parse_arguments(args, grammar);
     if (!arguments) return common::Error{arguments.error()};
@@ -25,10 +28,15 @@ common::Expected<DeviceOptions> parse_device_options(const Args& args, Grammar g
             const auto channel = parse_channel(option.value);
             if (!channel) return common::Error{"--channel takes a number from 1 to 16"};
             options.channel = *channel;
+        } else if (option.name == "--demo") {
+            options.demo = true;
         } else if (auto wrong = own(option)) {
             return common::Error{*wrong};
         }
     }
+    if (options.demo && (options.input || options.output))
+        return common::Error{"--demo cannot be given together with --in or --out"};
+    if (options.demo) options.input = options.output = virtual_m50::kDemoPorts;
     return options;
 }
 
@@ -66,7 +74,7 @@ void Connection::finish() {
 
 std::optional<Connection> start_worker(std::ostream& err, const midi::WorkerTimings& timings) {
     try {
-        auto [jobs, events] = midi::spawn_worker({}, timings);
+        auto [jobs, events] = midi::spawn_worker({}, timings, {nullptr, {virtual_m50::demo_ports()}, nullptr});
         return Connection{std::move(jobs), std::move(events)};
     } catch (const std::runtime_error& e) {
         err << "Error: " << e.what() << "\n";

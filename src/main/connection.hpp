@@ -18,13 +18,14 @@ struct DeviceOptions {
     std::optional<std::string> input;   // --in; the automatic choice when absent
     std::optional<std::string> output;  // --out
     uint8_t channel = 0;                // --channel 1-16, as 0-15
+    bool demo = false;                  // --demo: the demo instrument inside Patchwell, not an M50
 };
 
 // Reads one of the command's own options; an error text when its value is wrong.
 using OwnOption = std::function<std::optional<std::string>(const Option&)>;
 
-// The command's file, --in, --out and --channel; the options the grammar names go to
-// `own` in the order given, so that the first wrong option is the one reported.
+// The command's file, --in, --out, --channel and --demo; the options the grammar names go
+// to `own` in the order given, so that the first wrong option is the one reported.
 common::Expected<DeviceOptions> parse_device_options(const Args& args, Grammar grammar, const OwnOption& own);
 
 // A running MIDI worker: the jobs it takes and the events it sends.
@@ -41,7 +42,8 @@ struct Connection {
     void finish();
 };
 
-// A worker started; nothing, with why written to `err`, when it cannot start.
+// A worker started, the demo instrument among its ports; nothing, with why written to
+// `err`, when it cannot start.
 std::optional<Connection> start_worker(std::ostream& err, const midi::WorkerTimings& timings = {});
 
 }  // namespace cli

@@ -35,6 +35,8 @@ private:
         for (const char* at = pbase(); at < pptr();) {
             const ssize_t n = ::write(fd_, at, static_cast<size_t>(pptr() - at));
             if (n < 0 && errno == EINTR) continue;
+            // Nobody reads any more (`| head`): the end standard tools take, without a word.
+            if (n < 0 && platform::reader_gone(errno)) platform::end_for_reader_gone();
             if (n < 0) {
                 if (error_ == 0) error_ = errno;
                 return false;
@@ -53,7 +55,8 @@ private:
 }  // namespace
 
 int run_printing(std::ostream& out, std::ostream& err, const std::function<int()>& command, int failed_output) {
-    // A write to a closed pipe fails with EPIPE instead of ending the process unseen.
+    // A write to a closed pipe fails with EPIPE instead of ending the process, so that
+    // standard output's own buffer decides how it ends.
     platform::prepare_output();
     if (&out != &std::cout) {
         const int status = command();

@@ -1,5 +1,10 @@
+// patchwell --print FILE... [SLOT]: every value of every object of the files, one line each.
 #include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
 #include <ostream>
 
 #include "common/path_text.hpp"
@@ -15,7 +20,7 @@ namespace cli {
 
 namespace {
 
-constexpr char kUsage[] = "usage: Patchwell --print FILE [SLOT]\n";
+constexpr char kUsage[] = "usage: patchwell --print FILE... [SLOT]\n";
 
 constexpr char kNotASlot[] = "\" is not a slot; name one from A000 to E127, CA000 to CD127, or EDIT.\n";
 
@@ -35,24 +40,32 @@ std::vector<Row> rows_of(const params::Object& object) {
     return rows;
 }
 
-int print_lines(const Args& args, std::ostream& out, std::ostream& err) {
-    const auto arguments = read_arguments(args, {"--print"}, kUsage, err);
-    if (!arguments) return 2;
-    const std::vector<std::string>& operands = arguments->operands;
-    if (operands.empty()) {
-        err << kUsage;
-        return 2;
-    }
-    const std::string& file = operands[0];
+// The SLOT of `--print FILE... SLOT`: the last of several operands when it names a slot.
+// One that names neither a slot nor a file (no such file, no dot, no folder in it) was
+// meant as a slot, and is refused as one.
+struct Operands {
+    std::vector<std::string> files;
     std::optional<std::string> slot;
-    if (operands.size() >= 2) {
-        slot = normal_slot(operands[1]);
-        if (!slot) {
-            err << "\"" << operands[1] << kNotASlot << kUsage;
-            return 2;
-        }
-    }
+    std::optional<std::string> not_a_slot;
+};
 
+Operands split_operands(const std::vector<std::string>& operands) {
+    Operands split{operands, std::nullopt, std::nullopt};
+    if (operands.size() < 2) return split;
+    const std::string& last = operands.back();
+    split.slot = normal_slot(last);
+    std::error_code ignored;
+    const auto type = std::filesystem::symlink_status(common::path_of_utf8(last), ignored).type();
+    const bool exists = type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
+    const bool file_like = exists || last.find_first_of("./\\") != std::string::npos;
+    if (split.slot || !file_like) split.files.pop_back();
+    if (!split.slot && !file_like) split.not_a_slot = last;
+    return split;
+}
+
+// One file's lines, each after `prefix`; its status.
+int print_file(const std::string& file, const std::optional<std::string>& slot, const std::string& prefix,
+               std::ostream& out, std::ostream& err) {
     library::Library library;
     auto summary = library.load_file(common::path_of_utf8(file));
     if (!summary) {
@@ -81,13 +94,34 @@ int print_lines(const Args& args, std::ostream& out, std::ostream& err) {
         if (target.object != &program && !combination_rows) combination_rows = rows_of(*target.object);
         // Its name first, as stored and as shown, so that each object's lines start with what it is.
         const std::string name = name_of(target);
-        out << target.slot << '\t' << kNameGroup << '\t' << kNameLabel << '\t' << name << '\t' << name << '\n';
+        out << prefix << target.slot << '\t' << kNameGroup << '\t' << kNameLabel << '\t' << name << '\t' << name
+            << '\n';
         for (const Row& row : target.object == &program ? program_rows : *combination_rows) {
             const int64_t value = row.field->get(target.data);
-            out << target.slot << '\t' << row.heading << value << '\t' << row.field->format(value) << '\n';
+            out << prefix << target.slot << '\t' << row.heading << value << '\t' << row.field->format(value) << '\n';
         }
     }
     return 0;
+}
+
+// Every file's lines in the order given, each line after its file's name and a tab when
+// there are several; the worst file's status.
+int print_lines(const Args& args, std::ostream& out, std::ostream& err) {
+    const auto arguments = read_arguments(args, {"--print"}, kUsage, err);
+    if (!arguments) return 2;
+    if (arguments->operands.empty()) {
+        err << kUsage;
+        return 2;
+    }
+    const Operands operands = split_operands(arguments->operands);
+    if (operands.not_a_slot) {
+        err << "\"" << *operands.not_a_slot << kNotASlot << kUsage;
+        return 2;
+    }
+    int status = 0;
+    for (const std::string& file : operands.files)
+        status = std::max(status, print_file(file, operands.slot, operands.files.size() > 1 ? file + '\t' : "", out, err));
+    return status;
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ namespace cli {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: patchwell --restore FILE [--bank A|B|C|D|E] [--to A|B|C|D|E] [--in NAME] [--out NAME] [--channel 1-16]"
-    " [--no-backup] [--global]\n";
+    "usage: patchwell --restore FILE [--bank A|B|C|D|E] [--to A|B|C|D|E] [--in NAME] [--out NAME] [--demo]"
+    " [--channel 1-16] [--no-backup] [--global]\n";
 
 struct RestoreOptions {
     DeviceOptions device;
@@ -93,9 +93,9 @@ common::Expected<std::vector<midi::job::Placement>> programs_of(const library::L
 }
 
 // What the restore writes, in order: Programs, then the other kinds with the Global last,
-// so that a Global which changes how the M50 listens comes after everything else.
-common::Expected<std::vector<Part>> parts_of(const library::Library& library, const RestoreOptions& options,
-                                             std::ostream& err) {
+// so that a Global which changes how the M50 listens comes after everything else. What it
+// leaves out is named by left_out().
+common::Expected<std::vector<Part>> parts_of(const library::Library& library, const RestoreOptions& options) {
     std::vector<Part> parts;
     auto programs = programs_of(library, options);
     if (!programs) return common::Error{programs.error()};
@@ -107,14 +107,7 @@ common::Expected<std::vector<Part>> parts_of(const library::Library& library, co
     kinds.push_back(&sysex::kGlobalObject);
     for (const sysex::ObjectKind* kind : kinds) {
         library::StoredObjects found = library::stored_objects(library, *kind);
-        for (const std::string& place : found.in_parts)
-            err << place << " is not restored: the file holds it in several messages.\n";
-        if (found.objects.empty()) continue;
-        if (!kind->write_mode) {
-            err << "The file's " << sysex::count_of(found.objects.size(), *kind)
-                << " are not restored: in which mode the M50 takes them is not known.\n";
-            continue;
-        }
+        if (found.objects.empty() || !kind->write_mode) continue;
         Part part{kind, {}};
         for (library::StoredObject& object : found.objects)
             part.objects.push_back({object.address.bank, static_cast<uint16_t>(object.address.index), std::move(object.data),
@@ -122,6 +115,23 @@ common::Expected<std::vector<Part>> parts_of(const library::Library& library, co
         parts.push_back(std::move(part));
     }
     return parts;
+}
+
+// Every object of the file that is not written, one sentence each; none with --bank or
+// --to, which say which Programs are wanted.
+std::vector<std::string> left_out(const library::Library& library, const library::ImportSummary& summary,
+                                  const RestoreOptions& options) {
+    if (options.programs_only()) return {};
+    std::vector<std::string> left;
+    if (summary.edit_buffer)
+        left.push_back("The Program edit buffer is not restored: --restore writes objects into their places.");
+    for (std::string& sentence : library::left_out(library)) left.push_back(std::move(sentence));
+    for (const sysex::ObjectKind& kind : sysex::kObjectKinds)
+        if (!kind.write_mode)
+            if (const size_t count = library::stored_objects(library, kind).objects.size())
+                left.push_back("The file's " + sysex::count_of(count, kind) +
+                               " are not restored: in which mode the M50 takes them is not known.");
+    return left;
 }
 
 // "A000-E127, Combinations, Global": what a run writes, for its backup's name.
@@ -193,8 +203,9 @@ std::optional<std::string> global_held_back(Connection& run, const RestoreOption
     return "Global was not written: it would " + library::describe(changes) + ".";
 }
 
-// Writes one part; the result, or nothing when the worker ended first.
-std::optional<midi::event::RangeWritten> write_part(Connection& run, midi::job::WriteRange job,
+// Writes one part; the result, or nothing when the worker ended first. The backup joins
+// the collection unless it holds the demo instrument's objects.
+std::optional<midi::event::RangeWritten> write_part(Connection& run, midi::job::WriteRange job, bool collect,
                                                     std::optional<std::string>& backup_path, bool& backup_grew,
                                                     std::ostream& err) {
     run.jobs.push(std::move(job));
@@ -209,7 +220,7 @@ std::optional<midi::event::RangeWritten> write_part(Connection& run, midi::job::
             // kinds add to the file joins it at the end of the run.
             if (!backup_path) {
                 err << "Backup: " << kept->path << "\n";
-                collect_backup(kept->path, err);
+                if (collect) collect_backup(kept->path, err);
             } else {
                 backup_grew = true;
             }
@@ -237,11 +248,14 @@ int restore(const Args& args, std::ostream&, std::ostream& err, const midi::Work
         err << options->device.file << ": " << summary.error() << "\n";
         return 1;
     }
-    auto parts = parts_of(library, *options, err);
+    auto parts = parts_of(library, *options);
     if (!parts) {
         err << parts.error() << "\n" << kUsage;
         return 2;
     }
+    // Named before anything is written, so that nobody waits for what never comes.
+    const std::vector<std::string> left = left_out(library, *summary, *options);
+    for (const std::string& sentence : left) err << sentence << "\n";
     if (parts->empty()) {
         err << "Nothing in " << options->device.file << " can be restored: it holds "
             << (summary->edit_buffer ? "only an edit buffer" : "no object for a place in the M50's memory")
@@ -292,7 +306,7 @@ int restore(const Args& args, std::ostream&, std::ostream& err, const midi::Work
         }
         midi::job::WriteRange job{part.objects, options->device.channel, {}, {}, part.kind->kind, *part.kind->write_mode};
         if (backup) job.keep_backup = [backup](const midi::Bytes& dumps) { return backup->keep(dumps); };
-        const auto done = write_part(*run, std::move(job), backup_path, backup_grew, err);
+        const auto done = write_part(*run, std::move(job), !options->device.demo, backup_path, backup_grew, err);
         if (!done) {
             err << "The MIDI worker ended before the write did.\n";
             stopped = true;
@@ -315,13 +329,16 @@ int restore(const Args& args, std::ostream&, std::ostream& err, const midi::Work
         }
     }
     run->finish();
-    if (backup_grew) collect_backup(*backup_path, err);
+    if (backup_grew && !options->device.demo) collect_backup(*backup_path, err);
     if (!not_written.empty()) err << "Not restored: " << the_files(not_written) << ".\n";
     if (held_back) {
         err << *held_back << " Give --global to write it anyway.\n";
         ++total;
     }
-    if (written == total) return 0;
+    if (!left.empty())
+        err << "Left out: " << left.size() << (left.size() == 1 ? " object" : " objects")
+            << " of the file, named above.\n";
+    if (written == total && left.empty()) return 0;
     return written > 0 ? 3 : 1;
 }
 

@@ -101,11 +101,12 @@ struct RangeWrite {
         return std::nullopt;
     }
 
-    // As in a bank read: the first request of a run waits long, once; later ones are repeated.
-    std::optional<Bytes> read(const Bytes& request, bool first, bool& sent) {
+    // Sent up to kTries times, as every request of a bank read after its first: one lost
+    // answer costs one short wait, never the run.
+    std::optional<Bytes> read(const Bytes& request, bool& sent) {
         std::optional<Bytes> dump;
-        for (int attempt = 0; attempt < (first ? 1 : kTries) && !dump && sent && !stop(); ++attempt)
-            dump = ask(request, first ? timings.first_request_s : timings.later_request_s, sent);
+        for (int attempt = 0; attempt < kTries && !dump && sent && !stop(); ++attempt)
+            dump = ask(request, timings.later_request_s, sent);
         return dump;
     }
 
@@ -139,8 +140,7 @@ struct RangeWrite {
             const Item& item = items[j];
             use(item.kind, item.mode);
             bool sent = true;
-            auto dump = read(sysex::request_stored(job.channel, kind, item.object->bank, item.object->number), false,
-                             sent);
+            auto dump = read(sysex::request_stored(job.channel, kind, item.object->bank, item.object->number), sent);
             if (!dump) {
                 if (!sent) return std::string(kNotConnected) + " Nothing was written.";
                 return "The M50 did not send " + slot_of(item) + " for the backup, so nothing was written. " +
@@ -218,7 +218,7 @@ struct RangeWrite {
     EditBuffer read_edit_buffer() {
         if (!enter_mode()) return {std::nullopt, std::string(kNotConnected) + " Nothing was written.", {}};
         bool sent = true;
-        auto dump = read(request_edit_buffer(), true, sent);
+        auto dump = read(request_edit_buffer(), sent);
         if (!sent) return {std::nullopt, std::string(kNotConnected) + " Nothing was written.", {}};
         if (dump) return {dump, std::nullopt, {}};
         if (cancelled() || stop()) return {std::nullopt, "Cancelled; nothing was written.", {}};

@@ -15,4 +15,11 @@ std::vector<std::string> utf8_arguments(int argc, char** argv);
 // so every system prints the same bytes.
 void prepare_output();
 
+// True when a write failed with `error` because the output's reader is gone (a closed pipe,
+// as after `patchwell --print FILE | head`).
+bool reader_gone(int error);
+// Ends the process as standard tools do once their output's reader is gone: quietly, by
+// SIGPIPE (POSIX), or with status 1 (Windows, which has no such signal).
+[[noreturn]] void end_for_reader_gone();
+
 }  // namespace platform

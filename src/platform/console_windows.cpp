@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "common/path_text.hpp"
 #include "platform/console.hpp"
@@ -28,5 +30,10 @@ void prepare_output() {
     // The console shows the UTF-8 bytes as text.
     SetConsoleOutputCP(CP_UTF8);
 }
+
+// The C runtime reports a pipe whose reader closed (ERROR_BROKEN_PIPE, ERROR_NO_DATA) as EPIPE.
+bool reader_gone(int error) { return error == EPIPE; }
+
+void end_for_reader_gone() { std::_Exit(1); }
 
 }  // namespace platform

@@ -13,7 +13,8 @@ const ObjectKind* object_kind(uint8_t kind) {
 bool has_address(const ObjectKind& kind, uint8_t bank, size_t index) {
     switch (kind.addressing) {
         case Addressing::Slot: return bank < kind.banks && index < kind.per_bank;
-        case Addressing::Number: return bank == 0 && index < kind.per_bank;
+        case Addressing::Number:
+            return (bank == 0 || (kind.second_bank != 0 && bank == kind.second_bank)) && index < kind.per_bank;
         case Addressing::Single: return bank == 0 && index == 0;
     }
     return false;
@@ -47,7 +48,9 @@ std::string place_of(const ObjectAddress& address) {
     const std::string name(kind->name);
     switch (kind->addressing) {
         case Addressing::Single: return name;
-        case Addressing::Number: return name + " " + number_text(*kind, address.index);
+        case Addressing::Number:
+            return name + " " + number_text(*kind, address.index) +
+                   (address.bank ? " (bank " + std::to_string(address.bank) + ")" : std::string());
         case Addressing::Slot: {
             const std::string slot = slot_name(address.bank, address.index);
             return address.kind == kProgramKind ? slot : name + " " + slot;

@@ -31,6 +31,7 @@ struct ObjectKind {
     size_t per_bank = 1;  // objects in a bank (Slot), or of the kind (Number)
     size_t digits = 0;    // how a number is written: 3 for "010", 4 for "0012"
     size_t size = 0;      // unpacked data bytes; 0 where no source gives them
+    uint8_t second_bank = 0;  // a bank byte besides 0 that the kind's objects carry (Number); 0 for none
     std::optional<uint8_t> write_mode;  // the mode the M50 is in when it takes one into memory
 };
 
@@ -57,7 +58,7 @@ inline constexpr ObjectKind kGlobalObject{.name = "Global", .plural = "Globals",
                                           .addressing = Addressing::Single, .write_mode = kGlobalMode};
 inline constexpr ObjectKind kDrumKitObject{.name = "Drum Kit", .plural = "Drum Kits", .kind = 3,
                                            .addressing = Addressing::Number, .per_bank = 48, .digits = 2,
-                                           .write_mode = kGlobalMode};
+                                           .second_bank = 64, .write_mode = kGlobalMode};
 inline constexpr ObjectKind kArpeggioPatternObject{.name = "Arpeggio Pattern", .plural = "Arpeggio Patterns",
                                                    .kind = 4, .addressing = Addressing::Number,
                                                    .per_bank = 1028, .digits = 4, .write_mode = kGlobalMode};
@@ -83,7 +84,7 @@ struct ObjectAddress {
 };
 
 // Whether the M50 has an object of the kind at the bank and index: a kind addressed by
-// number sits in bank 0, and a kind of one object at index 0.
+// number sits in bank 0 (Drum Kits in bank 64 too), and a kind of one object at index 0.
 bool has_address(const ObjectKind& kind, uint8_t bank, size_t index);
 
 // Every stored object of the kind, in the order a whole-instrument backup reads them.
@@ -99,7 +100,7 @@ std::string number_text(const ObjectKind& kind, size_t index);
 std::string count_of(size_t count, const ObjectKind& kind);
 
 // The object as the user knows it: "A005" for a Program, "Combination B010",
-// "Drum Kit 07", "Arpeggio Pattern 1027", "Global".
+// "Drum Kit 07", "Drum Kit 07 (bank 64)", "Arpeggio Pattern 1027", "Global".
 std::string place_of(const ObjectAddress& address);
 
 // Bytes of a stored-object dump whose unpacked data is `size` bytes: 12 bytes of header,

@@ -83,6 +83,22 @@ TEST_F(CommandLineOverJack, PortsListsTheM50AndTheAutomaticChoice) {
     EXPECT_EQ(result.out.find("Patchwell"), std::string::npos) << result.out;
 }
 
+// Beside a MIDI system's ports, --demo lists the demo instrument last and chooses it,
+// even with an M50 connected, as the window started with --demo does.
+TEST_F(CommandLineOverJack, PortsWithDemoListsTheDemoInstrumentLastAndChoosesIt) {
+    start_m50();
+    auto result = patchwell({"--ports", "--demo"}, 60s);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const size_t m50 = result.out.find("Input:  virtual M50");
+    const size_t demo = result.out.find("Input:  Demo instrument\n");
+    EXPECT_NE(m50, std::string::npos) << result.out;
+    EXPECT_NE(demo, std::string::npos) << result.out;
+    EXPECT_LT(m50, demo) << result.out;
+    EXPECT_NE(result.out.find("Output: Demo instrument\n"), std::string::npos) << result.out;
+    EXPECT_TRUE(result.out.ends_with("Automatic choice: input \"Demo instrument\", output \"Demo instrument\"\n"))
+        << result.out;
+}
+
 TEST_F(CommandLineOverJack, PortsSaysWhenNothingMatches) {
     ASSERT_FALSE(jack.start_m50({"--name", "Synth"}));
     auto result = patchwell({"--ports"}, 60s);

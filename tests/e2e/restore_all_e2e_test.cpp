@@ -159,4 +159,26 @@ TEST_F(RestoreAllOverJack, AGlobalThatCouldCutTheLinkWaitsForGlobal) {
     }
 }
 
+// A Drum Kit of the USER bank (64) goes to its place; a Combination of another length than
+// the kind's is named and never sent, and the status says that not all of the file went in.
+TEST_F(RestoreAllOverJack, AUserDrumKitIsWrittenAndACombinationOfAnotherLengthIsNot) {
+    const sysex::ObjectAddress user_kit{sysex::kDrumKitObject.kind, 64, 12}, combination{sysex::kCombinationObject.kind, 0, 10};
+    const path file = fixtures::write_file(
+        jack.dir / "mixed.syx",
+        fixtures::concat({stored(user_kit, sysex::Bytes(1024, 0x44)), stored(combination, sysex::Bytes(2000, 0x55))}));
+    const path memory = jack.dir / "memory.syx";
+    start_m50({}, memory);
+    const auto result = patchwell({"--restore", file.string(), "--no-backup"});
+    EXPECT_EQ(result.status, 3) << result.err;
+    EXPECT_NE(result.err.find("Wrote 1 of 1 Drum Kit.\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Combination A010 is not restored: it holds 2000 bytes where a Combination has 2628.\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("Combinations"), std::string::npos) << result.err;
+    ASSERT_EQ(jack.stop_m50(), 0);
+    const Memory after = objects_of(memory);
+    EXPECT_EQ(after.at(user_kit), sysex::Bytes(1024, 0x44));
+    EXPECT_EQ(after.at(combination).size(), sysex::kCombinationObject.size);  // the virtual M50's own
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <span>
 
 #include "instrument/device.hpp"
 #include "midi/log.hpp"
@@ -21,6 +23,19 @@ namespace fs = std::filesystem;
 using midi::Bytes;
 
 Bytes program(uint8_t fill) { return Bytes(sysex::kProgramSize, fill); }
+
+struct Losing : midi::InProcessDevice {
+    std::unique_ptr<midi::InProcessDevice> device;
+    int to_lose = 0;
+    Losing(std::unique_ptr<midi::InProcessDevice> inner, int lost) : device(std::move(inner)), to_lose(lost) {}
+    bool receive(std::span<const uint8_t> message) override {
+        if (to_lose > 0 && message.size() > 6 && message[6] == sysex::kCurrentRequest) {
+            --to_lose;
+            return true;
+        }
+        return device->receive(message);
+    }
+};
 
 class ConfirmedWrite : public ::testing::Test {
 protected:
@@ -38,10 +53,13 @@ protected:
         }
     }
 
-    void connect(virtual_m50::Options options) {
-        const midi::InProcessPorts ports{"virtual M50", [options, memory = before](midi::Sender<Bytes> replies) {
-                                             return virtual_m50::open_device(virtual_m50::Instrument{options, memory},
-                                                                             std::move(replies));
+    // The instrument never hears the first `lost` edit-buffer requests, as if lost on the cable.
+    void connect(virtual_m50::Options options, int lost = 0) {
+        const midi::InProcessPorts ports{"virtual M50", [options, memory = before, lost](midi::Sender<Bytes> replies) {
+                                             auto device = virtual_m50::open_device(
+                                                 virtual_m50::Instrument{options, memory}, std::move(replies));
+                                             return std::unique_ptr<midi::InProcessDevice>(
+                                                 std::make_unique<Losing>(std::move(device), lost));
                                          }};
         auto [j, e] = midi::spawn_worker({}, midi::WorkerTimings{2, 1, 5}, midi::WorkerParts{log, {ports}, nullptr});
         jobs = std::move(j);
@@ -134,6 +152,34 @@ TEST_F(ConfirmedWrite, LostDumpsAreSentAgainAndTheEditBufferComesBack) {
     // The MIDI log shows each confirming request.
     const std::string log_text = midi::log_text(log->entries());
     EXPECT_NE(log_text.find("Program request, edit buffer"), std::string::npos);
+}
+
+// The edit buffer read before anything is written is asked for again, as every other
+// request is: one lost answer costs a short wait, not the run (the first wait is the long one).
+TEST_F(ConfirmedWrite, ALostAnswerToTheFirstEditBufferRequestIsAskedAgain) {
+    const struct {
+        int lost;
+        size_t written;
+        std::string stopped;
+    } cases[] = {
+        {1, 1, ""},
+        {3, 0,
+         "The M50 did not send its edit buffer for the backup, so nothing was written. Check that its global MIDI "
+         "channel matches and that SysEx is enabled in Global > MIDI."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lost);
+        connect({}, c.lost);
+        const auto result = write({program(0x61)}, true);
+        EXPECT_EQ(result.written, c.written);
+        EXPECT_EQ(result.stopped, c.stopped);
+        const Bytes written_or_not = c.written ? program(0x61) : before.slots[128].data;
+        EXPECT_EQ(held(1), (std::vector<Bytes>{before.edit_buffer.data, written_or_not}));
+        if (c.written) {
+            EXPECT_EQ(sysex::parse(sysex::split(kept_backup()).back())->data, before.edit_buffer.data);
+        }
+        TearDown();
+    }
 }
 
 TEST_F(ConfirmedWrite, ADumpNeverTakenStopsTheRunAtItsSlot) {

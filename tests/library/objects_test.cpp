@@ -118,8 +118,9 @@ TEST(KeptObjects, PartsOfOneAddressStayTogether) {
     EXPECT_EQ(saved(library), newer);
 }
 
-// What a restore writes of each kind: the stored objects at places the M50 has, whatever
-// their length; not edit buffers, and not an object that came in several messages.
+// What a restore writes of each kind: the stored objects at places the M50 has, of the
+// kind's length where the kind table gives one; not edit buffers, and not an object that
+// came in several messages.
 TEST(KeptObjects, StoredObjectsOfAKindAreThoseAtAPlaceTheM50Has) {
     library::Library library;
     library.absorb_sysex(fixtures::concat({everything(), fixtures::current_dump(Bytes(300, 1)),
@@ -131,11 +132,11 @@ TEST(KeptObjects, StoredObjectsOfAKindAreThoseAtAPlaceTheM50Has) {
         std::vector<std::string> in_parts;
     } cases[] = {
         {sysex::kCombinationObject,
-         {{{1, 0, 0}, sysex::kCombinationObject.size}, {{1, 1, 2}, 100}, {{1, 3, 127}, sysex::kCombinationObject.size}},
+         {{{1, 0, 0}, sysex::kCombinationObject.size}, {{1, 3, 127}, sysex::kCombinationObject.size}},
          {}},
         {sysex::kGlobalObject, {{{2, 0, 0}, 9000}}, {}},
-        // Bank 64 is no place of the kind table's Drum Kits.
-        {sysex::kDrumKitObject, {{{3, 0, 0}, 300}, {{3, 0, 47}, 300}}, {}},
+        // Bank 64 is the Drum Kits' USER bank.
+        {sysex::kDrumKitObject, {{{3, 0, 0}, 300}, {{3, 0, 47}, 300}, {{3, 64, 12}, 300}}, {}},
         {sysex::kArpeggioPatternObject, {{{4, 0, 1027}, 500}}, {}},
         {sysex::kDrumTrackPatternObject, {}, {"Drum Track Pattern 999"}},
     };
@@ -147,6 +148,27 @@ TEST(KeptObjects, StoredObjectsOfAKindAreThoseAtAPlaceTheM50Has) {
         EXPECT_EQ(objects, c.objects);
         EXPECT_EQ(found.in_parts, c.in_parts);
     }
+}
+
+// Everything else a restore leaves out is named with its kind, place and why.
+TEST(KeptObjects, WhatARestoreLeavesOutIsNamedWithWhy) {
+    library::Library library;
+    library.absorb_sysex(fixtures::concat({everything(), fixtures::current_dump(Bytes(300, 1)),
+                                           sysex::Dump{Bytes(100, 2), false, 0, 0, sysex::kCombinationObject.kind, 0}.to_message(0),
+                                           object_dump(sysex::kDrumTrackPatternObject.kind, 0, 999, 60, 2),
+                                           drum_kit(0, 48)}),
+                         "all.syx");
+    EXPECT_EQ(library::left_out(library),
+              (std::vector<std::string>{
+                  "The Program edit buffer is not restored: --restore writes objects into their places.",
+                  "Program A001 is not restored: it holds 1790 bytes where a Program has 1788.",
+                  "Program in bank 5 number 0 is not restored: the M50 has no such place.",
+                  "The Combination edit buffer is not restored: --restore writes objects into their places.",
+                  "Combination B002 is not restored: it holds 100 bytes where a Combination has 2628.",
+                  "Drum Kit in bank 0 number 48 is not restored: the M50 has no such place.",
+                  "Drum Track Pattern 999 is not restored: the file holds it in several messages.",
+                  "An object of kind 9 (bank 2 number 3) is not restored: Patchwell does not know its kind.",
+              }));
 }
 
 TEST(KeptObjects, SavedOnTheChannelOfThePrograms) {

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include "support/dumps.hpp"
+#include "instrument/demo.hpp"
 #include "support/run_patchwell.hpp"
+#include "support/scoped_env.hpp"
 
 namespace {
 
@@ -34,7 +36,7 @@ TEST(BackupCommand, ABadDestinationIsRefusedFirst) {
 TEST(BackupCommand, WrongArgumentsNameTheFirstWrongOneWithTheUsage) {
     fixtures::Folder folder;
     const std::string usage =
-        "usage: patchwell --backup FILE [--bank A|B|C|D|E | --all] [--in NAME] [--out NAME] [--channel 1-16]\n";
+        "usage: patchwell --backup FILE [--bank A|B|C|D|E | --all] [--in NAME] [--out NAME] [--demo] [--channel 1-16]\n";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--backup", "x.syx", "--bank", "F", "--channel", "0"}, "--bank takes one of the letters A to E"},
         {{"--backup", "x.syx", "--channel", "0", "--bank", "F"}, "--channel takes a number from 1 to 16"},
@@ -43,6 +45,7 @@ TEST(BackupCommand, WrongArgumentsNameTheFirstWrongOneWithTheUsage) {
         {{"--backup", "x.syx", "--all", "--bank", "B"}, "--all and --bank cannot be given together"},
         {{"--backup", "x.syx", "--bank", "B", "--all"}, "--all and --bank cannot be given together"},
         {{"--backup", "x.syx", "--all=yes"}, "unknown option --all=yes"},
+        {{"--backup", "x.syx", "--demo", "--in", "M50"}, "--demo cannot be given together with --in or --out"},
     };
     for (const auto& [args, first_line] : cases) {
         const auto run = fixtures::run_patchwell(args, folder.path);
@@ -51,6 +54,23 @@ TEST(BackupCommand, WrongArgumentsNameTheFirstWrongOneWithTheUsage) {
         EXPECT_EQ(run.out, "");
     }
     EXPECT_FALSE(std::filesystem::exists(folder.path / "x.syx"));
+}
+
+// From the demo instrument inside Patchwell, without any MIDI system: its generated
+// Programs, which stay out of the collection as they do in the window.
+TEST(BackupCommand, TheDemoInstrumentIsBackedUpWithoutAnM50) {
+    fixtures::Folder folder;
+    const fixtures::ScopedEnv data("XDG_DATA_HOME", (folder.path / "data").c_str());
+    const auto run = fixtures::run_patchwell({"--backup", "demo.syx", "--bank", "B", "--demo"}, folder.path);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("Connected: Demo instrument -> Demo instrument\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Saved 128 Programs to demo.syx.\n"), std::string::npos) << run.err;
+    library::Library saved;
+    const auto summary = saved.load_file(folder.path / "demo.syx");
+    ASSERT_TRUE(summary) << summary.error();
+    EXPECT_EQ(summary->stored, 128u);
+    EXPECT_EQ(saved.at(1, 0)->name(), virtual_m50::sound_name(128));
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "data" / "Patchwell" / "collection.db"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "library/check.hpp"
 #include "library/library.hpp"
 #include "params/map.hpp"
@@ -20,7 +22,7 @@ TEST(CheckCommand, UsageWithoutAFile) {
         const auto run = fixtures::run_patchwell(args, folder.path);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "usage: Patchwell --check FILE\n");
+        EXPECT_EQ(run.err, "usage: patchwell --check FILE...\n");
     }
 }
 
@@ -58,6 +60,37 @@ TEST(CheckCommand, TheFirstCheckNamesTheFile) {
     const auto run = fixtures::run_patchwell({"--check", "first.syx", "--check", "second.syx"}, folder.path);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out.rfind("first.syx: ", 0), 0u) << run.out;
+}
+
+// Several files: a line each in the order given, and the status of the worst; one that
+// cannot be loaded does not stop the others.
+TEST(CheckCommand, SeveralFilesALineEachAndTheWorstStatus) {
+    fixtures::Folder folder;
+    folder.write("a.syx", fixtures::stored_dump(0, 0, program_data(1)));
+    folder.write("broken.syx", {});
+    folder.write("b.syx", fixtures::bank_file(1));
+    const struct {
+        std::vector<std::string> files;
+        int status;
+        std::vector<std::string> starts;
+    } cases[] = {
+        {{"a.syx", "b.syx"}, 0, {"a.syx: 1 Programs;", "b.syx: 128 Programs;"}},
+        {{"a.syx", "broken.syx", "b.syx"},
+         1,
+         {"a.syx: 1 Programs;", "broken.syx: No M50 Programs found in broken.syx.", "b.syx: 128 Programs;"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--check"};
+        args.insert(args.end(), c.files.begin(), c.files.end());
+        const auto run = fixtures::run_patchwell(args, folder.path);
+        EXPECT_EQ(run.status, c.status) << run.out;
+        EXPECT_EQ(run.err, "");
+        std::istringstream text(run.out);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        ASSERT_EQ(lines.size(), c.starts.size()) << run.out;
+        for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(c.starts[i], 0), 0u) << lines[i];
+    }
 }
 
 size_t values_per_program() { return library::value_fields(params::object("program")).size(); }

@@ -20,7 +20,7 @@ TEST(PrintCommand, UsageWithoutAFile) {
     const auto run = fixtures::run_patchwell({"--print"}, folder.path);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "usage: Patchwell --print FILE [SLOT]\n");
+    EXPECT_EQ(run.err, "usage: patchwell --print FILE... [SLOT]\n");
 }
 
 TEST(PrintCommand, ErrorLinesNameTheFileAndTheSlot) {
@@ -83,7 +83,7 @@ TEST(PrintCommand, AWrongSlotIsAUsageError) {
             EXPECT_EQ(run.status, 2) << slot;
             EXPECT_EQ(run.out, "");
             EXPECT_EQ(run.err, "\"" + slot + "\" is not a slot; name one from A000 to E127, CA000 to CD127, or EDIT.\n"
-                               "usage: Patchwell --print FILE [SLOT]\n");
+                               "usage: patchwell --print FILE... [SLOT]\n");
         }
     }
 }
@@ -102,6 +102,45 @@ std::string lines(const std::string& slot, const std::vector<uint8_t>& data) {
              << '\t' << field->format(value) << '\n';
     }
     return text.str();
+}
+
+// Several files: each one's lines in the order given, every line after the file's name and
+// a tab; a SLOT, given last, for each of them; the status of the worst file.
+TEST(PrintCommand, SeveralFilesEachLineAfterItsFile) {
+    fixtures::Folder folder;
+    const Bytes first = program_data(1), second = program_data(2);
+    folder.write("a.syx", fixtures::stored_dump(0, 3, first));
+    folder.write("b.syx", fixtures::stored_dump(1, 4, second));
+    const auto prefixed = [](const std::string& file, const std::string& text) {
+        std::string result;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) result += file + "\t" + line + "\n";
+        return result;
+    };
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"a.syx", "b.syx"}, 0, prefixed("a.syx", lines("A003", first)) + prefixed("b.syx", lines("B004", second)), ""},
+        {{"a.syx", "b.syx", "b004"}, 2, prefixed("b.syx", lines("B004", second)),
+         "a.syx: slot B004 holds no Program in this file.\n"},
+        {{"a.syx", "missing.syx", "b.syx"}, 1,
+         prefixed("a.syx", lines("A003", first)) + "missing.syx: No such file or directory\n" +
+             prefixed("b.syx", lines("B004", second)),
+         ""},
+        // One file and a SLOT, as always: no name before the lines.
+        {{"a.syx", "A003"}, 0, lines("A003", first), ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--print"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = fixtures::run_patchwell(args, folder.path);
+        EXPECT_EQ(run.status, c.status) << c.args.size();
+        EXPECT_EQ(run.out, c.out) << c.args.size();
+        EXPECT_EQ(run.err, c.err);
+    }
 }
 
 // A file's Combinations follow its Programs, each value read through the map's Combination.

@@ -1,8 +1,13 @@
 // patchwell --restore refuses wrong arguments and files it cannot use before it opens any port.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "support/dumps.hpp"
 #include "support/run_patchwell.hpp"
+#include "support/scoped_env.hpp"
+#include "sysex/kinds.hpp"
 
 namespace {
 
@@ -12,8 +17,8 @@ TEST(RestoreCommand, WrongArgumentsAreStatusTwo) {
                                                                            fixtures::stored_dump(2, 3, fixtures::program_data(2))}))
                                       .string();
     const std::string usage =
-        "usage: patchwell --restore FILE [--bank A|B|C|D|E] [--to A|B|C|D|E] [--in NAME] [--out NAME] [--channel 1-16]"
-        " [--no-backup] [--global]\n";
+        "usage: patchwell --restore FILE [--bank A|B|C|D|E] [--to A|B|C|D|E] [--in NAME] [--out NAME] [--demo]"
+        " [--channel 1-16] [--no-backup] [--global]\n";
     struct Case {
         std::vector<std::string> args;
         std::string first_line;
@@ -29,6 +34,7 @@ TEST(RestoreCommand, WrongArgumentsAreStatusTwo) {
         {{"--restore", two_banks, "--to", "Z", "--channel", "0"}, "--to takes one of the letters A to E"},
         {{"--restore", two_banks, "--channel", "0", "--bank", "Z"}, "--channel takes a number from 1 to 16"},
         {{"--restore", two_banks, "--backup-too"}, "unknown option --backup-too"},
+        {{"--restore", two_banks, "--out", "M50", "--demo"}, "--demo cannot be given together with --in or --out"},
         {{"--restore", two_banks, "--bank", "B"}, two_banks + " holds no Programs in bank B."},
         {{"--restore", two_banks, "--to", "E"},
          two_banks + " holds Programs of several banks; choose the one for --to with --bank."},
@@ -55,18 +61,22 @@ TEST(RestoreCommand, AFileWithoutAStoredObjectHasNothingToRestore) {
         const char* file;
         std::vector<uint8_t> bytes;
         const char* holds;
+        std::string named;  // the object, and why it is left out
     } cases[] = {
-        {"current.syx", fixtures::current_dump(fixtures::program_data(3)), "only an edit buffer"},
-        {"unknown.syx", fixtures::object_dump(9, 0, 10, 100, 1), "no object for a place in the M50's memory"},
+        {"current.syx", fixtures::current_dump(fixtures::program_data(3)), "only an edit buffer",
+         "The Program edit buffer is not restored: --restore writes objects into their places.\n"},
+        {"unknown.syx", fixtures::object_dump(9, 0, 10, 100, 1), "no object for a place in the M50's memory",
+         "An object of kind 9 (bank 0 number 10) is not restored: Patchwell does not know its kind.\n"},
         {"far.syx", fixtures::object_dump(sysex::kDrumKitObject.kind, 0, 48, 100, 1),
-         "no object for a place in the M50's memory"},
+         "no object for a place in the M50's memory",
+         "Drum Kit in bank 0 number 48 is not restored: the M50 has no such place.\n"},
     };
     for (const auto& c : cases) {
         fixtures::Folder folder;
         const std::string file = folder.write(c.file, c.bytes).string();
         const auto run = fixtures::run_patchwell({"--restore", file, "--in", "none", "--out", "none"}, folder.path);
         EXPECT_EQ(run.status, 1) << c.file;
-        EXPECT_EQ(run.err, "Nothing in " + file + " can be restored: it holds " + c.holds +
+        EXPECT_EQ(run.err, c.named + "Nothing in " + file + " can be restored: it holds " + c.holds +
                                ", and --restore writes objects into their places.\n");
     }
 }
@@ -90,6 +100,52 @@ TEST(RestoreCommand, WithABankOtherKindsInTheFileAreNamedAsLeftAlone) {
     EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
               "Only Programs are restored with --bank or --to: the file's 1 Combination, 1 Global and 2 Drum Kits stay as they are on "
               "the M50.\n");
+}
+
+// Into the demo instrument: only objects of their kind's length, at places the M50 has, are
+// written (and backed up first); each other object is named with why, and the status says
+// that not all of the file went in.
+TEST(RestoreCommand, IntoTheDemoObjectsThatCannotGoInAreNamedAndNeverWritten) {
+    fixtures::Folder folder;
+    const fixtures::ScopedEnv data("XDG_DATA_HOME", (folder.path / "data").c_str());
+    const uint8_t combination = sysex::kCombinationObject.kind;
+    const std::string file =
+        folder
+            .write("mixed.syx",
+                   fixtures::concat({fixtures::stored_dump(0, 0, fixtures::program_data(1)),
+                                     fixtures::object_dump(combination, 0, 10, 2000, 2),
+                                     fixtures::object_dump(combination, 1, 0, sysex::kCombinationObject.size, 3),
+                                     fixtures::current_dump(fixtures::program_data(4)),
+                                     fixtures::object_dump(9, 0, 10, 100, 5),
+                                     fixtures::object_dump(sysex::kDrumKitObject.kind, 0, 48, 100, 6)}))
+            .string();
+    const auto run = fixtures::run_patchwell({"--restore", file, "--demo"}, folder.path);
+    EXPECT_EQ(run.status, 3) << run.err;
+    for (const std::string line : {
+             "The Program edit buffer is not restored: --restore writes objects into their places.\n",
+             "Combination A010 is not restored: it holds 2000 bytes where a Combination has 2628.\n",
+             "Drum Kit in bank 0 number 48 is not restored: the M50 has no such place.\n",
+             "An object of kind 9 (bank 0 number 10) is not restored: Patchwell does not know its kind.\n",
+             "Connected: Demo instrument -> Demo instrument\n",
+             "Wrote 1 of 1 Program.\n",
+             "Wrote 1 of 1 Combination.\n",
+             "Left out: 4 objects of the file, named above.\n",
+         })
+        EXPECT_NE(run.err.find(line), std::string::npos) << line << run.err;
+    // The backup holds what was written over: A000 and Combination B000, then both edit buffers.
+    std::vector<std::filesystem::path> backups;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path / "data" / "Patchwell" / "backups"))
+        backups.push_back(entry.path());
+    ASSERT_EQ(backups.size(), 1u);
+    library::Library kept;
+    ASSERT_TRUE(kept.load_file(backups.front()));
+    EXPECT_EQ(kept.occupied(), 1u);
+    EXPECT_TRUE(kept.at(0, 0));
+    EXPECT_EQ(std::count_if(kept.combinations.begin(), kept.combinations.end(), [](const auto& c) { return c.has_value(); }),
+              1);
+    EXPECT_TRUE(kept.combinations[sysex::Slot::index_of(1, 0)]);
+    // The demo instrument's objects are no sounds for the collection.
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "data" / "Patchwell" / "collection.db"));
 }
 
 }  // namespace
