@@ -23,13 +23,24 @@ std::string write_title(size_t count, const sysex::ObjectKind& kind) {
     return "Write " + sysex::count_of(count, kind) + "\u2026";
 }
 
-// "Also written, as they now play these Programs: Combination A000, Combination A001."
-std::string joined_text(const std::vector<size_t>& joining) {
-    constexpr size_t kNamed = 3;
-    std::string names;
-    for (size_t j = 0; j < joining.size() && j < kNamed; ++j) names += (j ? ", " : "") + model::place_name(joining[j]);
-    if (joining.size() > kNamed) names += " and " + std::to_string(joining.size() - kNamed) + " more";
-    return "Also written, as they now play these Programs: " + names + ".";
+// "Also written, as they now play these Programs: Combination A000. Also written, to its own
+// slot, the moved Program they now play: A000."
+std::string joined_text(const model::Joining& joining) {
+    const auto named = [](const std::vector<size_t>& slots) {
+        constexpr size_t kNamed = 3;
+        std::string names;
+        for (size_t j = 0; j < slots.size() && j < kNamed; ++j) names += (j ? ", " : "") + model::place_name(slots[j]);
+        if (slots.size() > kNamed) names += " and " + std::to_string(slots.size() - kNamed) + " more";
+        return names;
+    };
+    std::string text;
+    if (!joining.players.empty()) text = "Also written, as they now play these Programs: " + named(joining.players) + ".";
+    if (!joining.moved.empty())
+        text += std::string(text.empty() ? "" : " ") +
+                (joining.moved.size() == 1 ? "Also written, to its own slot, the moved Program they now play: "
+                                           : "Also written, to their own slots, the moved Programs they now play: ") +
+                named(joining.moved) + ".";
+    return text;
 }
 
 }  // namespace

@@ -289,6 +289,21 @@ using Effects = std::vector<Effect>;
 // The jobs among these effects, in their order.
 std::vector<midi::Job> jobs_of(Effects effects);
 
+// What joins a write of Programs, each to its own slot (Model::joining_write).
+struct Joining {
+    // The Combinations, and the Programs by their drum track, that play a slot written (or
+    // another that joins) and were changed since they were read or opened: re-pointed by a
+    // move, say. In slot order.
+    std::vector<size_t> players;
+    // The moved Programs those now name where they named another slot: written too, or on
+    // the M50 the re-pointed reference would play what its slot held before. In slot order.
+    std::vector<size_t> moved;
+
+    bool empty() const { return players.empty() && moved.empty(); }
+    // Every one, in the order written: the Programs, then the Combinations.
+    std::vector<size_t> slots() const;
+};
+
 class Model {
 public:
     // What the model is given rather than keeps: its clock, and where backups of the M50's
@@ -321,10 +336,9 @@ public:
     bool follow() const { return follow_; }
     // Who plays each Program: built again only after the library's objects changed.
     const library::UsersIndex& users() const;
-    // The Combinations that join a write of Programs to these slots, in slot order: those
-    // that play one of them and were changed (re-pointed by a move, say) since they were
-    // read or opened; none while Combinations do not follow.
-    std::vector<size_t> joining_write(const std::vector<size_t>& program_slots) const;
+    // What joins a write of Programs to these slots, each to its own slot; nothing while
+    // Combinations do not follow.
+    Joining joining_write(const std::vector<size_t>& program_slots) const;
     // When the live change made last is sent, if one waits.
     const std::optional<Clock::time_point>& live_due() const { return live_due_; }
     uint8_t channel() const { return channel_; }
@@ -452,6 +466,8 @@ private:
     std::vector<library::Program> clipboard_;
     // The slot each clipboard entry was cut from, for the Combinations to follow it to the paste.
     std::vector<std::optional<size_t>> cut_from_;
+    // The index in the history of the step that cut them.
+    std::optional<size_t> cut_step_;
     uint8_t clipboard_kind_ = sysex::kProgramObject.kind;
     // The kind of the bank read under way, for its closing words.
     uint8_t reading_kind_ = sysex::kProgramObject.kind;
@@ -508,7 +524,12 @@ private:
     // `given`: the Programs that Placement::From::Given entries name.
     void carry_out(const Plan& plan, std::string label, std::span<const library::Program> given = {});
     // Adds to the step the Combinations that name a relocated Program, re-pointed; how many.
-    size_t follow(Step& step, const library::Relocation& relocation);
+    // Re-points the Combinations, and the Programs whose drum track plays one, that name a
+    // relocated Program, as changes of the step; how many Combinations and how many Programs.
+    std::pair<size_t, size_t> follow(Step& step, const library::Relocation& relocation);
+    // The cut's sources are forgotten, so that a paste re-points nothing from there: the
+    // slot's (filled with another Program since), or all (the cut undone, another file opened).
+    void forget_cut(std::optional<size_t> slot = std::nullopt);
     void choose(const Chosen& chosen);
     // Makes `slot` the selection, heard as a click on it would be.
     void show(size_t slot);

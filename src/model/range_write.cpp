@@ -2,6 +2,7 @@
 // while the run goes and after it ended, and what the worker's result does to the model.
 #include "model/range_write.hpp"
 
+#include <algorithm>
 #include <ctime>
 #include <set>
 
@@ -64,26 +65,57 @@ void Model::write_range(const std::vector<size_t>& sources, size_t start, bool k
     start_run(0, true);
 }
 
-std::vector<size_t> Model::joining_write(const std::vector<size_t>& program_slots) const {
+std::vector<size_t> Joining::slots() const {
+    std::vector<size_t> all = players;
+    all.insert(all.end(), moved.begin(), moved.end());
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+Joining Model::joining_write(const std::vector<size_t>& program_slots) const {
     if (!follow_) return {};
-    std::set<size_t> players;
-    for (size_t slot : program_slots)
-        for (size_t combination : users().of(slot).combinations) {
-            const size_t player = first_slot(sysex::kCombinationObject) + combination;
-            if (unsaved(player) || edited(player)) players.insert(player);
+    std::set<size_t> written(program_slots.begin(), program_slots.end()), players, moved;
+    const auto changed = [&](size_t slot) { return unsaved(slot) || edited(slot); };
+    // What the player named as the M50 (or the file) has it.
+    const auto as_kept = [&](size_t slot) -> const Bytes* {
+        if (const auto kept = saved_.find(slot); kept != saved_.end()) return &kept->second;
+        return as_read(slot);
+    };
+    // Each slot written, to another's slot or its own, may bring in its players, and they
+    // the Programs they now name; those are written to their own slots, and so on.
+    std::vector<size_t> waiting = program_slots;
+    while (!waiting.empty()) {
+        const library::Users& users = this->users().of(waiting.back());
+        waiting.pop_back();
+        std::vector<size_t> candidates = users.programs;
+        for (size_t combination : users.combinations) candidates.push_back(kFirstCombinationSlot + combination);
+        for (size_t player : candidates) {
+            if (written.contains(player) || !changed(player)) continue;
+            written.insert(player);
+            players.insert(player);
+            if (player < kEditBufferSlot) waiting.push_back(player);
+            const Bytes* kept = as_kept(player);
+            if (!kept) continue;
+            const bool combination = kind_of(player).kind == sysex::kCombinationObject.kind;
+            for (size_t named : library::slots_repointed(*kept, program_at(player)->data, combination)) {
+                if (written.contains(named) || !program_at(named) || !unsaved(named)) continue;
+                written.insert(named);
+                moved.insert(named);
+                waiting.push_back(named);
+            }
         }
-    return {players.begin(), players.end()};
+    }
+    return {{players.begin(), players.end()}, {moved.begin(), moved.end()}};
 }
 
 void Model::join_players(RangeWrite& run, const std::vector<size_t>& program_slots) const {
-    const std::vector<size_t> players = joining_write(program_slots);
-    for (size_t player : players) {
-        const library::Program* combination = program_at(player);
-        run.sources.push_back(player);
-        run.targets.push_back(
-            {place_of(player).bank, place_of(player).number, combination->data, combination->extra});
+    const std::vector<size_t> joining = joining_write(program_slots).slots();
+    for (size_t slot : joining) {
+        const library::Program* object = program_at(slot);
+        run.sources.push_back(slot);
+        run.targets.push_back({place_of(slot).bank, place_of(slot).number, object->data, object->extra});
     }
-    run.joined = players.size();
+    run.joined = joining.size();
 }
 
 void Model::start_run(size_t from, bool keep_backup) {
@@ -125,14 +157,19 @@ void Model::start_run(size_t from, bool keep_backup) {
             range_written(none);
             return;
         }
-        const auto& first = job.programs.front();
-        const auto& last = job.programs.back();
+        // The run's own objects by their range, then what joined them by their number.
+        const size_t own = run.targets.size() - run.joined;
+        const auto& first = run.targets.front();
+        const auto& last = run.targets[own - 1];
         std::string what = kind.kind == sysex::kProgramKind
                                ? library::slot_range(first.slot(), last.slot())
-                               : std::string(job.programs.size() == 1 ? kind.name : kind.plural) + " " +
+                               : std::string(own == 1 ? kind.name : kind.plural) + " " +
                                      library::slot_range(first.slot(), last.slot());
-        if (!job.joined.empty())
-            what += " and " + objects_text(job.joined.size(), run.sources.back());
+        if (run.joined > 0) {
+            const std::vector<size_t> joined(run.sources.begin() + static_cast<std::ptrdiff_t>(own), run.sources.end());
+            const bool both = kind_of(joined.front()).kind != kind_of(joined.back()).kind;
+            what += (both ? ", " : " and ") + slots_text(joined);
+        }
         const std::string name = library::backup_name_now(what);
         job.keep_backup = [folder = *folder, name](const midi::Bytes& dumps) -> common::Expected<std::string> {
             auto saved = library::save_backup(folder, name, dumps);
