@@ -24,7 +24,7 @@ std::string write_title(size_t count, const sysex::ObjectKind& kind) {
 }
 
 // "Also written, as they now play these Programs: Combination A000. Also written, to its own
-// slot, the moved Program they now play: A000."
+// slot, a moved Program now played in place of another: A000."
 std::string joined_text(const model::Joining& joining) {
     const auto named = [](const std::vector<size_t>& slots) {
         constexpr size_t kNamed = 3;
@@ -37,8 +37,8 @@ std::string joined_text(const model::Joining& joining) {
     if (!joining.players.empty()) text = "Also written, as they now play these Programs: " + named(joining.players) + ".";
     if (!joining.moved.empty())
         text += std::string(text.empty() ? "" : " ") +
-                (joining.moved.size() == 1 ? "Also written, to its own slot, the moved Program they now play: "
-                                           : "Also written, to their own slots, the moved Programs they now play: ") +
+                (joining.moved.size() == 1 ? "Also written, to its own slot, a moved Program now played in place of another: "
+                                           : "Also written, to their own slots, moved Programs now played in place of others: ") +
                 named(joining.moved) + ".";
     return text;
 }
@@ -169,8 +169,9 @@ void App::write_choices() {
                   colour::text_muted);
         ui::name_last("write range");
     }
-    if (!refused && kind.kind == sysex::kProgramObject.kind) {
-        const auto joining = model.joining_write(model::range_targets(sources.slots, start, sources.keep_gaps));
+    if (!refused) {
+        const auto joining =
+            model.joining_write(sources.slots, model::range_targets(sources.slots, start, sources.keep_gaps));
         if (!joining.empty()) {
             ui::label(joined_text(joining), colour::text_muted);
             ui::name_last("write joined");

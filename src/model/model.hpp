@@ -289,19 +289,21 @@ using Effects = std::vector<Effect>;
 // The jobs among these effects, in their order.
 std::vector<midi::Job> jobs_of(Effects effects);
 
-// What joins a write of Programs, each to its own slot (Model::joining_write).
+// What joins a write, each to its own slot (Model::joining_write).
 struct Joining {
-    // The Combinations, and the Programs by their drum track, that play a slot written (or
-    // another that joins) and were changed since they were read or opened: re-pointed by a
-    // move, say. In slot order.
+    // The Combinations, and the Programs by their drum track, that play a Program slot
+    // written (or one that joins) and were changed since they were read or opened:
+    // re-pointed by a move, say. In slot order.
     std::vector<size_t> players;
-    // The moved Programs those now name where they named another slot: written too, or on
-    // the M50 the re-pointed reference would play what its slot held before. In slot order.
+    // The moved Programs that an object written (or joining) now names where it named
+    // another slot: without them, that reference would play on the M50 what its slot held
+    // before. In slot order.
     std::vector<size_t> moved;
 
     bool empty() const { return players.empty() && moved.empty(); }
-    // Every one, in the order written: the Programs, then the Combinations.
-    std::vector<size_t> slots() const;
+    // Every one, in the order written: those of the kind `first`, then the others, each
+    // kind in slot order.
+    std::vector<size_t> slots(const sysex::ObjectKind& first) const;
 };
 
 class Model {
@@ -336,9 +338,9 @@ public:
     bool follow() const { return follow_; }
     // Who plays each Program: built again only after the library's objects changed.
     const library::UsersIndex& users() const;
-    // What joins a write of Programs to these slots, each to its own slot; nothing while
-    // Combinations do not follow.
-    Joining joining_write(const std::vector<size_t>& program_slots) const;
+    // What joins a write of the objects of these slots to those slots (of one kind), each
+    // to its own slot; nothing while Combinations do not follow.
+    Joining joining_write(const std::vector<size_t>& sources, const std::vector<size_t>& targets) const;
     // When the live change made last is sent, if one waits.
     const std::optional<Clock::time_point>& live_due() const { return live_due_; }
     uint8_t channel() const { return channel_; }
@@ -493,7 +495,7 @@ private:
     void start_run(size_t from, bool keep_backup);
     void range_written(const midi::event::RangeWritten& result);
     // Adds the Combinations that join a write to these Program slots to the run, each to its own slot.
-    void join_players(RangeWrite& run, const std::vector<size_t>& program_slots) const;
+    void join_players(RangeWrite& run, const std::vector<size_t>& written) const;
 
     std::map<size_t, Bytes> revert_points_;  // only slots changed since they were read
     std::map<size_t, Bytes> saved_;          // only slots changed since they were saved

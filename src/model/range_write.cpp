@@ -60,30 +60,47 @@ void Model::write_range(const std::vector<size_t>& sources, size_t start, bool k
         run.targets[j].bank = place_of(written[j]).bank;
         run.targets[j].number = place_of(written[j]).number;
     }
-    if (kind.kind == sysex::kProgramObject.kind) join_players(run, written);
+    join_players(run, written);
     range_write_ = std::move(run);
     start_run(0, true);
 }
 
-std::vector<size_t> Joining::slots() const {
+std::vector<size_t> Joining::slots(const sysex::ObjectKind& first) const {
     std::vector<size_t> all = players;
     all.insert(all.end(), moved.begin(), moved.end());
-    std::sort(all.begin(), all.end());
+    std::sort(all.begin(), all.end(), [&](size_t a, size_t b) {
+        const bool a_later = kind_of(a).kind != first.kind, b_later = kind_of(b).kind != first.kind;
+        return a_later != b_later ? b_later : a < b;
+    });
     return all;
 }
 
-Joining Model::joining_write(const std::vector<size_t>& program_slots) const {
+Joining Model::joining_write(const std::vector<size_t>& sources, const std::vector<size_t>& targets) const {
     if (!follow_) return {};
-    std::set<size_t> written(program_slots.begin(), program_slots.end()), players, moved;
+    std::set<size_t> written(targets.begin(), targets.end()), players, moved;
     const auto changed = [&](size_t slot) { return unsaved(slot) || edited(slot); };
-    // What the player named as the M50 (or the file) has it.
-    const auto as_kept = [&](size_t slot) -> const Bytes* {
-        if (const auto kept = saved_.find(slot); kept != saved_.end()) return &kept->second;
-        return as_read(slot);
+    // The Program slots written, whose players may join.
+    std::vector<size_t> waiting;
+    for (size_t target : targets)
+        if (kind_of(target).kind == sysex::kProgramKind) waiting.push_back(target);
+    // The moved Programs an object written now names where, as the M50 or the file has it,
+    // it named another slot: written to their own slots.
+    const auto bring_moved = [&](size_t slot) {
+        const library::Program* object = program_at(slot);
+        const auto kept = saved_.find(slot);
+        const Bytes* before = kept != saved_.end() ? &kept->second : as_read(slot);
+        if (!object || !before) return;
+        const bool combination = kind_of(slot).kind == sysex::kCombinationObject.kind;
+        for (size_t named : library::slots_repointed(*before, object->data, combination)) {
+            if (written.contains(named) || !program_at(named) || !unsaved(named)) continue;
+            written.insert(named);
+            moved.insert(named);
+            waiting.push_back(named);
+        }
     };
-    // Each slot written, to another's slot or its own, may bring in its players, and they
-    // the Programs they now name; those are written to their own slots, and so on.
-    std::vector<size_t> waiting = program_slots;
+    for (size_t source : sources) bring_moved(source);
+    // Each Program slot written may bring in its changed players, and they the Programs
+    // they now name; each is written to its own slot, and so on.
     while (!waiting.empty()) {
         const library::Users& users = this->users().of(waiting.back());
         waiting.pop_back();
@@ -94,22 +111,14 @@ Joining Model::joining_write(const std::vector<size_t>& program_slots) const {
             written.insert(player);
             players.insert(player);
             if (player < kEditBufferSlot) waiting.push_back(player);
-            const Bytes* kept = as_kept(player);
-            if (!kept) continue;
-            const bool combination = kind_of(player).kind == sysex::kCombinationObject.kind;
-            for (size_t named : library::slots_repointed(*kept, program_at(player)->data, combination)) {
-                if (written.contains(named) || !program_at(named) || !unsaved(named)) continue;
-                written.insert(named);
-                moved.insert(named);
-                waiting.push_back(named);
-            }
+            bring_moved(player);
         }
     }
     return {{players.begin(), players.end()}, {moved.begin(), moved.end()}};
 }
 
-void Model::join_players(RangeWrite& run, const std::vector<size_t>& program_slots) const {
-    const std::vector<size_t> joining = joining_write(program_slots).slots();
+void Model::join_players(RangeWrite& run, const std::vector<size_t>& written) const {
+    const std::vector<size_t> joining = joining_write(run.sources, written).slots(kind_of(run.sources.front()));
     for (size_t slot : joining) {
         const library::Program* object = program_at(slot);
         run.sources.push_back(slot);

@@ -250,26 +250,43 @@ size_t drum_named(const Model& m, size_t slot) {
 // Swapped, A000 and A001 trade places and Combination A000 plays them the other way round.
 // Written alone, A001 would reach the M50 with the re-pointed Combination while the M50's
 // A000 still held what is now A001: both timbres would play one Program. So A000 comes too,
-// and then Combination A001, which now plays it.
+// and then Combination A001, which now plays it. A Combination written alone takes along the
+// moved Programs it now plays, and they their other players.
 TEST_F(FollowTest, AWriteTakesAlongTheMovedProgramsThatAJoiningCombinationNowPlays) {
-    m.drop({0}, 1, false);
-    ASSERT_EQ(last_step(), "Swap A000 and A001; 2 Combinations follow");
-    m.write_range({1}, 1, true);
-    const auto job = sent_write(m);
-    EXPECT_EQ(places_of(job), (std::vector<std::string>{"A001", "A000", "Combination A000", "Combination A001"}));
-    ASSERT_EQ(job.programs.size(), 2u);
-    EXPECT_EQ(job.programs[0].data, data(1));
-    EXPECT_EQ(job.programs[1].data, data(0));
-    ASSERT_TRUE(job.keep_backup);
-    const auto saved = job.keep_backup(Bytes{0xF0, 0xF7});
-    ASSERT_TRUE(saved) << saved.error();
-    EXPECT_TRUE(saved->ends_with(" before writing A001, 1 Program and 2 Combinations.syx")) << *saved;
+    struct Case {
+        const char* what;
+        size_t source;
+        std::vector<std::string> places;
+        std::string backup;
+    };
+    const Case cases[] = {
+        {"A001 alone", 1, {"A001", "A000", "Combination A000", "Combination A001"},
+         "A001, 1 Program and 2 Combinations"},
+        {"Combination A000 alone", kC0, {"Combination A000", "Combination A001", "A000", "A001"},
+         "Combination A000, 2 Programs and 1 Combination"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        m.drop({0}, 1, false);
+        ASSERT_EQ(last_step(), "Swap A000 and A001; 2 Combinations follow");
+        m.write_range({c.source}, c.source, true);
+        const auto job = sent_write(m);
+        EXPECT_EQ(places_of(job), c.places) << c.what;
+        const auto& programs = job.kind == sysex::kProgramObject.kind ? job.programs : job.joined;
+        ASSERT_EQ(programs.size(), 2u) << c.what;
+        for (const auto& program : programs)
+            EXPECT_EQ(program.data, data(program.number)) << c.what << ": A00" << program.number;
+        ASSERT_TRUE(job.keep_backup);
+        const auto saved = job.keep_backup(Bytes{0xF0, 0xF7});
+        ASSERT_TRUE(saved) << saved.error();
+        EXPECT_TRUE(saved->ends_with(" before writing " + c.backup + ".syx")) << *saved;
 
-    m.apply(midi::event::RangeWritten{4, 4, std::nullopt, "", false, false, ""});
-    EXPECT_EQ(m.range_write()->result, "Wrote 2 Programs and 2 Combinations.");
-    EXPECT_EQ(m.unsaved_count(), 0u);  // the M50 holds what the set holds, references and all
-    // The title counts the Programs asked for; the dialog names those that joined.
-    EXPECT_EQ(m.range_write()->targets.size() - m.range_write()->joined, 1u);
+        m.apply(midi::event::RangeWritten{4, 4, std::nullopt, "", false, false, ""});
+        EXPECT_EQ(m.range_write()->result, "Wrote 2 Programs and 2 Combinations.") << c.what;
+        EXPECT_EQ(m.unsaved_count(), 0u) << c.what;  // the M50 holds what the set holds, references and all
+        EXPECT_EQ(m.range_write()->targets.size() - m.range_write()->joined, 1u) << c.what;
+        m.end_write();
+    }
 }
 
 // A Program whose switched-on drum track plays a moved Program follows it in the same step,
