@@ -144,7 +144,8 @@ struct SetChannel {
 struct SetLive {
     bool live = true;
 };
-// Whether the Combinations that play moved Programs follow them (on by default).
+// Whether the Combinations, and the Programs by their drum track, that play moved Programs
+// follow them (on by default).
 struct SetFollow {
     bool follow = true;
 };
@@ -334,7 +335,7 @@ public:
     bool keep_startup_error() const { return keep_startup_error_; }
     bool live() const { return live_; }
     // Moving, swapping, cutting and pasting or dropping Programs re-points the Combinations
-    // that play them, in the same step.
+    // that play them, and the Programs whose drum track plays them, in the same step.
     bool follow() const { return follow_; }
     // Who plays each Program: built again only after the library's objects changed.
     const library::UsersIndex& users() const;
