@@ -495,7 +495,7 @@ private:
     // Sends targets[from…] as one run of the range write.
     void start_run(size_t from, bool keep_backup);
     void range_written(const midi::event::RangeWritten& result);
-    // Adds the Combinations that join a write to these Program slots to the run, each to its own slot.
+    // Adds what joins a write to these slots (joining_write) to the run, each to its own slot.
     void join_players(RangeWrite& run, const std::vector<size_t>& written) const;
 
     std::map<size_t, Bytes> revert_points_;  // only slots changed since they were read
@@ -526,7 +526,6 @@ public:
 private:
     // `given`: the Programs that Placement::From::Given entries name.
     void carry_out(const Plan& plan, std::string label, std::span<const library::Program> given = {});
-    // Adds to the step the Combinations that name a relocated Program, re-pointed; how many.
     // Re-points the Combinations, and the Programs whose drum track plays one, that name a
     // relocated Program, as changes of the step; how many Combinations and how many Programs.
     std::pair<size_t, size_t> follow(Step& step, const library::Relocation& relocation);
