@@ -114,6 +114,13 @@ struct App {
     CloseAfterWrite close_after_write = CloseAfterWrite::Undecided;
     // The close was asked from outside (a signal, logging off): nobody may be there to answer.
     bool closing_from_outside = false;
+    // "Add to this set…" of a file whose Combinations play slots it holds no Program in:
+    // the file and the question, until the user answers.
+    struct AddAsk {
+        std::filesystem::path path;
+        std::string question;
+    };
+    std::optional<AddAsk> add_asked;
 
     NameEdit name_edit;
     // The window's fonts, loaded into the toolkit's atlas by App::create.
@@ -179,7 +186,10 @@ struct App {
     // The chosen Combinations with every Program they play into one file.
     void export_with_programs();
     // The file's Combinations and the Programs they play placed into the set, as one step.
-    void add_to_set(const std::filesystem::path& path);
+    // A file whose Combinations play slots it lacks asks first (add_asked), unless `anyway`.
+    void add_to_set(const std::filesystem::path& path, bool anyway = false);
+    // The question of add_asked: "Add anyway" or "Cancel".
+    void add_to_set_dialog();
     // The messages into a file the user names, `slots` then counted as saved; true when saved.
     bool save_messages(const std::vector<sysex::Bytes>& messages, const std::string& preset,
                        const std::vector<size_t>& slots);

@@ -39,7 +39,7 @@ bool App::writing() const { return model.range_write() && model.range_write()->r
 
 bool App::dialog_open() const {
     // "Back up the M50…" only reads into a file of its own: the set can be edited meanwhile.
-    return write_view.open || close_asked || (collection_view && collection_view->copy_to.open);
+    return write_view.open || close_asked || add_asked || (collection_view && collection_view->copy_to.open);
 }
 
 bool App::close_from_window() {

@@ -2,8 +2,13 @@
 #include <string>
 #include <vector>
 
+#include <imgui.h>
+
 #include "app/app.hpp"
+#include "app/content_scale.hpp"
 #include "app/files.hpp"
+#include "app/theme.hpp"
+#include "app/widgets.hpp"
 #include "collection/add_to_set.hpp"
 #include "library/with_programs.hpp"
 #include "model/arrange.hpp"
@@ -107,13 +112,18 @@ void App::export_with_programs() {
                StatusKind::Success);
 }
 
-void App::add_to_set(const std::filesystem::path& path) {
+void App::add_to_set(const std::filesystem::path& path, bool anyway) {
     const std::string name = path.filename().string();
     library::Library file;
     if (const auto loaded = file.load_file(path); !loaded)
         return set_status(name + ": " + loaded.error(), StatusKind::Error);
     const auto plan = collection::plan_add(model.library(), file);
     if (!plan) return set_status("Nothing added from " + name + ": " + plan.error(), StatusKind::Error);
+    // A Combination would play whatever the set holds where the file has nothing: asked first.
+    if (!plan->missing.empty() && !anyway) {
+        add_asked = AddAsk{path, collection::missing_text(*plan, name)};
+        return set_status("Not added yet: " + add_asked->question, StatusKind::Neutral);
+    }
     library::Library after = model.library();
     collection::add_to(after, file, *plan);
     // Only the slots the plan fills: each one step of Undo together.
@@ -129,10 +139,36 @@ void App::add_to_set(const std::filesystem::path& path) {
     }
     if (all.slots.empty()) return set_status("Nothing to add from " + name + ".", StatusKind::Error);
     all.label = "Add " + model::slots_text(all.slots) + " from " + name;
-    const size_t shared = plan->programs.size() - plan->copied.size();
+    const std::string shared = collection::shared_text(*plan);
     run(all);
-    set_status(all.label + (shared ? "; " + model::programs_text(shared) + " the set has already" : "") + ".",
-               StatusKind::Success);
+    set_status(all.label + (shared.empty() ? "" : "; " + shared) + ".", StatusKind::Success);
+}
+
+void App::add_to_set_dialog() {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.4f), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    bool open = true;
+    if (ImGui::Begin("Add to this set", &open,
+                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + px(420));
+        ui::label(add_asked->question, colour::text_bright);
+        ui::name_last("add missing");
+        ImGui::PopTextWrapPos();
+        ImGui::Dummy(ImVec2(0, px(8) - ImGui::GetStyle().ItemSpacing.y));
+        const bool add = ui::button("Add anyway");
+        ImGui::SameLine();
+        const bool cancel = ui::button("Cancel", ui::accent_look()) ||
+                            (ImGui::IsWindowFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false));
+        if (add) {
+            const std::filesystem::path path = add_asked->path;
+            add_asked.reset();
+            add_to_set(path, true);
+        } else if (cancel || !open) {
+            set_status("Nothing added from " + add_asked->path.filename().string() + ".", StatusKind::Neutral);
+            add_asked.reset();
+        }
+    }
+    ImGui::End();
 }
 
 bool App::save_messages(const std::vector<sysex::Bytes>& messages, const std::string& preset,

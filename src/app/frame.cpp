@@ -112,6 +112,7 @@ void App::update() {
     if (write_view.open) write_dialog();
     if (collection_view && collection_view->copy_to.open) copy_to_slot_dialog();
     if (whole_backup.open) whole_backup_dialog();
+    if (add_asked) add_to_set_dialog();
     if (closing) ImGui::EndDisabled();
     if (close_asked) close_dialog();
     // A drag or a typed value is one step, from press or focus until the field is let go.

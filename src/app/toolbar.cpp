@@ -137,7 +137,8 @@ void App::toolbar() {
     row.place(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(kFollowLabel).x);
     if (ui::checkbox(kFollowLabel, follow_shown,
                      "Combinations follow moved Programs: moving, swapping, cutting and pasting or dropping "
-                     "Programs re-points every Combination that plays them, in the same step of Undo."))
+                     "Programs re-points every Combination that plays them, and every Program whose drum "
+                     "track plays them, in the same step of Undo."))
         ask(model::request::SetFollow{follow_shown});
 
     row.next_group();

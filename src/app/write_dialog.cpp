@@ -23,13 +23,24 @@ std::string write_title(size_t count, const sysex::ObjectKind& kind) {
     return "Write " + sysex::count_of(count, kind) + "\u2026";
 }
 
-// "Also written, as they now play these Programs: Combination A000, Combination A001."
-std::string joined_text(const std::vector<size_t>& joining) {
-    constexpr size_t kNamed = 3;
-    std::string names;
-    for (size_t j = 0; j < joining.size() && j < kNamed; ++j) names += (j ? ", " : "") + model::place_name(joining[j]);
-    if (joining.size() > kNamed) names += " and " + std::to_string(joining.size() - kNamed) + " more";
-    return "Also written, as they now play these Programs: " + names + ".";
+// "Also written, as they now play these Programs: Combination A000. Also written, to its own
+// slot, a moved Program now played in place of another: A000."
+std::string joined_text(const model::Joining& joining) {
+    const auto named = [](const std::vector<size_t>& slots) {
+        constexpr size_t kNamed = 3;
+        std::string names;
+        for (size_t j = 0; j < slots.size() && j < kNamed; ++j) names += (j ? ", " : "") + model::place_name(slots[j]);
+        if (slots.size() > kNamed) names += " and " + std::to_string(slots.size() - kNamed) + " more";
+        return names;
+    };
+    std::string text;
+    if (!joining.players.empty()) text = "Also written, as they now play these Programs: " + named(joining.players) + ".";
+    if (!joining.moved.empty())
+        text += std::string(text.empty() ? "" : " ") +
+                (joining.moved.size() == 1 ? "Also written, to its own slot, a moved Program now played in place of another: "
+                                           : "Also written, to their own slots, moved Programs now played in place of others: ") +
+                named(joining.moved) + ".";
+    return text;
 }
 
 // The slots of the kind with unsaved changes that hold something to write: an emptied slot
@@ -213,8 +224,8 @@ void App::write_choices() {
         ui::label(over + ".", colour::text_bright);
         ui::name_last("write over");
     }
-    if (!refused && kind.kind == sysex::kProgramObject.kind) {
-        const auto joining = model.joining_write(targets);
+    if (!refused) {
+        const auto joining = model.joining_write(sources.slots, targets);
         if (!joining.empty()) {
             ui::label(joined_text(joining), colour::text_muted);
             ui::name_last("write joined");

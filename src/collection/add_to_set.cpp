@@ -60,10 +60,14 @@ common::Expected<AddPlan> plan_add(const library::Library& set, const library::L
         });
         if (same != last) {
             plan.programs[slot] = same->second.slot;
+            (same->second.slot < set.slots.size() && set.slots[same->second.slot] ? plan.in_set : plan.repeated)
+                .push_back(slot);
             continue;
         }
-        if (used < empty.size()) sounds.emplace(hash, Sound{empty[used], wanted});
-        plan.programs[slot] = used < empty.size() ? empty[used] : sysex::kSlots;
+        // A sound the file holds twice needs one slot, even when there is none: the count says so.
+        const size_t to = used < empty.size() ? empty[used] : sysex::kSlots;
+        sounds.emplace(hash, Sound{to, wanted});
+        plan.programs[slot] = to;
         plan.copied.push_back(slot);
         used++;
     }
@@ -78,6 +82,28 @@ common::Expected<AddPlan> plan_add(const library::Library& set, const library::L
                              slots_text(empty_combinations.size(), "Combination") + "."};
     for (size_t i = 0; i < chosen.size(); i++) plan.combinations[chosen[i]] = empty_combinations[i];
     return plan;
+}
+
+std::string shared_text(const AddPlan& plan) {
+    std::string text;
+    const auto count = [](size_t n) { return std::to_string(n) + (n == 1 ? " Program" : " Programs"); };
+    if (!plan.in_set.empty()) text = count(plan.in_set.size()) + " the set has already";
+    if (!plan.repeated.empty())
+        text += (text.empty() ? "" : "; ") + count(plan.repeated.size()) + " the same as another of the file";
+    return text;
+}
+
+std::string missing_text(const AddPlan& plan, std::string_view file_name) {
+    constexpr size_t kNamed = 5;
+    std::string slots;
+    for (size_t i = 0; i < plan.missing.size() && i < kNamed; i++) {
+        const bool last = i + 1 == plan.missing.size();
+        slots += (i == 0 ? "" : last ? " and " : ", ") + sysex::Slot::at(plan.missing[i]).name();
+    }
+    if (plan.missing.size() > kNamed) slots += " and " + std::to_string(plan.missing.size() - kNamed) + " more";
+    const bool one = plan.missing.size() == 1;
+    return "The Combinations of " + std::string(file_name) + " play " + slots + ", which the file holds no Program in" +
+           ". Added, they would play whatever this set holds " + (one ? "in that slot." : "in those slots.");
 }
 
 void add_to(library::Library& set, const library::Library& file, const AddPlan& plan) {

@@ -149,6 +149,25 @@ size_t repoint_program(std::span<uint8_t> program, const Relocation& relocation)
     return repoint(program, program_fields(), relocation);
 }
 
+std::vector<size_t> slots_repointed(std::span<const uint8_t> before, std::span<const uint8_t> after,
+                                    bool combination) {
+    std::vector<const RefFields*> refs;
+    if (combination) {
+        for (const RefFields& ref : combination_fields().timbres) refs.push_back(&ref);
+        refs.push_back(&combination_fields().drum_track);
+    } else {
+        refs.push_back(&program_fields());
+    }
+    std::vector<size_t> slots;
+    for (const RefFields* ref : refs) {
+        const std::optional<size_t> now = following(after, *ref);
+        if (now && now != following(before, *ref)) slots.push_back(*now);
+    }
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    return slots;
+}
+
 std::string plays_text(const Plays& plays) {
     const auto name = [&] { return plays.slot ? sysex::Slot::at(*plays.slot).name() : std::string(); };
     switch (plays.what) {

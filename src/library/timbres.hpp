@@ -56,6 +56,11 @@ using Relocation = std::map<size_t, size_t>;
 size_t repoint_combination(std::span<uint8_t> combination, const Relocation& relocation);
 // The same for the drum track of a Program.
 size_t repoint_program(std::span<uint8_t> program, const Relocation& relocation);
+// The A-E slots a Combination (or, with `combination` false, a Program) names in `after` at
+// the references that named another slot in `before`, the same object as it was: where the
+// Programs it followed went. In slot order, each once.
+std::vector<size_t> slots_repointed(std::span<const uint8_t> before, std::span<const uint8_t> after,
+                                    bool combination);
 
 // "A005" for a Program slot, "GM", "external", "off", "A005 not read yet": what a timbre plays, in words.
 std::string plays_text(const Plays& plays);

@@ -240,27 +240,62 @@ void Model::carry_out(const Plan& plan, std::string label, std::span<const libra
         step.changes.push_back(Change{slot, {}, std::move(replacement)});
     }
     step.chosen_after = Chosen{plan.selected, plan.chosen};
-    if (follow_ && kind_of(plan.placements.front().slot).kind == sysex::kProgramKind) {
+    const bool programs = kind_of(plan.placements.front().slot).kind == sysex::kProgramKind;
+    if (follow_ && programs) {
         const auto holds = [&](size_t slot) { return program_at(slot) != nullptr; };
-        if (const size_t following = follow(step, relocation_of(plan, holds, cut_from_)))
-            step.label += "; " + std::to_string(following) +
-                          (following == 1 ? " Combination follows" : " Combinations follow");
+        const auto [combinations, players] = follow(step, relocation_of(plan, holds, cut_from_));
+        std::string followers;
+        if (combinations > 0) followers = sysex::count_of(combinations, sysex::kCombinationObject);
+        if (players > 0) followers += (followers.empty() ? "" : " and ") + programs_text(players);
+        if (!followers.empty()) step.label += "; " + followers + (combinations + players == 1 ? " follows" : " follow");
     }
+    // The slots cut from were what a paste re-points from; a slot filled since holds another Program.
+    if (programs)
+        for (const Placement& placement : plan.placements)
+            if (placement.from != Placement::From::Nothing) forget_cut(placement.slot);
     apply_step(history_.add(std::move(step)), true);
 }
 
-size_t Model::follow(Step& step, const library::Relocation& relocation) {
-    if (relocation.empty()) return 0;
-    size_t following = 0;
+std::pair<size_t, size_t> Model::follow(Step& step, const library::Relocation& relocation) {
+    if (relocation.empty()) return {0, 0};
+    size_t combinations = 0, programs = 0;
     for (size_t slot = kFirstCombinationSlot; slot < kCombinationEditBufferSlot; ++slot) {
         const library::Program* combination = program_at(slot);
         if (!combination) continue;
         Bytes repointed = combination->data;
         if (library::repoint_combination(repointed, relocation) == 0) continue;
         step.changes.push_back(Change{slot, diff(combination->data, repointed), nullptr});
-        ++following;
+        ++combinations;
     }
-    return following;
+    // A Program's drum track can play another Program; one switched off plays none, and
+    // stays as it is. One that lands somewhere in this step is re-pointed as it lands (a
+    // change of bytes after a replacement would be undone onto the slot's old Program);
+    // one that stays is changed where it is.
+    const auto plays = [&](const library::Program& program) {
+        return library::program_drum_track(program.data, library_).what != library::Plays::What::Off;
+    };
+    std::set<size_t> placed;
+    for (Change& change : step.changes) {
+        if (!change.replaced || change.slot >= kEditBufferSlot) continue;
+        placed.insert(change.slot);
+        std::optional<library::Program>& after = change.replaced->after;
+        if (after && plays(*after) && library::repoint_program(after->data, relocation) > 0) ++programs;
+    }
+    for (size_t slot = 0; slot < kEditBufferSlot; ++slot) {
+        const library::Program* program = program_at(slot);
+        if (!program || placed.contains(slot) || !plays(*program)) continue;
+        Bytes repointed = program->data;
+        if (library::repoint_program(repointed, relocation) == 0) continue;
+        step.changes.push_back(Change{slot, diff(program->data, repointed), nullptr});
+        ++programs;
+    }
+    return {combinations, programs};
+}
+
+void Model::forget_cut(std::optional<size_t> slot) {
+    for (std::optional<size_t>& from : cut_from_)
+        if (!slot || from == slot) from.reset();
+    if (!slot) cut_step_.reset();
 }
 
 void Model::move_chosen(int by) {
@@ -281,6 +316,7 @@ void Model::copy_chosen() {
     if (copied.empty()) return;
     clipboard_ = std::move(copied);
     cut_from_.assign(clipboard_.size(), std::nullopt);
+    cut_step_.reset();
     clipboard_kind_ = kind_of(chosen.front()).kind;
     set_status("Copied " + objects_text(clipboard_.size(), chosen.front()) + ".", StatusKind::Success);
 }
@@ -298,6 +334,7 @@ void Model::cut_chosen() {
     plan.selected = slot_of(selection_);
     const std::string cut = "Cut " + objects_text(plan.placements.size(), chosen.front());
     carry_out(plan, cut + " from " + place_name(plan.placements.front().slot));
+    cut_step_ = history_.done - 1;
     set_status(cut + ".", StatusKind::Success);
 }
 

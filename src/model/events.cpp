@@ -142,6 +142,8 @@ bool Model::open_file(const std::filesystem::path& path) {
         return false;
     }
     end_step();
+    // What was cut belonged to the library as it was: a paste now is of copies.
+    forget_cut();
     Step step;
     step.kind = StepKind::Open;
     step.label = "Open " + library::display_name(path);
@@ -237,6 +239,7 @@ Effects Model::handle(const Request& request) {
                    [&](const request::CopyProgram& r) {
                        clipboard_ = {r.program};
                        cut_from_ = {std::nullopt};
+                       cut_step_.reset();
                        clipboard_kind_ = sysex::kProgramObject.kind;
                        set_status("Copied \u201C" + r.program.name() + "\u201D: paste it into a slot in Banks.",
                                   StatusKind::Success);

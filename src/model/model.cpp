@@ -290,6 +290,8 @@ void Model::undo() {
     end_step();
     if (!history_.can_undo()) return;
     --history_.done;
+    // Undone, the cut never happened: its Programs are back where they were.
+    if (cut_step_ && history_.done <= *cut_step_) forget_cut();
     apply_step(history_.steps[history_.done], false);
 }
 
@@ -392,6 +394,7 @@ void Model::replace(Step& step, size_t slot, std::optional<library::Program> pro
         step.changes.push_back(Change{slot, {}, std::move(replacement)});
     }
     target = std::move(program);
+    forget_cut(slot);
     // The new Program is what Revert goes back to, and has nothing to lose.
     revert_points_.erase(slot);
     saved_.erase(slot);

@@ -146,7 +146,8 @@ struct SetChannel {
 struct SetLive {
     bool live = true;
 };
-// Whether the Combinations that play moved Programs follow them (on by default).
+// Whether the Combinations, and the Programs by their drum track, that play moved Programs
+// follow them (on by default).
 struct SetFollow {
     bool follow = true;
 };
@@ -291,6 +292,23 @@ using Effects = std::vector<Effect>;
 // The jobs among these effects, in their order.
 std::vector<midi::Job> jobs_of(Effects effects);
 
+// What joins a write, each to its own slot (Model::joining_write).
+struct Joining {
+    // The Combinations, and the Programs by their drum track, that play a Program slot
+    // written (or one that joins) and were changed since they were read or opened:
+    // re-pointed by a move, say. In slot order.
+    std::vector<size_t> players;
+    // The moved Programs that an object written (or joining) now names where it named
+    // another slot: without them, that reference would play on the M50 what its slot held
+    // before. In slot order.
+    std::vector<size_t> moved;
+
+    bool empty() const { return players.empty() && moved.empty(); }
+    // Every one, in the order written: those of the kind `first`, then the others, each
+    // kind in slot order.
+    std::vector<size_t> slots(const sysex::ObjectKind& first) const;
+};
+
 class Model {
 public:
     // What the model is given rather than keeps: its clock, and where backups of the M50's
@@ -319,14 +337,13 @@ public:
     bool keep_startup_error() const { return keep_startup_error_; }
     bool live() const { return live_; }
     // Moving, swapping, cutting and pasting or dropping Programs re-points the Combinations
-    // that play them, in the same step.
+    // that play them, and the Programs whose drum track plays them, in the same step.
     bool follow() const { return follow_; }
     // Who plays each Program: built again only after the library's objects changed.
     const library::UsersIndex& users() const;
-    // The Combinations that join a write of Programs to these slots, in slot order: those
-    // that play one of them and were changed (re-pointed by a move, say) since they were
-    // read or opened; none while Combinations do not follow.
-    std::vector<size_t> joining_write(const std::vector<size_t>& program_slots) const;
+    // What joins a write of the objects of these slots to those slots (of one kind), each
+    // to its own slot; nothing while Combinations do not follow.
+    Joining joining_write(const std::vector<size_t>& sources, const std::vector<size_t>& targets) const;
     // When the live change made last is sent, if one waits.
     const std::optional<Clock::time_point>& live_due() const { return live_due_; }
     uint8_t channel() const { return channel_; }
@@ -455,6 +472,8 @@ private:
     std::vector<library::Program> clipboard_;
     // The slot each clipboard entry was cut from, for the Combinations to follow it to the paste.
     std::vector<std::optional<size_t>> cut_from_;
+    // The index in the history of the step that cut them.
+    std::optional<size_t> cut_step_;
     uint8_t clipboard_kind_ = sysex::kProgramObject.kind;
     // The kind of the bank read under way, for its closing words.
     uint8_t reading_kind_ = sysex::kProgramObject.kind;
@@ -479,8 +498,8 @@ private:
     // Sends targets[from…] as one run of the range write.
     void start_run(size_t from, bool keep_backup);
     void range_written(const midi::event::RangeWritten& result);
-    // Adds the Combinations that join a write to these Program slots to the run, each to its own slot.
-    void join_players(RangeWrite& run, const std::vector<size_t>& program_slots) const;
+    // Adds what joins a write to these slots (joining_write) to the run, each to its own slot.
+    void join_players(RangeWrite& run, const std::vector<size_t>& written) const;
 
     std::map<size_t, Bytes> revert_points_;  // only slots changed since they were read
     std::map<size_t, Bytes> saved_;          // only slots changed since they were saved
@@ -510,8 +529,12 @@ public:
 private:
     // `given`: the Programs that Placement::From::Given entries name.
     void carry_out(const Plan& plan, std::string label, std::span<const library::Program> given = {});
-    // Adds to the step the Combinations that name a relocated Program, re-pointed; how many.
-    size_t follow(Step& step, const library::Relocation& relocation);
+    // Re-points the Combinations, and the Programs whose drum track plays one, that name a
+    // relocated Program, as changes of the step; how many Combinations and how many Programs.
+    std::pair<size_t, size_t> follow(Step& step, const library::Relocation& relocation);
+    // The cut's sources are forgotten, so that a paste re-points nothing from there: the
+    // slot's (filled with another Program since), or all (the cut undone, another file opened).
+    void forget_cut(std::optional<size_t> slot = std::nullopt);
     void choose(const Chosen& chosen);
     // Makes `slot` the selection, heard as a click on it would be.
     void show(size_t slot);

@@ -2,6 +2,7 @@
 // while the run goes and after it ended, and what the worker's result does to the model.
 #include "model/range_write.hpp"
 
+#include <algorithm>
 #include <ctime>
 #include <set>
 
@@ -61,31 +62,71 @@ void Model::write_range(const std::vector<size_t>& sources, std::optional<size_t
         run.targets[j].bank = place_of(written[j]).bank;
         run.targets[j].number = place_of(written[j]).number;
     }
-    if (kind.kind == sysex::kProgramObject.kind) join_players(run, written);
+    join_players(run, written);
     range_write_ = std::move(run);
     start_run(0, true);
 }
 
-std::vector<size_t> Model::joining_write(const std::vector<size_t>& program_slots) const {
-    if (!follow_) return {};
-    std::set<size_t> players;
-    for (size_t slot : program_slots)
-        for (size_t combination : users().of(slot).combinations) {
-            const size_t player = first_slot(sysex::kCombinationObject) + combination;
-            if (unsaved(player) || edited(player)) players.insert(player);
-        }
-    return {players.begin(), players.end()};
+std::vector<size_t> Joining::slots(const sysex::ObjectKind& first) const {
+    std::vector<size_t> all = players;
+    all.insert(all.end(), moved.begin(), moved.end());
+    std::sort(all.begin(), all.end(), [&](size_t a, size_t b) {
+        const bool a_later = kind_of(a).kind != first.kind, b_later = kind_of(b).kind != first.kind;
+        return a_later != b_later ? b_later : a < b;
+    });
+    return all;
 }
 
-void Model::join_players(RangeWrite& run, const std::vector<size_t>& program_slots) const {
-    const std::vector<size_t> players = joining_write(program_slots);
-    for (size_t player : players) {
-        const library::Program* combination = program_at(player);
-        run.sources.push_back(player);
-        run.targets.push_back(
-            {place_of(player).bank, place_of(player).number, combination->data, combination->extra});
+Joining Model::joining_write(const std::vector<size_t>& sources, const std::vector<size_t>& targets) const {
+    if (!follow_) return {};
+    std::set<size_t> written(targets.begin(), targets.end()), players, moved;
+    const auto changed = [&](size_t slot) { return unsaved(slot) || edited(slot); };
+    // The Program slots written, whose players may join.
+    std::vector<size_t> waiting;
+    for (size_t target : targets)
+        if (kind_of(target).kind == sysex::kProgramKind) waiting.push_back(target);
+    // The moved Programs an object written now names where, as the M50 or the file has it,
+    // it named another slot: written to their own slots.
+    const auto bring_moved = [&](size_t slot) {
+        const library::Program* object = program_at(slot);
+        const auto kept = saved_.find(slot);
+        const Bytes* before = kept != saved_.end() ? &kept->second : as_read(slot);
+        if (!object || !before) return;
+        const bool combination = kind_of(slot).kind == sysex::kCombinationObject.kind;
+        for (size_t named : library::slots_repointed(*before, object->data, combination)) {
+            if (written.contains(named) || !program_at(named) || !unsaved(named)) continue;
+            written.insert(named);
+            moved.insert(named);
+            waiting.push_back(named);
+        }
+    };
+    for (size_t source : sources) bring_moved(source);
+    // Each Program slot written may bring in its changed players, and they the Programs
+    // they now name; each is written to its own slot, and so on.
+    while (!waiting.empty()) {
+        const library::Users& users = this->users().of(waiting.back());
+        waiting.pop_back();
+        std::vector<size_t> candidates = users.programs;
+        for (size_t combination : users.combinations) candidates.push_back(kFirstCombinationSlot + combination);
+        for (size_t player : candidates) {
+            if (written.contains(player) || !changed(player)) continue;
+            written.insert(player);
+            players.insert(player);
+            if (player < kEditBufferSlot) waiting.push_back(player);
+            bring_moved(player);
+        }
     }
-    run.joined = players.size();
+    return {{players.begin(), players.end()}, {moved.begin(), moved.end()}};
+}
+
+void Model::join_players(RangeWrite& run, const std::vector<size_t>& written) const {
+    const std::vector<size_t> joining = joining_write(run.sources, written).slots(kind_of(run.sources.front()));
+    for (size_t slot : joining) {
+        const library::Program* object = program_at(slot);
+        run.sources.push_back(slot);
+        run.targets.push_back({place_of(slot).bank, place_of(slot).number, object->data, object->extra});
+    }
+    run.joined = joining.size();
 }
 
 void Model::start_run(size_t from, bool keep_backup) {
@@ -128,14 +169,19 @@ void Model::start_run(size_t from, bool keep_backup) {
             range_written(none);
             return;
         }
-        const auto& first = job.programs.front();
-        const auto& last = job.programs.back();
+        // The run's own objects by their range, then what joined them by their number.
+        const size_t own = run.targets.size() - run.joined;
+        const auto& first = run.targets.front();
+        const auto& last = run.targets[own - 1];
         std::string what = kind.kind == sysex::kProgramKind
                                ? library::slot_range(first.slot(), last.slot())
-                               : std::string(job.programs.size() == 1 ? kind.name : kind.plural) + " " +
+                               : std::string(own == 1 ? kind.name : kind.plural) + " " +
                                      library::slot_range(first.slot(), last.slot());
-        if (!job.joined.empty())
-            what += " and " + objects_text(job.joined.size(), run.sources.back());
+        if (run.joined > 0) {
+            const std::vector<size_t> joined(run.sources.begin() + static_cast<std::ptrdiff_t>(own), run.sources.end());
+            const bool both = kind_of(joined.front()).kind != kind_of(joined.back()).kind;
+            what += (both ? ", " : " and ") + slots_text(joined);
+        }
         const std::string name = library::backup_name_now(what);
         job.keep_backup = [folder = *folder, name](const midi::Bytes& dumps) -> common::Expected<std::string> {
             auto saved = library::save_backup(folder, name, dumps);

@@ -25,8 +25,8 @@ struct RangeWrite {
     // with the slot each goes to: the same order.
     std::vector<size_t> sources;
     std::vector<midi::job::Placement> targets;
-    // How many of them, at the end, are Combinations written to their own slots because
-    // they play Programs of the run.
+    // How many of them, at the end, joined the run, each written to its own slot: first
+    // those of the run's kind, then the others (Model::joining_write).
     size_t joined = 0;
     Stage stage = Stage::Running;
     // Where the current run began among `targets`; a Resume begins at `stopped_at`.

@@ -96,7 +96,8 @@ struct AddWindow {
     std::filesystem::path path = folder.path / "add.syx";
     library::Library file;
 
-    AddWindow() {
+    // `lacking`: the file's Combination plays A002 on its drum track too, which the file lacks.
+    explicit AddWindow(bool lacking = false) {
         app().dialogs.open = [this](const app::FileFilter&) {
             return common::Expected<std::optional<std::filesystem::path>>(path);
         };
@@ -108,6 +109,7 @@ struct AddWindow {
         Bytes plays = silent(6);
         set_timbre(plays, 0, Int, 0, 0);
         set_timbre(plays, 1, Int, 0, 1);
+        if (lacking) set_drum_track(plays, true, 0, 2);
         put(file, 0, plays);
         std::vector<uint8_t> bytes;
         for (const sysex::Bytes& message : file.messages(1, std::nullopt))
@@ -149,6 +151,37 @@ TEST(AddToThisSet, ProgramsGoWhereTheirSoundIsOrIntoEmptySlotsInOneStepOfUndo) {
     EXPECT_EQ(w.held(), before);
     w.ui.click("Redo");
     EXPECT_EQ(m.program_at(2)->data, w.file.slots[1]->data);
+}
+
+// Added, the Combination would play whatever the set holds in A002: the dialog names the slot
+// and asks; nothing changes, and nothing is said to be added, until the answer.
+TEST(AddToThisSet, AFileLackingAProgramItsCombinationsPlayAsksFirst) {
+    for (const std::string answer : {"Cancel", "Add anyway"}) {
+        AddWindow w(true);
+        model::Model& m = w.app().model;
+        const auto before = w.held();
+        w.ui.click("Add to this set…");
+        w.ui.frame();
+
+        EXPECT_EQ(w.held(), before) << answer;
+        EXPECT_NE(m.status_kind(), app::StatusKind::Success) << answer;
+        const auto* question = w.ui.find("add missing");
+        ASSERT_TRUE(question) << answer;
+        EXPECT_EQ(question->text,
+                  "The Combinations of add.syx play A002, which the file holds no Program in. Added, they would "
+                  "play whatever this set holds in that slot.");
+        w.ui.click(answer);
+        w.ui.frame();
+        EXPECT_FALSE(w.ui.find("add missing")) << answer;
+        if (answer == "Cancel") {
+            EXPECT_EQ(w.held(), before);
+            EXPECT_EQ(m.status(), "Nothing added from add.syx.");
+        } else {
+            EXPECT_EQ(m.status(), "Add 1 Program and 1 Combination from add.syx; 1 Program the set has already.");
+            EXPECT_EQ(m.status_kind(), app::StatusKind::Success);
+            EXPECT_TRUE(m.program_at(model::kFirstCombinationSlot + 1));
+        }
+    }
 }
 
 TEST(AddToThisSet, TooFewEmptySlotsChangeNothingAndSayWhy) {

@@ -234,6 +234,37 @@ TEST(WriteDialogRange, CombinationsThatNowPlayTheProgramsJoinTheWrite) {
     }
 }
 
+// A000 and A001 swapped: Combination A000 now plays them the other way round, so a write of
+// A001 alone would leave the M50's A000 playing under both timbres. The dialog names the
+// Program that comes along, and it is written to its own slot.
+TEST(WriteDialogRange, TheMovedProgramsAJoiningCombinationPlaysAreNamedAndWritten) {
+    harness::Ui ui;
+    model::Model& m = ui.app().model;
+    for (size_t slot : {0, 1}) programs::read_into(m, slot, programs::program("P" + std::to_string(slot)));
+    combinations::Bytes combination = combinations::silent(1);
+    combinations::set_timbre(combination, 0, combinations::Int, 0, 0);
+    combinations::set_timbre(combination, 1, combinations::Int, 0, 1);
+    programs::read_into(m, model::kFirstCombinationSlot, library::Program{combination, "M50", 0});
+    m.apply(midi::event::Connected{"M50 In", "M50 Out"});
+    m.drop({0}, 1, false);
+    m.handle(model::request::Select{Selection::stored(0, 1)});
+    ui.frame(2);
+    ui.take_jobs();
+    ui.click("Write\u2026");
+    ui.frame();
+    const auto* line = ui.find("write joined");
+    EXPECT_EQ(line ? line->text : "",
+              "Also written, as they now play these Programs: Combination A000. Also written, to its own slot, a "
+              "moved Program now played in place of another: A000.");
+    ui.click("Write");
+    ui.frame();
+    const auto writes = range_writes(ui);
+    ASSERT_EQ(writes.size(), 1u);
+    std::vector<std::string> places = targets(writes[0]);
+    for (const auto& p : writes[0].joined) places.push_back(sysex::place_of({writes[0].joined_kind, p.bank, p.number}));
+    EXPECT_EQ(places, (std::vector<std::string>{"A001", "A000", "Combination A000"}));
+}
+
 TEST(WriteDialogRange, RowsChosenInTheListAreWrittenTogether) {
     harness::Ui ui;
     for (size_t slot : {0, 1, 3})

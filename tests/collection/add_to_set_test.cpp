@@ -72,12 +72,43 @@ TEST(AddToSet, TooFewEmptySlotsChangeNothingAndSayWhy) {
          "Not added: the Combinations play 1 Program this set does not have, and it has only 0 empty Program slots."},
         {set_with(sysex::kSlots, 0), file_with(),
          "Not added: 1 Combination needs a slot each, and this set has only 0 empty Combination slots."},
+        // X twice in the file is one Program to copy.
+        {set_with(0), file_with(kX),
+         "Not added: the Combinations play 1 Program this set does not have, and it has only 0 empty Program slots."},
     };
     for (const Case& c : cases) {
         const auto plan = collection::plan_add(c.set, c.file);
         ASSERT_FALSE(plan);
         EXPECT_EQ(plan.error(), c.reason);
     }
+}
+
+// What comes without a slot of its own is told as it is: a sound the set has, or one the
+// file holds twice; and the slots the file's Combinations play but the file lacks are named.
+TEST(AddToSet, TheTextsSayWhatIsSharedAndWhatIsMissing) {
+    struct Case {
+        const char* what;
+        library::Library file;
+        std::string shared;
+    };
+    library::Library three = file_with(kX);
+    three.slots[2] = program("Y again", kY);
+    const Case cases[] = {
+        {"Y is in the set", file_with(), "1 Program the set has already"},
+        {"X twice in the file", file_with(kX), "1 Program the same as another of the file"},
+        {"both", three, "1 Program the set has already; 1 Program the same as another of the file"},
+        {"all new", file_with(0x7F), ""},
+    };
+    for (const Case& c : cases) {
+        const auto plan = collection::plan_add(set_with(), c.file);
+        ASSERT_TRUE(plan) << c.what << ": " << plan.error();
+        EXPECT_EQ(collection::shared_text(*plan), c.shared) << c.what;
+    }
+    const auto plan = collection::plan_add(set_with(), file_with());
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(collection::missing_text(*plan, "set.syx"),
+              "The Combinations of set.syx play A002, which the file holds no Program in. Added, they would play "
+              "whatever this set holds in that slot.");
 }
 
 TEST(AddToSet, CarriedOutTheCombinationPlaysTheSameSounds) {

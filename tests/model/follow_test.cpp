@@ -241,4 +241,173 @@ TEST_F(FollowTest, UsersAreReadAgainAfterEveryChange) {
 
 TEST_F(FollowTest, TheSettingIsOnByDefault) { EXPECT_TRUE(Model().follow()); }
 
+// The slot a Program's drum track names, read at the byte offsets of the MIDI Implementation.
+size_t drum_named(const Model& m, size_t slot) {
+    const Bytes& data = m.program_at(slot)->data;
+    return size_t(data[kProgramDrumTrackBank] & 0x07) * 128 + data[kProgramDrumTrackNumber];
+}
+
+// Swapped, A000 and A001 trade places and Combination A000 plays them the other way round.
+// Written alone, A001 would reach the M50 with the re-pointed Combination while the M50's
+// A000 still held what is now A001: both timbres would play one Program. So A000 comes too,
+// and then Combination A001, which now plays it. A Combination written alone takes along the
+// moved Programs it now plays, and they their other players.
+TEST_F(FollowTest, AWriteTakesAlongTheMovedProgramsThatAJoiningCombinationNowPlays) {
+    struct Case {
+        const char* what;
+        size_t source;
+        std::vector<std::string> places;
+        std::string backup;
+    };
+    const Case cases[] = {
+        {"A001 alone", 1, {"A001", "A000", "Combination A000", "Combination A001"},
+         "A001, 1 Program and 2 Combinations"},
+        {"Combination A000 alone", kC0, {"Combination A000", "Combination A001", "A000", "A001"},
+         "Combination A000, 2 Programs and 1 Combination"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        m.drop({0}, 1, false);
+        ASSERT_EQ(last_step(), "Swap A000 and A001; 2 Combinations follow");
+        m.write_range({c.source}, c.source, true);
+        const auto job = sent_write(m);
+        EXPECT_EQ(places_of(job), c.places) << c.what;
+        const auto& programs = job.kind == sysex::kProgramObject.kind ? job.programs : job.joined;
+        ASSERT_EQ(programs.size(), 2u) << c.what;
+        for (const auto& program : programs)
+            EXPECT_EQ(program.data, data(program.number)) << c.what << ": A00" << program.number;
+        ASSERT_TRUE(job.keep_backup);
+        const auto saved = job.keep_backup(Bytes{0xF0, 0xF7});
+        ASSERT_TRUE(saved) << saved.error();
+        EXPECT_TRUE(saved->ends_with(" before writing " + c.backup + ".syx")) << *saved;
+
+        m.apply(midi::event::RangeWritten{4, 4, std::nullopt, "", false, false, ""});
+        EXPECT_EQ(m.range_write()->result, "Wrote 2 Programs and 2 Combinations.") << c.what;
+        EXPECT_EQ(m.unsaved_count(), 0u) << c.what;  // the M50 holds what the set holds, references and all
+        EXPECT_EQ(m.range_write()->targets.size() - m.range_write()->joined, 1u) << c.what;
+        m.end_write();
+    }
+}
+
+// A Program whose switched-on drum track plays a moved Program follows it in the same step,
+// whether it stays where it is or moves in that step too; one switched off is left alone.
+// Undo puts every byte back; a write of the moved Program takes the follower along, and the
+// follower is a change to lose when closing.
+TEST_F(FollowTest, ProgramsWhoseDrumTrackPlaysAMovedProgramFollowIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Model&)> gesture;
+        std::string label;
+        size_t follower;       // where the Program playing B on its drum track is now
+        size_t plays;          // the slot its drum track names now
+        size_t written;        // the slot a write then goes to
+        std::vector<std::string> places;
+    };
+    const Case cases[] = {
+        {"B moved to B010", [](Model& m) { m.drop({1}, 138, false); },
+         "Move 1 Program to B010; 2 Combinations and 1 Program follow", 10, 138, 138,
+         {"B010", "A010", "Combination A000", "Combination A001"}},
+        {"B swapped with the Program playing it", [](Model& m) { m.drop({10}, 1, false); },
+         "Swap A010 and A001; 2 Combinations and 1 Program follow", 1, 10, 10,
+         {"A010", "A001", "Combination A000", "Combination A001"}},
+        {"B cut and pasted at C000", [](Model& m) {
+             m.pick(1, PickHow::Only);
+             m.cut_chosen();
+             m.pick(256, PickHow::Only);
+             m.paste();
+         },
+         "Paste 1 Program at C000; 2 Combinations and 1 Program follow", 10, 256, 256,
+         {"C000", "A010", "Combination A000", "Combination A001"}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        library::Program on = program("Drums on B", 0x50), off = program("Drums off", 0x51);
+        set_program_drum_track(on, true, 0, 1);
+        set_program_drum_track(off, false, 0, 1);
+        programs::read_into(m, 10, on);
+        programs::read_into(m, 11, off);
+        const auto before = [&] {
+            std::vector<std::optional<Bytes>> all;
+            for (size_t slot = 0; slot < model::kSlotCount; ++slot)
+                all.push_back(m.program_at(slot) ? std::optional(data(slot)) : std::nullopt);
+            return all;
+        };
+        const auto held = before();
+        c.gesture(m);
+        EXPECT_EQ(last_step(), c.label) << c.what;
+        ASSERT_TRUE(m.program_at(c.follower)) << c.what;
+        EXPECT_EQ(m.program_at(c.follower)->name(), "Drums on B") << c.what;
+        EXPECT_EQ(drum_named(m, c.follower), c.plays) << c.what;
+        EXPECT_EQ(drum_named(m, 11), 1u) << c.what;
+        EXPECT_EQ(m.users().of(c.plays).programs, std::vector<size_t>{c.follower}) << c.what;
+        const auto unsaved = m.unsaved_slots();
+        EXPECT_NE(std::find(unsaved.begin(), unsaved.end(), c.follower), unsaved.end()) << c.what;
+
+        m.undo();
+        if (std::string(c.what).find("cut") != std::string::npos) m.undo();
+        EXPECT_EQ(before(), held) << c.what << ", undone";
+        EXPECT_EQ(m.unsaved_count(), 0u) << c.what << ", undone";
+        m.redo();
+        if (std::string(c.what).find("cut") != std::string::npos) m.redo();
+        EXPECT_EQ(drum_named(m, c.follower), c.plays) << c.what << ", redone";
+
+        m.write_range({c.written}, c.written, true);
+        EXPECT_EQ(places_of(sent_write(m)), c.places) << c.what;
+        m.end_write();
+        m.apply(midi::event::RangeWritten{});
+    }
+}
+
+// A paste re-points only from a cut that still stands: undone, the cut's Programs are back
+// and a paste is of copies; after another file opened, the file's Combinations name its own
+// Programs; a slot cut from and filled since holds another Program, whose players stay.
+TEST_F(FollowTest, APasteFollowsOnlyACutThatStillStands) {
+    const std::vector<size_t> c0_as_read = {0, 1, kGm * 128};
+    struct Case {
+        const char* what;
+        std::function<void(Model&, const std::filesystem::path&)> between;
+        std::vector<size_t> c0, c1;  // after the paste at C000
+    };
+    const Case cases[] = {
+        {"nothing between: the Combinations follow", [](Model&, const auto&) {},
+         {0, 256, kGm * 128}, {256, kGm * 128 + 1, 5}},
+        {"the cut undone", [](Model& m, const auto&) { m.undo(); }, c0_as_read, {1, kGm * 128 + 1, 5}},
+        {"another file opened", [](Model& m, const auto& file) { ASSERT_TRUE(m.open_file(file)); },
+         c0_as_read, {1, kGm * 128 + 1, 5}},
+        {"A005 moved into the slot cut from", [](Model& m, const auto&) { m.drop({5}, 1, false); },
+         {0, 1, kGm * 128}, {1, kGm * 128 + 1, 1}},
+        {"a paste undone, then pasted again", [](Model& m, const auto&) {
+             m.pick(300, PickHow::Only);
+             m.paste();
+             m.undo();
+         },
+         {0, 256, kGm * 128}, {256, kGm * 128 + 1, 5}},
+    };
+    // Another set: Combination A000 plays its A000 and A001, Combination A001 its A001.
+    library::Library other;
+    other.slots[0] = program("Other A", 0x60);
+    other.slots[1] = program("Other B", 0x61);
+    Bytes c0 = silent(11), c1 = silent(12);
+    set_timbre(c0, 0, Int, 0, 0);
+    set_timbre(c0, 1, Int, 0, 1);
+    set_timbre(c1, 0, Int, 0, 1);
+    set_drum_track(c1, true, 0, 5);
+    put(other, 0, c0);
+    put(other, 1, c1);
+    Bytes bytes;
+    for (const auto& message : other.messages(0, std::nullopt)) bytes.insert(bytes.end(), message.begin(), message.end());
+    const auto file = backups.write("other.syx", bytes);
+    for (const Case& c : cases) {
+        SetUp();
+        m.pick(1, PickHow::Only);
+        m.cut_chosen();
+        c.between(m, file);
+        m.pick(256, PickHow::Only);
+        m.paste();
+        EXPECT_EQ(m.program_at(256)->name(), "B") << c.what;
+        EXPECT_EQ(named(m, kC0), c.c0) << c.what;
+        EXPECT_EQ(named(m, kC1), c.c1) << c.what;
+    }
+}
+
 }  // namespace
