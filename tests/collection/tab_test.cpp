@@ -116,8 +116,9 @@ TEST_F(CollectionTab, StarsTagsAndDuplicates) {
     EXPECT_EQ(rows.front()->label, "sound:Warm Pad 2");
 }
 
-// While an import waits for another program, the tab says it is still searching rather than
-// showing a count it does not have.
+// While an import waits for another program, the tab never shows a count it does not have:
+// it says it is searching until the search, which goes before the waiting file, answers
+// with what the collection holds now.
 TEST_F(CollectionTab, NoCountIsShownBeforeTheSearchAnswers) {
     const auto db = folder.path / "collection.db";
     fixtures::fill(db, 1);
@@ -128,9 +129,10 @@ TEST_F(CollectionTab, NoCountIsShownBeforeTheSearchAnswers) {
     ui.app().open_file(bank("one.syx", {{2, "Waiting"}}));
     ui.frame();
     ui.click("Collection");
-    ui.frame();
-    EXPECT_TRUE(ui.item_exists("Searching\xE2\x80\xA6"));
-    EXPECT_FALSE(ui.item_exists("0 sounds"));
+    ASSERT_TRUE(ui.frames_until([&] {
+        EXPECT_FALSE(ui.item_exists("0 sounds"));
+        return ui.item_exists("1 sound");
+    }, 5s));
     holder.release();
     ASSERT_TRUE(ui.frames_until([&] { return ui.item_exists("2 sounds"); }, 10s));
 }
