@@ -28,7 +28,14 @@ std::optional<std::string> why_left_out(const ObjectKey& key, size_t parts, size
         return "An object of kind " + std::to_string(key.kind) + " (bank " + std::to_string(key.bank) + " number " +
                std::to_string(key.index) + ") is not restored: Patchwell does not know its kind.";
     const std::string name(kind->name);
-    if (!key.stored) return "The " + name + " edit buffer is not restored: --restore writes objects into their places.";
+    if (!key.stored) {
+        const std::string buffer = "The " + name + " edit buffer is not restored: ";
+        if (!fits_length(*kind, size))
+            return buffer + "it holds " + std::to_string(size) + " bytes where a " + name + " has " +
+                   std::to_string(kind->size) + ".";
+        if (!kind->write_mode) return buffer + "in which mode the M50 takes it is not known.";
+        return std::nullopt;
+    }
     const std::string object = named(*kind, key) + " is not restored: ";
     if (!sysex::has_address(*kind, key.bank, key.index)) return object + "the M50 has no such place.";
     if (parts > 1) return object + "the file holds it in several messages.";
@@ -67,18 +74,38 @@ StoredObjects stored_objects(const Library& library, const sysex::ObjectKind& ki
     return found;
 }
 
+std::vector<StoredObject> edit_buffers(const Library& library, const std::optional<Program>& program) {
+    std::map<uint8_t, StoredObject> found;
+    if (program) found[sysex::kProgramKind] = {{sysex::kProgramKind, 0, 0}, program->data, program->extra};
+    for (const auto& [key, kept] : library.objects) {
+        const sysex::ObjectKind* kind = sysex::object_kind(key.kind);
+        if (key.stored || !kind || !kind->write_mode) continue;
+        if (auto dump = sysex::parse(kept.message); dump && fits_length(*kind, dump->data.size()))
+            found[key.kind] = {{key.kind, 0, 0}, std::move(dump->data), dump->extra};  // later parts came later
+    }
+    std::vector<StoredObject> buffers;
+    for (auto& [kind, buffer] : found) buffers.push_back(std::move(buffer));
+    return buffers;
+}
+
 std::vector<std::string> left_out(const Library& library) {
     std::vector<std::string> sentences;
     for (auto at = library.objects.begin(); at != library.objects.end();) {
         ObjectKey key = at->first;
-        const sysex::Bytes& first = at->second.message;
+        const sysex::ObjectKind* kind = sysex::object_kind(key.kind);
+        std::optional<size_t> size;
         size_t parts = 0;
         for (; at != library.objects.end() && at->first.kind == key.kind && at->first.stored == key.stored &&
                at->first.bank == key.bank && at->first.index == key.index;
-             ++at)
+             ++at) {
             ++parts;
-        const auto dump = sysex::parse(first);
-        if (auto why = why_left_out(key, parts, dump ? dump->data.size() : 0)) sentences.push_back(*why);
+            const auto dump = sysex::parse(at->second.message);
+            const size_t bytes = dump ? dump->data.size() : 0;
+            // The parts of an edit buffer are several of them, the last whole one going back:
+            // one of another length among them is named.
+            if (!size || (!key.stored && kind && fits_length(*kind, *size) && !fits_length(*kind, bytes))) size = bytes;
+        }
+        if (auto why = why_left_out(key, key.stored ? parts : 1, *size)) sentences.push_back(*why);
     }
     return sentences;
 }

@@ -2,6 +2,7 @@
 // The library's objects of one kind at their places in the M50's memory, unpacked: what a
 // restore writes back.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,16 @@ struct StoredObjects {
 // gives one.
 StoredObjects stored_objects(const Library& library, const sysex::ObjectKind& kind);
 
+// The file's edit buffer of each kind the M50 takes in a known mode, the last of the kind's
+// length where the file holds several, with the Program edit buffer the import found
+// (`program`). By kind.
+std::vector<StoredObject> edit_buffers(const Library& library, const std::optional<Program>& program);
+
 // Every dump kept besides the Programs and Combinations in slots that stored_objects offers
-// no kind, one sentence each naming its kind, place and why: "Combination B002 is not
-// restored: it holds 100 bytes where a Combination has 2628." Edit buffers, kinds nobody
-// knows, places the M50 does not have, objects in several messages, other lengths.
+// no kind and edit_buffers() does not offer, one sentence each naming its kind, place and
+// why: "Combination B002 is not restored: it holds 100 bytes where a Combination has 2628."
+// Kinds nobody knows, places the M50 does not have, objects in several messages, other
+// lengths, edit buffers of another length or of a kind taken in no known mode.
 std::vector<std::string> left_out(const Library& library);
 
 }  // namespace library

@@ -1,5 +1,6 @@
 // patchwell --restore FILE: writes the objects of a file into the M50 through the MIDI
 // worker, kind by kind with the Global last, after keeping a backup of what each replaces.
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -65,7 +66,14 @@ common::Expected<RestoreOptions> parse_restore(const Args& args) {
 struct Part {
     const sysex::ObjectKind* kind = nullptr;
     std::vector<midi::job::Placement> objects;
+    // The file's edit buffers the job puts back at its end in place of the M50's.
+    std::vector<midi::job::EditBuffer> put_back = {};
 };
+
+// "The Program edit buffer"
+std::string edit_buffer_name(uint8_t kind) {
+    return "The " + std::string(sysex::object_kind(kind)->name) + " edit buffer";
+}
 
 // The file's Programs of the chosen banks, each placed in its slot of the target bank;
 // nothing when the file holds none and no bank was chosen.
@@ -90,6 +98,31 @@ common::Expected<std::vector<midi::job::Placement>> programs_of(const library::L
     if (options.to && several_banks)
         return common::Error{file + " holds Programs of several banks; choose the one for --to with --bank."};
     return programs;
+}
+
+// Each of the file's edit buffers goes back with the part of its kind, or else with the
+// first part, which runs whatever happens after it; the Global's only with the Global,
+// which is checked before it is written. Those that find no part are returned.
+std::vector<midi::job::EditBuffer> attach_edit_buffers(std::vector<Part>& parts,
+                                                       std::vector<library::StoredObject> buffers, uint8_t channel) {
+    std::vector<midi::job::EditBuffer> without_part;
+    for (library::StoredObject& buffer : buffers) {
+        const sysex::ObjectKind& kind = *sysex::object_kind(buffer.address.kind);
+        const midi::job::EditBuffer edit_buffer{
+            kind.kind, *kind.write_mode,
+            sysex::Dump{std::move(buffer.data), false, 0, 0, kind.kind, buffer.extra}.to_message(channel)};
+        Part* part = nullptr;
+        for (Part& each : parts)
+            if (each.kind->kind == kind.kind) part = &each;
+        if (!part && !parts.empty() && kind.kind != sysex::kGlobalObject.kind) part = &parts.front();
+        if (part) part->put_back.push_back(edit_buffer);
+        else without_part.push_back(edit_buffer);
+    }
+    // A part's own kind first, so that its run ends in its own mode.
+    for (Part& part : parts)
+        std::stable_partition(part.put_back.begin(), part.put_back.end(),
+                              [&](const midi::job::EditBuffer& buffer) { return buffer.kind == part.kind->kind; });
+    return without_part;
 }
 
 // What the restore writes, in order: Programs, then the other kinds with the Global last,
@@ -118,13 +151,17 @@ common::Expected<std::vector<Part>> parts_of(const library::Library& library, co
 }
 
 // Every object of the file that is not written, one sentence each; none with --bank or
-// --to, which say which Programs are wanted.
-std::vector<std::string> left_out(const library::Library& library, const library::ImportSummary& summary,
+// --to, which say which Programs are wanted. `without_part` are edit buffers that no
+// part puts back.
+std::vector<std::string> left_out(const library::Library& library, const std::vector<midi::job::EditBuffer>& without_part,
                                   const RestoreOptions& options) {
     if (options.programs_only()) return {};
     std::vector<std::string> left;
-    if (summary.edit_buffer)
-        left.push_back("The Program edit buffer is not restored: --restore writes objects into their places.");
+    for (const midi::job::EditBuffer& buffer : without_part)
+        left.push_back(edit_buffer_name(buffer.kind) +
+                       (buffer.kind == sysex::kGlobalObject.kind
+                            ? " is not restored: the file holds no Global to be written with it."
+                            : " is not restored: --restore writes objects into their places."));
     for (std::string& sentence : library::left_out(library)) left.push_back(std::move(sentence));
     for (const sysex::ObjectKind& kind : sysex::kObjectKinds)
         if (!kind.write_mode)
@@ -192,15 +229,20 @@ std::optional<sysex::Bytes> read_global(Connection& run, uint8_t channel, std::o
     return global;
 }
 
-// Why the file's Global is left out, or nothing when it may be written.
-std::optional<std::string> global_held_back(Connection& run, const RestoreOptions& options,
-                                            const midi::job::Placement& global, std::ostream& err) {
+// Why the file's Global is left out, or nothing when it may be written: it and the file's
+// Global edit buffer, which goes back with it, are compared with the M50's.
+std::optional<std::string> global_held_back(Connection& run, const RestoreOptions& options, const Part& global,
+                                            std::ostream& err) {
     if (options.global) return std::nullopt;
     const auto current = read_global(run, options.device.channel, err);
     if (!current) return "Global was not written: the M50 did not send its own Global to compare it with.";
-    const auto changes = library::link_changes(*current, global.data);
-    if (changes.empty()) return std::nullopt;
-    return "Global was not written: it would " + library::describe(changes) + ".";
+    std::vector<sysex::Bytes> incoming{global.objects.front().data};
+    for (const midi::job::EditBuffer& buffer : global.put_back)
+        if (auto dump = sysex::parse(buffer.dump)) incoming.push_back(std::move(dump->data));
+    for (const sysex::Bytes& data : incoming)
+        if (const auto changes = library::link_changes(*current, data); !changes.empty())
+            return "Global was not written: it would " + library::describe(changes) + ".";
+    return std::nullopt;
 }
 
 // Writes one part; the result, or nothing when the worker ended first. The backup joins
@@ -253,8 +295,12 @@ int restore(const Args& args, std::ostream&, std::ostream& err, const midi::Work
         err << parts.error() << "\n" << kUsage;
         return 2;
     }
+    std::vector<midi::job::EditBuffer> without_part;
+    if (!options->programs_only())
+        without_part = attach_edit_buffers(*parts, library::edit_buffers(library, summary->edit_buffer),
+                                           options->device.channel);
     // Named before anything is written, so that nobody waits for what never comes.
-    const std::vector<std::string> left = left_out(library, *summary, *options);
+    const std::vector<std::string> left = left_out(library, without_part, *options);
     for (const std::string& sentence : left) err << sentence << "\n";
     if (parts->empty()) {
         err << "Nothing in " << options->device.file << " can be restored: it holds "
@@ -288,9 +334,16 @@ int restore(const Args& args, std::ostream&, std::ostream& err, const midi::Work
     }
 
     std::optional<std::string> held_back;
+    size_t total_held_back = 1;
     if (parts->back().kind == &sysex::kGlobalObject) {
-        held_back = global_held_back(*run, *options, parts->back().objects.front(), err);
-        if (held_back) parts->pop_back();
+        held_back = global_held_back(*run, *options, parts->back(), err);
+        if (held_back) {
+            if (const size_t buffers = parts->back().put_back.size()) {
+                *held_back += " Nor was the Global edit buffer put back as the file holds it.";
+                total_held_back += buffers;
+            }
+            parts->pop_back();
+        }
     }
 
     size_t written = 0, total = 0;
@@ -299,24 +352,40 @@ int restore(const Args& args, std::ostream&, std::ostream& err, const midi::Work
     std::vector<std::string> not_written;
     bool stopped = false;
     for (const Part& part : *parts) {
-        total += part.objects.size();
+        total += part.objects.size() + part.put_back.size();
+        const auto not_put_back = [&] {
+            for (const midi::job::EditBuffer& buffer : part.put_back)
+                not_written.push_back(std::string(sysex::object_kind(buffer.kind)->name) + " edit buffer");
+        };
         if (stopped) {
             not_written.push_back(sysex::count_of(part.objects.size(), *part.kind));
+            not_put_back();
             continue;
         }
         midi::job::WriteRange job{part.objects, options->device.channel, {}, {}, part.kind->kind, *part.kind->write_mode};
         if (backup) job.keep_backup = [backup](const midi::Bytes& dumps) { return backup->keep(dumps); };
+        if (!part.put_back.empty()) job.put_back = part.put_back;
         const auto done = write_part(*run, std::move(job), !options->device.demo, backup_path, backup_grew, err);
         if (!done) {
             err << "The MIDI worker ended before the write did.\n";
             stopped = true;
             not_written.push_back(sysex::count_of(part.objects.size(), *part.kind));
+            not_put_back();
             continue;
         }
         written += done->written;
         err << "Wrote " << done->written << " of " << sysex::count_of(done->total, *part.kind) << ".\n";
         if (!done->stopped.empty()) err << done->stopped << "\n";
         if (!done->edit_buffer.empty()) err << done->edit_buffer << "\n";
+        for (const midi::job::EditBuffer& buffer : part.put_back) {
+            const auto& returned = done->returned;
+            if (std::find(returned.begin(), returned.end(), buffer.kind) == returned.end()) {
+                not_written.push_back(std::string(sysex::object_kind(buffer.kind)->name) + " edit buffer");
+                continue;
+            }
+            ++written;
+            err << edit_buffer_name(buffer.kind) << " is put back as the file holds it.\n";
+        }
         if (done->written == done->total) continue;
         stopped = true;
         if (done->stopped_at && *done->stopped_at < part.objects.size() && done->written > 0) {
@@ -333,7 +402,7 @@ int restore(const Args& args, std::ostream&, std::ostream& err, const midi::Work
     if (!not_written.empty()) err << "Not restored: " << the_files(not_written) << ".\n";
     if (held_back) {
         err << *held_back << " Give --global to write it anyway.\n";
-        ++total;
+        total += total_held_back;
     }
     if (!left.empty())
         err << "Left out: " << left.size() << (left.size() == 1 ? " object" : " objects")

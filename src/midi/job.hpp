@@ -49,8 +49,8 @@ struct Placement {
     // The slot of a Program or Combination.
     sysex::Slot slot() const { return {bank, static_cast<uint8_t>(number)}; }
 };
-// The M50's edit buffer of one kind as a run found it before writing, to be put back at
-// its end: the dump as the M50 sent it, empty when it sent none.
+// An edit buffer of one kind to be put back at a run's end, as the run found it before
+// writing or as a restored file holds it: the dump as the M50 sent it, empty when it sent none.
 struct EditBuffer {
     uint8_t kind = 0;
     uint8_t mode = 0;
@@ -77,9 +77,11 @@ struct WriteRange {
     std::vector<Placement> joined{};
     uint8_t joined_kind = sysex::kCombinationObject.kind;
     uint8_t joined_mode = *sysex::kCombinationObject.write_mode;
-    // A later run of the same write (a Resume): the edit buffers its first run read, put
-    // back at the end in place of reading them again, since the M50 may now hold one of
-    // the objects written.
+    // Edit buffers put back at the end in place of those the run reads at its start, by
+    // kind: for a later run of the same write (a Resume) those its first run read, since
+    // the M50 may now hold one of the objects written; for a restore those its file holds.
+    // Each is put back even when no object of its kind is written. With `keep_backup` the
+    // M50's own are still read, for the backup.
     std::optional<std::vector<EditBuffer>> put_back{};
 };
 }  // namespace job
@@ -162,6 +164,8 @@ struct RangeWritten {
     // The edit buffers this run put back at its end (job::WriteRange::put_back or those it
     // read first); empty when it stopped before it had them all.
     std::vector<job::EditBuffer> edit_buffers{};
+    // The kinds whose edit buffer went back at the end and was confirmed there.
+    std::vector<uint8_t> returned{};
 };
 }  // namespace event
 

@@ -1,5 +1,6 @@
 #include "midi/write_range.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -256,27 +257,42 @@ struct RangeWrite {
             result.backup_failed = job.keep_backup && !result.cancelled;
             post(result);
         };
-        // The edit buffer of each kind written, put back in reverse so that the M50 ends in the first kind's mode.
-        std::vector<job::EditBuffer> kept;
-        if (job.put_back) {
-            kept = *job.put_back;
-            for (const auto& earlier : kept)
-                if (earlier.dump.empty())
+        // What goes back at the end: the edit buffer given for a kind (a resume's first
+        // run found it, a restore's file holds it), else the one read now. Put back in
+        // reverse so that the M50 ends in the first kind's mode.
+        std::vector<std::pair<uint8_t, uint8_t>> kinds;  // kind and mode, those given first
+        const auto listed = [&](uint8_t kind) {
+            return std::any_of(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == kind; });
+        };
+        if (job.put_back)
+            for (const auto& given : *job.put_back) {
+                if (!listed(given.kind)) kinds.push_back({given.kind, given.mode});
+                if (given.dump.empty())
                     result.edit_buffer = "The M50 did not send its edit buffer before the first run, so what it held "
                                          "before could not be put back.";
-        } else {
-            for (const Item& item : items) {
-                if (!kept.empty() && kept.back().kind == item.kind) continue;
-                use(item.kind, item.mode);
+            }
+        for (const Item& item : items)
+            if (!listed(item.kind)) kinds.push_back({item.kind, item.mode});
+        std::vector<job::EditBuffer> kept;
+        std::vector<job::EditBuffer> found;  // as the M50 holds them now, for the backup
+        for (const auto& [kind_read, mode_read] : kinds) {
+            const job::EditBuffer* given = nullptr;
+            if (job.put_back)
+                for (const auto& entry : *job.put_back)
+                    if (entry.kind == kind_read) given = &entry;
+            // The backup holds what the M50 had, whatever goes back at the end.
+            if (!given || job.keep_backup) {
+                use(kind_read, mode_read);
                 EditBuffer edit_buffer = read_edit_buffer();
                 if (edit_buffer.stop) return stop_before_writing(*edit_buffer.stop);
-                if (!edit_buffer.note.empty()) result.edit_buffer = edit_buffer.note;
-                kept.push_back({item.kind, item.mode, edit_buffer.dump.value_or(Bytes())});
+                if (!edit_buffer.note.empty() && !given) result.edit_buffer = edit_buffer.note;
+                found.push_back({kind_read, mode_read, edit_buffer.dump.value_or(Bytes())});
             }
+            kept.push_back(given ? *given : found.back());
         }
         result.edit_buffers = kept;
         if (job.keep_backup)
-            if (auto failed = keep_backup(kept)) return stop_before_writing(*failed);
+            if (auto failed = keep_backup(found)) return stop_before_writing(*failed);
         for (size_t j = 0; j < result.total; ++j) {
             if (cancelled() || stop()) {
                 result.stopped_at = j;
@@ -292,9 +308,11 @@ struct RangeWrite {
             }
             ++result.written;
         }
-        for (auto at = kept.rbegin(); at != kept.rend(); ++at)
-            if (!at->dump.empty())
-                if (auto failed = put_back(*at); !failed.empty()) result.edit_buffer = failed;
+        for (auto at = kept.rbegin(); at != kept.rend(); ++at) {
+            if (at->dump.empty()) continue;
+            if (auto failed = put_back(*at); !failed.empty()) result.edit_buffer = failed;
+            else result.returned.push_back(at->kind);
+        }
         post(result);
     }
 };

@@ -29,8 +29,9 @@ struct Wire {
 // sent (the dump is sent again, up to three times, until it is), then a write request
 // and the M50's reply. The first refusal, an unconfirmed dump, an unanswered write or a
 // cancel stops the run. However it ends, the edit buffers read first are then placed back
-// the same way, the first kind's last. A resumed run reads none: it puts back those of
-// `put_back`, which its first run read. `stop` says when nobody waits any longer.
+// the same way, the first kind's last. For a kind `put_back` gives, that edit buffer goes
+// back instead, and the M50's own is read only for the backup. `stop` says when nobody
+// waits any longer.
 void write_range(const job::WriteRange& job, const Wire& wire, const std::function<void(Event)>& post,
                  const std::function<bool()>& stop, const WorkerTimings& timings);
 

@@ -268,4 +268,31 @@ TEST_F(ConfirmedWrite, AResumedRunPutsBackTheEditBufferItsFirstRunFound) {
               "The M50 did not send its edit buffer before the first run, so what it held before could not be put back.");
 }
 
+// A restore gives the file's edit buffers: each goes back in place of the M50's, that of a
+// kind not written too, while the backup still holds what the M50 had.
+TEST_F(ConfirmedWrite, EditBuffersGivenGoBackWhileTheBackupKeepsTheM50s) {
+    connect({});
+    const uint8_t combi = sysex::kCombinationObject.kind;
+    const Bytes file_combination(sysex::kCombinationObject.size, 0x62);
+    const auto result = write(
+        {program(0x61)}, true, {},
+        std::vector<midi::job::EditBuffer>{
+            {sysex::kProgramKind, sysex::kProgramMode,
+             sysex::Dump{program(0x60), false, 0, 0, sysex::kProgramKind, 0}.to_message(0)},
+            {combi, *sysex::kCombinationObject.write_mode,
+             sysex::Dump{file_combination, false, 0, 0, combi, 0}.to_message(0)}});
+    EXPECT_EQ(result.written, 1u);
+    EXPECT_EQ(result.edit_buffer, "");
+    EXPECT_EQ(result.returned, (std::vector<uint8_t>{combi, sysex::kProgramKind}));
+    EXPECT_EQ(held(1), (std::vector<Bytes>{program(0x60), program(0x61)}));
+    EXPECT_EQ(held_of(sysex::request_current(0, combi), combi), file_combination);
+
+    // B000 as it was, then the M50's own Program and Combination edit buffers.
+    const auto messages = sysex::split(kept_backup());
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(sysex::parse(messages[0])->data, before.slots[sysex::Slot::index_of(1, 0)].data);
+    EXPECT_EQ(sysex::parse(messages[1])->data, before.edit_buffer.data);
+    EXPECT_EQ(sysex::parse(messages[2])->data, before.edit_buffers.at(combi).data);
+}
+
 }  // namespace

@@ -160,15 +160,39 @@ TEST(KeptObjects, WhatARestoreLeavesOutIsNamedWithWhy) {
                          "all.syx");
     EXPECT_EQ(library::left_out(library),
               (std::vector<std::string>{
-                  "The Program edit buffer is not restored: --restore writes objects into their places.",
+                  "The Program edit buffer is not restored: it holds 300 bytes where a Program has 1788.",
                   "Program A001 is not restored: it holds 1790 bytes where a Program has 1788.",
                   "Program in bank 5 number 0 is not restored: the M50 has no such place.",
-                  "The Combination edit buffer is not restored: --restore writes objects into their places.",
+                  "The Combination edit buffer is not restored: it holds 100 bytes where a Combination has 2628.",
                   "Combination B002 is not restored: it holds 100 bytes where a Combination has 2628.",
                   "Drum Kit in bank 0 number 48 is not restored: the M50 has no such place.",
                   "Drum Track Pattern 999 is not restored: the file holds it in several messages.",
                   "An object of kind 9 (bank 2 number 3) is not restored: Patchwell does not know its kind.",
               }));
+}
+
+// A restore puts back the file's edit buffer of each kind: the last of the kind's length.
+// One of another length is named even when a whole one goes back.
+TEST(KeptObjects, EditBuffersARestorePutsBackAreTheLastOfTheKindsLength) {
+    const uint8_t combination = sysex::kCombinationObject.kind, drum_kit = sysex::kDrumKitObject.kind;
+    const auto current = [](uint8_t kind, const Bytes& data) {
+        return sysex::Dump{data, false, 0, 0, kind, 0}.to_message(0);
+    };
+    const Bytes first(sysex::kCombinationObject.size, 1), last(sysex::kCombinationObject.size, 2);
+    library::Library library;
+    const library::ImportSummary summary = library.absorb_sysex(
+        fixtures::concat({fixtures::current_dump(fixtures::program_data(1)), current(combination, first),
+                          current(combination, Bytes(100, 3)), current(combination, last),
+                          fixtures::current_dump(fixtures::program_data(2)), current(drum_kit, Bytes(300, 4))}),
+        "buffers.syx");
+    std::vector<std::pair<uint8_t, Bytes>> found;
+    for (const auto& buffer : library::edit_buffers(library, summary.edit_buffer))
+        found.push_back({buffer.address.kind, buffer.data});
+    EXPECT_EQ(found, (std::vector<std::pair<uint8_t, Bytes>>{
+                         {sysex::kProgramKind, fixtures::program_data(2)}, {combination, last}, {drum_kit, Bytes(300, 4)}}));
+    EXPECT_EQ(library::left_out(library),
+              (std::vector<std::string>{
+                  "The Combination edit buffer is not restored: it holds 100 bytes where a Combination has 2628."}));
 }
 
 TEST(KeptObjects, SavedOnTheChannelOfThePrograms) {

@@ -122,14 +122,14 @@ TEST(RestoreCommand, IntoTheDemoObjectsThatCannotGoInAreNamedAndNeverWritten) {
     const auto run = fixtures::run_patchwell({"--restore", file, "--demo"}, folder.path);
     EXPECT_EQ(run.status, 3) << run.err;
     for (const std::string line : {
-             "The Program edit buffer is not restored: --restore writes objects into their places.\n",
              "Combination A010 is not restored: it holds 2000 bytes where a Combination has 2628.\n",
              "Drum Kit in bank 0 number 48 is not restored: the M50 has no such place.\n",
              "An object of kind 9 (bank 0 number 10) is not restored: Patchwell does not know its kind.\n",
              "Connected: Demo instrument -> Demo instrument\n",
              "Wrote 1 of 1 Program.\n",
              "Wrote 1 of 1 Combination.\n",
-             "Left out: 4 objects of the file, named above.\n",
+             "The Program edit buffer is put back as the file holds it.\n",
+             "Left out: 3 objects of the file, named above.\n",
          })
         EXPECT_NE(run.err.find(line), std::string::npos) << line << run.err;
     // The backup holds what was written over: A000 and Combination B000, then both edit buffers.
@@ -146,6 +146,79 @@ TEST(RestoreCommand, IntoTheDemoObjectsThatCannotGoInAreNamedAndNeverWritten) {
     EXPECT_TRUE(kept.combinations[sysex::Slot::index_of(1, 0)]);
     // The demo instrument's objects are no sounds for the collection.
     EXPECT_FALSE(std::filesystem::exists(folder.path / "data" / "Patchwell" / "collection.db"));
+}
+
+std::vector<std::filesystem::path> backups_in(const std::filesystem::path& data) {
+    std::vector<std::filesystem::path> backups;
+    for (const auto& entry : std::filesystem::directory_iterator(data / "Patchwell" / "backups"))
+        backups.push_back(entry.path());
+    std::sort(backups.begin(), backups.end());
+    return backups;
+}
+
+// The backup a restore keeps first (Programs, then the M50's edit buffer) goes back whole:
+// its Programs into their slots and its edit buffer into the M50's, which the write confirms
+// by reading it back. The backup of that second restore holds the M50's edit buffer as it
+// was before, never the file's.
+TEST(RestoreCommand, ABackupOfItsOwnGoesBackWithTheEditBuffer) {
+    fixtures::Folder folder;
+    const fixtures::ScopedEnv data("XDG_DATA_HOME", (folder.path / "data").c_str());
+    const std::string file =
+        folder.write("two.syx", fixtures::concat({fixtures::stored_dump(0, 0, fixtures::program_data(1)),
+                                                  fixtures::stored_dump(0, 1, fixtures::program_data(2))}))
+            .string();
+    const auto first = fixtures::run_patchwell({"--restore", file, "--demo"}, folder.path);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const auto made = backups_in(folder.path / "data");
+    ASSERT_EQ(made.size(), 1u);
+    library::Library own;
+    const auto holds = own.load_file(made.front());
+    ASSERT_TRUE(holds);
+    ASSERT_EQ(holds->stored, 2u);
+    ASSERT_TRUE(holds->edit_buffer);
+
+    // The file's edit buffer made different from the demo's, so that what goes back is seen to be the file's.
+    const std::string edited =
+        folder.write("edited.syx", fixtures::concat({fixtures::stored_dump(0, 0, own.at(0, 0)->data),
+                                                     fixtures::stored_dump(0, 1, own.at(0, 1)->data),
+                                                     fixtures::current_dump(fixtures::program_data(7))}))
+            .string();
+    for (const std::string& restored : {made.front().string(), edited}) {
+        const auto run = fixtures::run_patchwell({"--restore", restored, "--demo"}, folder.path);
+        EXPECT_EQ(run.status, 0) << restored << "\n" << run.err;
+        EXPECT_NE(run.err.find("Wrote 2 of 2 Programs.\nThe Program edit buffer is put back as the file holds it.\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("not restored"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Left out"), std::string::npos) << run.err;
+    }
+    const auto backups = backups_in(folder.path / "data");
+    ASSERT_EQ(backups.size(), 3u);
+    for (const auto& backup : backups) {
+        library::Library kept;
+        const auto summary = kept.load_file(backup);
+        ASSERT_TRUE(summary && summary->edit_buffer) << backup;
+        EXPECT_EQ(summary->edit_buffer->data, holds->edit_buffer->data) << backup;
+    }
+}
+
+// An edit buffer of another length than its kind's is named and never sent; the rest goes in.
+TEST(RestoreCommand, AnEditBufferOfAnotherLengthIsNamedAndLeftOut) {
+    fixtures::Folder folder;
+    const fixtures::ScopedEnv data("XDG_DATA_HOME", (folder.path / "data").c_str());
+    const std::string file =
+        folder.write("short.syx", fixtures::concat({fixtures::stored_dump(0, 0, fixtures::program_data(1)),
+                                                    fixtures::current_dump(fixtures::program_data(2, 300))}))
+            .string();
+    const auto run = fixtures::run_patchwell({"--restore", file, "--demo"}, folder.path);
+    EXPECT_EQ(run.status, 3) << run.err;
+    for (const std::string line : {
+             "The Program edit buffer is not restored: it holds 300 bytes where a Program has 1788.\n",
+             "Wrote 1 of 1 Program.\n",
+             "Left out: 1 object of the file, named above.\n",
+         })
+        EXPECT_NE(run.err.find(line), std::string::npos) << line << run.err;
+    EXPECT_EQ(run.err.find("put back as the file holds it"), std::string::npos) << run.err;
 }
 
 }  // namespace
