@@ -288,7 +288,8 @@ TEST_F(ConfirmedWrite, EditBuffersGivenGoBackWhileTheBackupKeepsTheM50s) {
     EXPECT_EQ(held_of(sysex::request_current(0, combi), combi), file_combination);
 
     // B000 as it was, then the M50's own Program and Combination edit buffers.
-    const auto messages = sysex::split(kept_backup());
+    const Bytes kept = kept_backup();
+    const auto messages = sysex::split(kept);
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(sysex::parse(messages[0])->data, before.slots[sysex::Slot::index_of(1, 0)].data);
     EXPECT_EQ(sysex::parse(messages[1])->data, before.edit_buffer.data);
