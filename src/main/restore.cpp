@@ -101,8 +101,8 @@ common::Expected<std::vector<midi::job::Placement>> programs_of(const library::L
 }
 
 // Each of the file's edit buffers goes back with the part of its kind, or else with the
-// first part, which runs whatever happens after it; the Global's only with the Global,
-// which is checked before it is written. Those that find no part are returned.
+// first part, which runs whatever happens after it. The Global part, which may be held
+// back, takes only the Global's. Those that find no part are returned.
 std::vector<midi::job::EditBuffer> attach_edit_buffers(std::vector<Part>& parts,
                                                        std::vector<library::StoredObject> buffers, uint8_t channel) {
     std::vector<midi::job::EditBuffer> without_part;
@@ -114,7 +114,9 @@ std::vector<midi::job::EditBuffer> attach_edit_buffers(std::vector<Part>& parts,
         Part* part = nullptr;
         for (Part& each : parts)
             if (each.kind->kind == kind.kind) part = &each;
-        if (!part && !parts.empty() && kind.kind != sysex::kGlobalObject.kind) part = &parts.front();
+        if (!part && !parts.empty() && parts.front().kind != &sysex::kGlobalObject &&
+            kind.kind != sysex::kGlobalObject.kind)
+            part = &parts.front();
         if (part) part->put_back.push_back(edit_buffer);
         else without_part.push_back(edit_buffer);
     }

@@ -202,23 +202,50 @@ TEST(RestoreCommand, ABackupOfItsOwnGoesBackWithTheEditBuffer) {
     }
 }
 
-// An edit buffer of another length than its kind's is named and never sent; the rest goes in.
-TEST(RestoreCommand, AnEditBufferOfAnotherLengthIsNamedAndLeftOut) {
-    fixtures::Folder folder;
-    const fixtures::ScopedEnv data("XDG_DATA_HOME", (folder.path / "data").c_str());
-    const std::string file =
-        folder.write("short.syx", fixtures::concat({fixtures::stored_dump(0, 0, fixtures::program_data(1)),
-                                                    fixtures::current_dump(fixtures::program_data(2, 300))}))
-            .string();
-    const auto run = fixtures::run_patchwell({"--restore", file, "--demo"}, folder.path);
-    EXPECT_EQ(run.status, 3) << run.err;
-    for (const std::string line : {
-             "The Program edit buffer is not restored: it holds 300 bytes where a Program has 1788.\n",
-             "Wrote 1 of 1 Program.\n",
-             "Left out: 1 object of the file, named above.\n",
-         })
-        EXPECT_NE(run.err.find(line), std::string::npos) << line << run.err;
-    EXPECT_EQ(run.err.find("put back as the file holds it"), std::string::npos) << run.err;
+// An edit buffer of another length than its kind's is named and never sent; one of a kind
+// the file holds no object of goes back with the Programs.
+TEST(RestoreCommand, EditBuffersOfAnotherLengthAreLeftOutAndOthersGoBackWithTheFirstKind) {
+    const uint8_t combination = sysex::kCombinationObject.kind;
+    const auto current = [](uint8_t kind, size_t size) {
+        return sysex::Dump{fixtures::program_data(2, size), false, 0, 0, kind, 0}.to_message(0);
+    };
+    const struct {
+        const char* name;
+        fixtures::Bytes edit_buffer;
+        int status;
+        std::vector<std::string> lines;
+        const char* never;
+    } cases[] = {
+        {"short program",
+         current(sysex::kProgramKind, 300),
+         3,
+         {"The Program edit buffer is not restored: it holds 300 bytes where a Program has 1788.\n",
+          "Wrote 1 of 1 Program.\n", "Left out: 1 object of the file, named above.\n"},
+         "put back as the file holds it"},
+        {"short combination",
+         current(combination, 2000),
+         3,
+         {"The Combination edit buffer is not restored: it holds 2000 bytes where a Combination has 2628.\n",
+          "Wrote 1 of 1 Program.\n", "Left out: 1 object of the file, named above.\n"},
+         "put back as the file holds it"},
+        {"whole combination",
+         current(combination, sysex::kCombinationObject.size),
+         0,
+         {"Wrote 1 of 1 Program.\nThe Combination edit buffer is put back as the file holds it.\n"},
+         "Left out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::Folder folder;
+        const fixtures::ScopedEnv data("XDG_DATA_HOME", (folder.path / "data").c_str());
+        const std::string file =
+            folder.write("file.syx", fixtures::concat({fixtures::stored_dump(0, 0, fixtures::program_data(1)), c.edit_buffer}))
+                .string();
+        const auto run = fixtures::run_patchwell({"--restore", file, "--demo"}, folder.path);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        for (const std::string& line : c.lines) EXPECT_NE(run.err.find(line), std::string::npos) << line << run.err;
+        EXPECT_EQ(run.err.find(c.never), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace
